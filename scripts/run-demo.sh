@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the player and runs it on the demo course. Without a display it runs
+# the demo under Xvfb for a few seconds and writes a screenshot.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh
+course="$PWD/build/demo"
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec build/src/app/vedaris --course "$course"
+fi
+shot="$PWD/build/demo-screenshot.png"
+echo "no display: running the demo under Xvfb, screenshot in $shot"
+xvfb-run -a -s "-screen 0 1280x900x24" bash -c "
+  openbox >/dev/null 2>&1 &
+  build/src/app/vedaris --course '$course' &
+  pid=\$!
+  sleep 4
+  import -window root '$shot'
+  kill \$pid 2>/dev/null || true"
+echo "screenshot written: $shot"

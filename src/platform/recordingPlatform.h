@@ -1,0 +1,74 @@
+#pragma once
+// Platform used by tests and headless runs: records every request in order,
+// answers dialogs from queues that the caller fills, keeps settings in memory
+// or in an INI file of its own.
+
+#include "platform/platform.h"
+
+#include <QList>
+#include <QMap>
+#include <QQueue>
+#include <memory>
+
+class QSettings;
+
+namespace vedaris {
+
+struct RecordedEvent {
+    QString kind;   ///< "message", "shell", "program", "restart", "help", "wallpaper", "dialog"
+    QString detail; ///< message kind, verb, program ...
+    QString text;   ///< message text, file, arguments joined by '\n'
+};
+
+class RecordingPlatform : public Platform {
+public:
+    /// \a settingsFile: INI file for the settings store; empty keeps settings in memory.
+    explicit RecordingPlatform(const QString &settingsFile = QString());
+    ~RecordingPlatform() override;
+
+    void showMessage(MessageKind kind, const QString &text, const QString &caption = QString()) override;
+    QString openFileDialog(const QString &filter) override;
+    QString saveFileDialog(const QString &filter, const QString &suggestedName) override;
+    bool printDialog(QPrinter *printer, QWidget *parent) override;
+    void shellOpen(const QString &file, const QString &parameters, const QString &verb) override;
+    bool startProgram(const QString &program, const QStringList &arguments,
+                      const QString &workDir) override;
+    void restartProgram() override;
+    void openHelp(const QString &helpFile, const QString &topic) override;
+    QVariant settingsValue(const QString &key, const QVariant &def = QVariant()) override;
+    void setSettingsValue(const QString &key, const QVariant &value) override;
+    void removeSettingsValue(const QString &key) override;
+    QStringList settingsKeys(const QString &group) override;
+    void syncSettings() override;
+    bool hasDefaultPrinter() override { return m_hasPrinter; }
+    void setWallpaper(const QString &file, bool tile) override;
+    DriveKind driveKind(const QString &) override { return m_driveKind; }
+    void processEvents() override;
+    void sleepMs(int ms) override;
+
+    // Test controls -------------------------------------------------------
+    QList<RecordedEvent> events;
+    /// Answers for open/save dialogs, taken front first; empty queue = cancel.
+    QQueue<QString> fileAnswers;
+    /// Answers for print dialogs; empty queue = accept.
+    QQueue<bool> printAnswers;
+    bool m_hasPrinter = true;
+    DriveKind m_driveKind = DriveKind::Fixed;
+    /// When false, sleepMs returns at once (tests of Delay stay fast).
+    bool realSleep = false;
+    int sleepCount = 0;
+    int pumpCount = 0;
+
+    /// Messages only, in order (text of each).
+    QStringList messages() const;
+    void clear() { events.clear(); }
+
+private:
+    void record(const QString &kind, const QString &detail, const QString &text);
+    std::unique_ptr<QSettings> m_settings;
+    QMap<QString, QVariant> m_memory;
+};
+
+QString messageKindName(MessageKind kind);
+
+} // namespace vedaris
