@@ -1,0 +1,26 @@
+#include "controls/skControl.h"
+
+#include <QWidget>
+
+namespace vedaris {
+
+RHelpAction SkControl::helpAction() const
+{
+    return helpAction(Action);
+}
+
+RHelpAction SkControl::helpAction(const QString &action) const
+{
+    RHelpAction a;
+    a.Action = action;
+    auto *w = const_cast<SkControl *>(this)->widget();
+    if (w) {
+        const QPoint origin = w->mapToGlobal(QPoint(0, 0));
+        a.Height = w->height();
+        a.X = origin.x();
+        a.Y = origin.y();
+    }
+    return a;
+}
+
+} // namespace vedaris
