@@ -29,15 +29,16 @@ TSkCommand::TSkCommand(const QString &commandString)
             if (!arg.isEmpty())
                 cmd.Args.append(arg);
         }
-        m_commands.append(std::move(cmd));
+        Commands.append(std::move(cmd));
+        ++Count;
     }
 }
 
 QString TSkCommand::GetText(int index) const
 {
-    if (index < 0 || index >= m_commands.size())
+    if (index < 0 || index >= Commands.size())
         return QString();
-    const RCommand &cmd = m_commands[index];
+    const RCommand &cmd = Commands[index];
     QString text = cmd.Name;
     for (const QString &arg : cmd.Args)
         text += kArgSeparator + arg;

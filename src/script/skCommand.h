@@ -19,21 +19,18 @@ struct RCommand {
     QString Tail;    ///< the rest of the command string after this command's "//"
 };
 
-/// A command string parsed at construction.
+/// A command string parsed at construction. The dispatcher walks it as a
+/// plain record (Count, Commands); keep it const once built.
 class TSkCommand {
 public:
     explicit TSkCommand(const QString &commandString);
-
-    int Count() const { return int(m_commands.size()); }
-    const QList<RCommand> &Commands() const { return m_commands; }
-    const RCommand &operator[](int index) const { return m_commands[index]; }
 
     /// Command \a index recomposed: its name, then "*" and each argument.
     /// Empty for an index out of range.
     QString GetText(int index) const;
 
-private:
-    QList<RCommand> m_commands;
+    int Count = 0;            ///< number of commands
+    QList<RCommand> Commands; ///< the commands in order
 };
 
 /// Argument \a index, or "" past the end. An argument "open_file(mask)" (any

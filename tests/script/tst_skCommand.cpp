@@ -54,9 +54,9 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, commands);
         const TSkCommand cmd(text);
-        QCOMPARE(cmd.Count(), commands.size());
+        QCOMPARE(cmd.Count, commands.size());
         QStringList got;
-        for (const RCommand &c : cmd.Commands())
+        for (const RCommand &c : cmd.Commands)
             got.append(describe(c));
         QCOMPARE(got, commands);
     }
