@@ -1,0 +1,253 @@
+// vedaris-pack: builds, lists and unpacks resource archives.
+//
+//   vedaris-pack create OUT DIR [--scramble GLOB]... [--exclude GLOB]...
+//   vedaris-pack list ARCHIVE
+//   vedaris-pack cat ARCHIVE NAME
+//   vedaris-pack extract ARCHIVE DIR
+
+#include "archive/gPack.h"
+#include "archive/gPackUtils.h"
+#include "archive/packWriter.h"
+#include "platform/recordingPlatform.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace vedaris;
+
+namespace {
+
+RecordingPlatform *g_platform = nullptr;
+
+void err(const QString &text)
+{
+    std::fputs(text.toUtf8().constData(), stderr);
+    std::fputc('\n', stderr);
+}
+
+void out(const QString &text)
+{
+    std::fputs(text.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+}
+
+int usage()
+{
+    err(QStringLiteral("usage: vedaris-pack create OUT DIR [--scramble GLOB]... [--exclude GLOB]...\n"
+                       "       vedaris-pack list ARCHIVE\n"
+                       "       vedaris-pack cat ARCHIVE NAME\n"
+                       "       vedaris-pack extract ARCHIVE DIR"));
+    return 2;
+}
+
+// A glob over archive names: '*' any run of characters (separators
+// included), '?' one character, letter case ignored; '/' in the pattern
+// matches the backslash of archive names.
+QRegularExpression globToRegex(const QString &glob)
+{
+    QString rx;
+    for (const QChar c : glob) {
+        if (c == QLatin1Char('*'))
+            rx += QStringLiteral(".*");
+        else if (c == QLatin1Char('?'))
+            rx += QLatin1Char('.');
+        else if (isSeparator(c))
+            rx += QStringLiteral("\\\\");
+        else
+            rx += QRegularExpression::escape(QString(c));
+    }
+    return QRegularExpression(QRegularExpression::anchoredPattern(rx),
+                              QRegularExpression::CaseInsensitiveOption
+                                  | QRegularExpression::DotMatchesEverythingOption);
+}
+
+bool matchesAny(const QList<QRegularExpression> &globs, const QString &name)
+{
+    for (const auto &g : globs)
+        if (g.match(name).hasMatch())
+            return true;
+    return false;
+}
+
+int create(const QStringList &args)
+{
+    if (args.size() < 2)
+        return usage();
+    const QString outFile = args.at(0);
+    const QString dir = args.at(1);
+    QList<QRegularExpression> scramble, exclude;
+    for (int i = 2; i < args.size(); ++i) {
+        const QString &opt = args.at(i);
+        if ((opt == QLatin1String("--scramble") || opt == QLatin1String("--exclude")) && i + 1 < args.size())
+            (opt == QLatin1String("--scramble") ? scramble : exclude).append(globToRegex(args.at(++i)));
+        else
+            return usage();
+    }
+    if (!QFileInfo(dir).isDir()) {
+        err(QStringLiteral("vedaris-pack: not a directory: %1").arg(dir));
+        return 1;
+    }
+    const QDir root(dir);
+    const QString outPath = QFileInfo(outFile).absoluteFilePath();
+    // Directory order follows the archive names, so the same tree always
+    // gives the same archive.
+    QList<std::pair<QString, QString>> files; // archive name, relative path
+    QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (QFileInfo(path).absoluteFilePath() == outPath)
+            continue;
+        const QString rel = root.relativeFilePath(path);
+        files.append({archiveNameFor(rel), rel});
+    }
+    std::sort(files.begin(), files.end());
+
+    PackWriter writer;
+    if (!writer.open(outFile)) {
+        err(QStringLiteral("vedaris-pack: ") + writer.errorString());
+        return 1;
+    }
+    for (const auto &[name, rel] : files) {
+        if (matchesAny(exclude, name))
+            continue;
+        if (!writer.addFile(name, root.filePath(rel), matchesAny(scramble, name))) {
+            err(QStringLiteral("vedaris-pack: ") + writer.errorString());
+            return 1;
+        }
+    }
+    if (!writer.finish()) {
+        err(QStringLiteral("vedaris-pack: ") + writer.errorString());
+        return 1;
+    }
+    return 0;
+}
+
+// Opens the archive for reading; on failure prints the archive's own
+// messages (or a reason of ours when it had none) and returns false.
+bool openForReading(const QString &archive)
+{
+    g_platform->clear();
+    if (OpenArchive(archive))
+        return true;
+    const QStringList messages = g_platform->messages();
+    for (const QString &m : messages)
+        err(QStringLiteral("vedaris-pack: ") + m);
+    if (messages.isEmpty())
+        err(QFileInfo(archive).isFile()
+                ? QStringLiteral("vedaris-pack: not a readable archive: %1").arg(archive)
+                : QStringLiteral("vedaris-pack: no such file: %1").arg(archive));
+    return false;
+}
+
+int list(const QStringList &args)
+{
+    if (args.size() != 1)
+        return usage();
+    if (!openForReading(args.at(0)))
+        return 1;
+    const QList<TData> &entries = archiveEntries();
+    for (int i = 0; i < entries.size(); ++i) {
+        const TData &e = entries.at(i);
+        out(QStringLiteral("%1\t%2\t%3\t%4\t%5").arg(i).arg(e.size).arg(e.offset).arg(e.flag).arg(e.name));
+    }
+    return 0;
+}
+
+int cat(const QStringList &args)
+{
+    if (args.size() != 2)
+        return usage();
+    if (!openForReading(args.at(0)))
+        return 1;
+    const int index = FindEntry(args.at(1));
+    if (index < 0) {
+        err(QStringLiteral("vedaris-pack: no entry named %1").arg(args.at(1)));
+        return 1;
+    }
+    const QByteArray bytes = ReadEntry(index);
+    return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size()) ? 0 : 1;
+}
+
+// The relative path an entry may be written to, or "" when the name could
+// reach outside the target directory (absolute, drive letter, "..") or holds
+// characters no file name should.
+QString safeRelativePath(const QString &name)
+{
+    if (name.isEmpty() || isSeparator(name.at(0)) || isAbsoluteName(name))
+        return QString();
+    QStringList parts;
+    for (const QString &part : name.split(QRegularExpression(QStringLiteral("[\\\\/]")))) {
+        if (part.isEmpty() || part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String("..") || part.contains(QLatin1Char(':')))
+            return QString();
+        for (const QChar c : part)
+            if (c.unicode() < 0x20)
+                return QString();
+        parts.append(part);
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+int extract(const QStringList &args)
+{
+    if (args.size() != 2)
+        return usage();
+    if (!openForReading(args.at(0)))
+        return 1;
+    const QDir target(args.at(1));
+    if (!QDir().mkpath(target.path())) {
+        err(QStringLiteral("vedaris-pack: cannot create %1").arg(args.at(1)));
+        return 1;
+    }
+    int rc = 0;
+    const QList<TData> &entries = archiveEntries();
+    for (int i = 0; i < entries.size(); ++i) {
+        const QString rel = safeRelativePath(entries.at(i).name);
+        if (rel.isEmpty()) {
+            err(QStringLiteral("vedaris-pack: skipped unsafe name: %1").arg(entries.at(i).name));
+            rc = 1;
+            continue;
+        }
+        const QString path = target.filePath(rel);
+        QFile f(path);
+        if (!QDir().mkpath(QFileInfo(path).path()) || !f.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || f.write(ReadEntry(i)) < 0) {
+            err(QStringLiteral("vedaris-pack: cannot write %1: %2").arg(path, f.errorString()));
+            rc = 1;
+        }
+    }
+    return rc;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    // The archive reports through the message service; collect instead of
+    // showing boxes, and print what it said.
+    g_platform = new RecordingPlatform;
+    Platform::install(g_platform);
+
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty())
+        return usage();
+    const QString command = args.takeFirst();
+    if (command == QLatin1String("create"))
+        return create(args);
+    if (command == QLatin1String("list"))
+        return list(args);
+    if (command == QLatin1String("cat"))
+        return cat(args);
+    if (command == QLatin1String("extract"))
+        return extract(args);
+    return usage();
+}
