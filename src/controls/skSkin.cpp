@@ -1,0 +1,114 @@
+#include "controls/skSkin.h"
+
+#include "archive/textCodec.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QStyle>
+#include <QWidget>
+
+namespace vedaris {
+
+namespace {
+
+QByteArray readFromDisk(const QString &path)
+{
+    QString native = path;
+    native.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QFile file(native);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+TSkThemeLink::FileReader &fileReader()
+{
+    static TSkThemeLink::FileReader reader = readFromDisk;
+    return reader;
+}
+
+} // namespace
+
+TSkThemeLink::TSkThemeLink(const QString &themeFile, QObject *owner)
+    : QObject(owner), m_themeFile(themeFile)
+{
+}
+
+void TSkThemeLink::SetThemeFile(const QString &path)
+{
+    m_themeFile = path;
+    m_loaded = false;
+    m_sheet.clear();
+}
+
+QString TSkThemeLink::styleSheet() const
+{
+    if (!m_loaded) {
+        m_loaded = true;
+        m_sheet = m_themeFile.isEmpty() ? QString() : decodeCourseText(readFile(m_themeFile));
+    }
+    return m_sheet;
+}
+
+void TSkThemeLink::setFileReader(FileReader reader)
+{
+    fileReader() = reader ? std::move(reader) : FileReader(readFromDisk);
+}
+
+QByteArray TSkThemeLink::readFile(const QString &path)
+{
+    return fileReader()(path);
+}
+
+TSkSkin::TSkSkin(QWidget *window) : m_window(window) {}
+
+TSkSkin::~TSkSkin()
+{
+    // The links are children of the window too; whichever goes first, each
+    // link is deleted once.
+    for (const QPointer<TSkThemeLink> &link : m_links)
+        delete link.data();
+}
+
+QString TSkSkin::fileNameOf(const QString &path)
+{
+    const qsizetype cut = std::max({path.lastIndexOf(QLatin1Char('\\')),
+                                    path.lastIndexOf(QLatin1Char('/')),
+                                    path.lastIndexOf(QLatin1Char(':'))});
+    return path.mid(cut + 1);
+}
+
+bool TSkSkin::Add(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QString name = fileNameOf(path);
+    if (Find(path))
+        return false;
+    auto *link = new TSkThemeLink(path, m_window);
+    m_records.append({name, link});
+    m_links.append(link);
+    return true;
+}
+
+TSkThemeLink *TSkSkin::Find(const QString &path) const
+{
+    const QString name = fileNameOf(path);
+    for (const AExEngine &r : m_records) {
+        if (r.FileName.compare(name, Qt::CaseInsensitive) == 0)
+            return r.Link;
+    }
+    return nullptr;
+}
+
+void setThemeObject(QWidget *widget, const QString &theme)
+{
+    if (!widget || widget->property("theme").toString() == theme)
+        return;
+    widget->setProperty("theme", theme);
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+    widget->update();
+}
+
+} // namespace vedaris
