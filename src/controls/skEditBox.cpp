@@ -49,8 +49,11 @@ void TSkEditBox::describe(QJsonObject &out) const
 {
     out[QStringLiteral("action")] = Action;
     out[QStringLiteral("hint")] = toolTip();
-    out[QStringLiteral("value")] = Value();
-    out[QStringLiteral("min")] = m_minimum;
+    // A free-text box has no numeric value; its text is reported by the engine.
+    if (m_numberOnly) {
+        out[QStringLiteral("value")] = Value();
+        out[QStringLiteral("min")] = m_minimum;
+    }
 }
 
 int TSkEditBox::Value() const

@@ -25,6 +25,9 @@ TSkListBox::TSkListBox(QWidget *parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // Items wider than the box are read through the long-item hint, not by
+    // scrolling sideways.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 void TSkListBox::describe(QJsonObject &out) const

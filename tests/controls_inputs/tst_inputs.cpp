@@ -583,6 +583,9 @@ private slots:
         edit.SetNumberOnly(true);
         edit.SetMinimum(3);
         QCOMPARE(json(edit), (QJsonObject{{"action", "label*t*x"}, {"hint", "h"}, {"value", 3}, {"min", 3}}));
+        TSkEditBox freeText;
+        freeText.setText(QStringLiteral("12"));
+        QCOMPARE(json(freeText), (QJsonObject{{"action", ""}, {"hint", ""}}));
 
         TSkSpinEdit spin;
         spin.SetMaximum(9);
