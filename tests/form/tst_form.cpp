@@ -73,7 +73,12 @@ private slots:
     void helpButton();
     void drag_data();
     void drag();
+    void captionDrag();
+    void borderResize_data();
+    void borderResize();
     void outerGeometryIsNativeWindow();
+    void hiddenWindowSizesItsPages();
+    void showEffect();
     void clientSize_data();
     void clientSize();
     void maximizeHookRunsBeforeChange();
@@ -297,6 +302,74 @@ void TestForm::drag()
     QCOMPARE(form.pos(), moves ? before + QPoint(30, 15) : before);
 }
 
+namespace {
+
+// Press at \a local in \a w, move the mouse by \a delta, release.
+void pressMoveRelease(QWidget *w, const QPoint &local, const QPoint &delta)
+{
+    const QPoint global = w->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    const QPoint to = global + delta;
+    QMouseEvent move(QEvent::MouseMove, w->mapFromGlobal(to), to, Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, w->mapFromGlobal(to), to, Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+} // namespace
+
+void TestForm::captionDrag()
+{
+    TSkForm form; // the caption drags whether or not Moving is set
+    form.setGeometry(100, 100, 400, 300);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *caption = form.findChild<QWidget *>("SkinCaption");
+    QVERIFY(caption);
+    pressMoveRelease(caption, QPoint(60, 5), QPoint(-20, 40));
+    QCOMPARE(form.pos(), QPoint(80, 140));
+}
+
+void TestForm::borderResize_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<bool>("resizes");
+    QTest::newRow("sizeable") << "" << true;
+    QTest::newRow("size false") << "nosize" << false;
+    QTest::newRow("dialog") << "dialog" << false;
+    QTest::newRow("hide_caption") << "hide" << false;
+}
+
+void TestForm::borderResize()
+{
+    QFETCH(QString, setup);
+    QFETCH(bool, resizes);
+    TSkForm form;
+    if (setup == "nosize")
+        form.SetSizeable(false);
+    else if (setup == "dialog")
+        form.SetDialog(true);
+    else if (setup == "hide")
+        form.SkinForm->setHideCaption(true);
+    form.setGeometry(100, 100, 400, 300);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // The bottom-right corner, inside the border.
+    pressMoveRelease(form.SkinForm, QPoint(398, 298), QPoint(40, 30));
+    QCOMPARE(form.geometry(), resizes ? QRect(100, 100, 440, 330) : QRect(100, 100, 400, 300));
+    if (resizes) {
+        // The left edge cannot push the window below its minimum width.
+        form.setMinimumWidth(300);
+        pressMoveRelease(form.SkinForm, QPoint(1, 150), QPoint(500, 0));
+        QCOMPARE(form.width(), 300);
+        QCOMPARE(form.geometry().right(), 539);
+    }
+}
+
 void TestForm::outerGeometryIsNativeWindow()
 {
     TSkForm form;
@@ -310,6 +383,36 @@ void TestForm::outerGeometryIsNativeWindow()
     QCOMPARE(form.windowHandle()->geometry(), r);
     QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(form.SkinForm->geometry(), QRect(QPoint(0, 0), r.size()));
+}
+
+void TestForm::hiddenWindowSizesItsPages()
+{
+    // The script sets the window's size before the window is ever shown and
+    // places controls on the pages right away: the pages must already have
+    // the client size then.
+    TSkForm form;
+    QList<QSize> reported;
+    form.OnSizeChanged = [&reported](int w, int h) { reported << QSize(w, h); };
+    form.resize(500, 320);
+    form.AddPage();
+    form.AddPage();
+    const QSize client = form.SkinForm->clientRectFor(QSize(500, 320)).size();
+    QCOMPARE(form.Pages->page(0)->size(), client);
+    QCOMPARE(form.Pages->page(1)->size(), client);
+    QCOMPARE(reported.value(reported.size() - 1), client);
+}
+
+void TestForm::showEffect()
+{
+    TSkForm plain;
+    plain.show();
+    QVERIFY(!plain.SkinForm->showAnimationEnabled());
+    TSkForm form;
+    form.Effect = "slide_top";
+    form.show();
+    QVERIFY(form.SkinForm->showAnimationEnabled());
+    QCOMPARE(form.SkinForm->showAnimationDuration(), 500);
+    QCOMPARE(form.SkinForm->showAnimationEffect(), QString("slide_top"));
 }
 
 void TestForm::clientSize_data()
