@@ -197,6 +197,38 @@ private slots:
         QCOMPARE(FindEntry(query), index);
     }
 
+    // The index must answer what a backward linear search of the directory
+    // answers, through growth, duplicates and re-opening.
+    void indexMatchesLinearSearch()
+    {
+        QStringList pool;
+        for (int i = 0; i < 700; ++i)
+            pool << QStringLiteral("dir%1\\file%2.txt").arg(i % 7).arg(i)
+                 << QStringLiteral("Dir%1\\File%2.TXT").arg(i % 7).arg(i)
+                 << QStringLiteral("урок%1.htm").arg(i);
+        PackWriter w;
+        QVERIFY(w.open(path(QStringLiteral("big.dat"))));
+        quint32 seed = 12345;
+        for (int i = 0; i < 3000; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            w.addEntry(pool.at(int((seed >> 8) % quint32(pool.size()))), QByteArray::number(i));
+        }
+        QVERIFY(w.finish());
+        for (int round = 1; round <= 3; ++round) {
+            QVERIFY(OpenArchive(path(QStringLiteral("big.dat"))));
+            const QList<TData> &entries = archiveEntries();
+            QCOMPARE(entries.size(), 3000 * round);
+            for (const QString &q : pool) {
+                const QString lower = q.toLower();
+                int expected = -1;
+                for (int i = int(entries.size()) - 1; i >= 0 && expected < 0; --i)
+                    if (entries.at(i).name == lower)
+                        expected = i;
+                QCOMPARE(FindEntry(q), expected);
+            }
+        }
+    }
+
     void cyrillicNamesAreWindows1251()
     {
         const QByteArray name = encodeAnsi(QStringLiteral("карта.bmp"));
