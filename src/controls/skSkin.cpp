@@ -1,8 +1,8 @@
 #include "controls/skSkin.h"
 
+#include "archive/gPack.h"
 #include "archive/textCodec.h"
 
-#include <QFile>
 #include <QPointer>
 #include <QStyle>
 #include <QWidget>
@@ -11,19 +11,20 @@ namespace vedaris {
 
 namespace {
 
-QByteArray readFromDisk(const QString &path)
+// Skins are course data: the archive first, then the disk, with the usual
+// "not found" message for a file that is neither.
+QByteArray readThroughArchive(const QString &path)
 {
-    QString native = path;
-    native.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    QFile file(native);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
+    try {
+        return LoadFile(path);
+    } catch (const PackError &) {
+        return QByteArray(); // unreadable: the window keeps the platform style
+    }
 }
 
 TSkThemeLink::FileReader &fileReader()
 {
-    static TSkThemeLink::FileReader reader = readFromDisk;
+    static TSkThemeLink::FileReader reader = readThroughArchive;
     return reader;
 }
 
@@ -52,7 +53,7 @@ QString TSkThemeLink::styleSheet() const
 
 void TSkThemeLink::setFileReader(FileReader reader)
 {
-    fileReader() = reader ? std::move(reader) : FileReader(readFromDisk);
+    fileReader() = reader ? std::move(reader) : FileReader(readThroughArchive);
 }
 
 QByteArray TSkThemeLink::readFile(const QString &path)

@@ -30,8 +30,8 @@ public:
     /// unreadable or missing file gives an empty sheet.
     QString styleSheet() const;
 
-    /// How skin files are read. The engine installs the archive reader; until
-    /// then files are read from disk.
+    /// How skin files are read: through the archive (LoadFile) unless a
+    /// reader is installed; nullptr restores the archive reader.
     static void setFileReader(FileReader reader);
     static QByteArray readFile(const QString &path);
 

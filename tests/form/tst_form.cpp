@@ -86,6 +86,7 @@ private slots:
     void designSizeCentred();
     void skinRegistry();
     void themeLinkBecomesStyleSheet();
+    void skinFileReadThroughPack();
 
 private:
     RecordingPlatform *m_platform = nullptr;
@@ -539,6 +540,23 @@ void TestForm::themeLinkBecomesStyleSheet()
     form.SkinForm->setThemeObject("Caption2");
     QCOMPARE(form.SkinForm->property("theme").toString(), QString("Caption2"));
     TSkThemeLink::setFileReader(nullptr);
+}
+
+void TestForm::skinFileReadThroughPack()
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath("main.qss"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("QWidget#SkinCaption { background: navy; }");
+    file.close();
+    TSkThemeLink found(dir.filePath("main.qss"));
+    QVERIFY(found.styleSheet().contains("navy"));
+    QVERIFY(m_platform->messages().isEmpty());
+
+    TSkThemeLink missing(dir.filePath("none.qss"));
+    QCOMPARE(missing.styleSheet(), QString());
+    QCOMPARE(m_platform->messages().size(), 1);
+    QVERIFY(m_platform->messages().first().startsWith(QString::fromUtf8("Не найден файл")));
 }
 
 QTEST_MAIN(TestForm)
