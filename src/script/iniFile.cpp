@@ -111,15 +111,18 @@ void IniFile::loadFromText(const QString &text)
     names.reserve(m_sections.size());
     for (const Section &s : std::as_const(m_sections))
         names.append(s.name);
-    m_listedSections = countFitting(names);
-    m_listsCut = m_listedSections < m_sections.size();
+    // Every name is listed: a window whose names outgrow the profile API's
+    // buffer must not silently lose objects. listsCut() still tells authors
+    // that the script is larger than that buffer.
+    m_listedSections = int(names.size());
+    m_listsCut = countFitting(names) < m_sections.size();
     for (Section &s : m_sections) {
         QStringList keys;
         keys.reserve(s.entries.size());
         for (const Entry &e : std::as_const(s.entries))
             keys.append(e.key);
-        s.listed = countFitting(keys);
-        m_listsCut = m_listsCut || s.listed < s.entries.size();
+        s.listed = int(keys.size());
+        m_listsCut = m_listsCut || countFitting(keys) < s.entries.size();
     }
 }
 

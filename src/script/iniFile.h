@@ -18,11 +18,9 @@
 //
 // Size limits. The profile API hands out the section names and a section's
 // key names in one 16384-character buffer, each name with a terminator and
-// the list with one more. Here a list holds as many whole names as fit that
-// buffer; the names that would not fit are left out of the list (never cut
-// in the middle). They can still be read directly by name, as with the
-// profile API: readString() and hasSection() see every section and key.
-// listsCut() tells whether any list was shortened.
+// the list with one more; names past it were lost. Here the lists always
+// hold every name (a large window must not silently lose objects), and
+// listsCut() tells whether a list is larger than that buffer.
 
 #include <QByteArray>
 #include <QHash>

@@ -111,10 +111,10 @@ private slots:
         QCOMPARE(ini.readString("s", "q"), QString(2047, 'y')); // quotes come off before the cut
     }
 
-    void nameListsStayWithinBuffer()
+    void nameListsKeepEveryName()
     {
-        // 2000 names of 9 characters take 10 each with their terminator: 1638
-        // fit under 16384 (16380), the 1639th would reach 16390.
+        // 2000 names of 9 characters take 10 each with their terminator: only
+        // 1638 fit the profile buffer of 16384, yet every name is listed.
         QString text;
         QString keys;
         for (int i = 0; i < 2000; ++i)
@@ -124,11 +124,10 @@ private slots:
             text += QStringLiteral("[s%1]\n").arg(i, 8, 10, QLatin1Char('0'));
         const IniFile ini = parse(text);
         QVERIFY(ini.listsCut());
-        QCOMPARE(ini.sections().size(), 1638);
-        QCOMPARE(ini.sections().last(), QStringLiteral("s00001637"));
-        QCOMPARE(ini.keys("first").size(), 1638);
-        QCOMPARE(ini.keys("first").last(), QStringLiteral("k00001637"));
-        // Names left out of a list can still be read directly.
+        QCOMPARE(ini.sections().size(), 2000);
+        QCOMPARE(ini.sections().last(), QStringLiteral("s00001999"));
+        QCOMPARE(ini.keys("first").size(), 2000);
+        QCOMPARE(ini.keys("first").last(), QStringLiteral("k00001999"));
         QVERIFY(ini.hasSection("s00001999"));
         QCOMPARE(ini.readString("first", "k00001999"), QStringLiteral("1999"));
     }

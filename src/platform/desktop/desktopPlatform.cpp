@@ -22,6 +22,8 @@ namespace vedaris {
 QString qtFileFilter(const QString &filter)
 {
     const QStringList parts = filter.split(QLatin1Char('|'));
+    if (parts.size() == 1) // a bare pattern such as "*.txt"
+        return filter + QStringLiteral(";;*");
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2)
         out.append(parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) + QLatin1Char(')'));

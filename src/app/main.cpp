@@ -1,0 +1,24 @@
+// Vedaris: the course player.
+
+#include "app/startup.h"
+#include "app/uMain.h"
+#include "engine/formState.h"
+#include "platform/desktop/desktopPlatform.h"
+
+#include <QApplication>
+#include <QScreen>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Ведарис"));
+    vedaris::Platform::install(new vedaris::DesktopPlatform());
+    vedaris::enterCourse(vedaris::courseDirFromArguments(QApplication::arguments()));
+    vedaris::checkScreen(QApplication::primaryScreen());
+
+    vedaris::TfrmMain window;
+    window.FormCreate();
+    if (vedaris::scriptVisible(&window))
+        window.show();
+    return QApplication::exec();
+}

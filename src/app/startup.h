@@ -1,0 +1,25 @@
+#pragma once
+// Process start-up steps shared by the program and the headless inspector.
+
+#include <QString>
+#include <QStringList>
+
+class QScreen;
+
+namespace vedaris {
+
+/// The course directory named by "--course DIR" in \a arguments, else by
+/// VEDARIS_COURSE, else empty (the executable's directory). Nothing else of
+/// the command line is read.
+QString courseDirFromArguments(const QStringList &arguments);
+
+/// Makes \a dir (or the executable's directory when empty) the application
+/// directory and the current directory, so that the archive's bare name
+/// "interface.dat" resolves inside the course.
+void enterCourse(const QString &dir);
+
+/// Shows "Требуется разрешение не меньше чем 1024x768" when the screen is
+/// smaller than 1024 by 768; start-up goes on either way. Returns whether it warned.
+bool checkScreen(const QScreen *screen);
+
+} // namespace vedaris

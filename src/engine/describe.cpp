@@ -1,0 +1,137 @@
+#include "engine/describe.h"
+
+#include "controls/skControl.h"
+#include "controls/skForm.h"
+#include "controls/skinFrame.h"
+#include "controls/skHotKey.h"
+#include "engine/skUseStract.h"
+
+#include <QAbstractButton>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QWidget>
+
+namespace vedaris {
+
+namespace {
+
+QJsonObject rectJson(const QRect &r)
+{
+    return QJsonObject{{"x", r.x()}, {"y", r.y()}, {"width", r.width()}, {"height", r.height()}};
+}
+
+QJsonArray anchorsJson(const QObject *o)
+{
+    const QVariant v = o->property("vedarisAnchors");
+    const Qt::Edges e = v.isValid() ? Qt::Edges(v.toInt()) : Qt::Edges(Qt::LeftEdge | Qt::TopEdge);
+    QJsonArray a;
+    if (e & Qt::LeftEdge) a.append("left");
+    if (e & Qt::TopEdge) a.append("top");
+    if (e & Qt::RightEdge) a.append("right");
+    if (e & Qt::BottomEdge) a.append("bottom");
+    return a;
+}
+
+QString textOf(const QObject *o)
+{
+    if (auto *b = qobject_cast<const QAbstractButton *>(o)) return b->text();
+    if (auto *l = qobject_cast<const QLabel *>(o)) return l->text();
+    if (auto *e = qobject_cast<const QLineEdit *>(o)) return e->text();
+    if (auto *m = qobject_cast<const QMenu *>(o)) return m->title();
+    return QString();
+}
+
+// The page of the window's notebook that holds \a w, or -1.
+int pageOf(const TSkForm *form, const QWidget *w)
+{
+    const TSkNotebook *pages = form->Pages;
+    if (!pages)
+        return -1;
+    for (const QWidget *p = w; p; p = p->parentWidget()) {
+        for (int i = 0; i < pages->pageCount(); ++i)
+            if (pages->page(i) == p)
+                return i;
+    }
+    return -1;
+}
+
+QString parentName(const TSkStract &engine, const QWidget *w)
+{
+    for (const QWidget *p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget()) {
+        if (const auto *entry = engine.registry().entryOf(p))
+            return entry->name;
+        if (p == engine.Form)
+            break;
+    }
+    return QString();
+}
+
+} // namespace
+
+QJsonObject describeWindow(const TSkStract &engine)
+{
+    const TSkForm *form = engine.Form;
+    QJsonObject win;
+    win["script"] = form->ScriptName;
+    win["class"] = form->objectName();
+    win["caption"] = form->windowTitle();
+    win["geometry"] = rectJson(form->geometry());
+    win["client"] = rectJson(QRect(QPoint(0, 0), form->clientSize()));
+    win["visible"] = form->isVisible();
+    win["pages"] = form->Pages ? form->Pages->pageCount() : 0;
+    win["page_index"] = engine.PageIndex;
+    win["dialog"] = form->Dialog;
+    win["sizeable"] = form->Sizeable;
+    win["esc_close"] = form->EscClose;
+    win["moving"] = form->Moving;
+    win["help_button"] = form->HelpButton;
+    win["hide_caption"] = form->SkinForm->hideCaption();
+    win["action"] = form->FormAction;
+    win["skin"] = engine.SkinFile;
+    win["theme"] = form->SkinForm->themeObject();
+    win["reg_dat"] = engine.RegPath;
+    win["save_pos"] = engine.SavePos;
+    win["splash"] = engine.splashWindow() != nullptr;
+    QJsonArray hotKeys;
+    const TSkHotKey &keys = *form->HotKeys;
+    for (int i = 0; i < keys.Count(); ++i)
+        hotKeys.append(QJsonObject{{"page", keys.PageOf(i)}, {"shortcut", keys.ShortCutOf(i)}, {"command", keys.CommandOf(i)}});
+    win["hot_keys"] = hotKeys;
+    QJsonArray favorites;
+    for (const QString &f : engine.Favorites)
+        favorites.append(f);
+    win["favorites"] = favorites;
+
+    QJsonArray objects;
+    for (const auto &entry : engine.registry().objects()) {
+        const QObject *o = entry.object.data();
+        if (!o)
+            continue;
+        QJsonObject j;
+        j["name"] = entry.name;
+        j["type"] = entry.type;
+        j["class"] = QString::fromLatin1(o->metaObject()->className()).section(QStringLiteral("::"), -1);
+        if (auto *w = qobject_cast<const QWidget *>(o)) {
+            j["parent"] = parentName(engine, w);
+            j["page"] = pageOf(form, w);
+            j["geometry"] = rectJson(w->geometry());
+            j["visible"] = w->isVisibleTo(form);
+            j["enabled"] = w->isEnabled();
+            j["hint"] = w->toolTip();
+            j["anchors"] = anchorsJson(o);
+        }
+        j["text"] = textOf(o);
+        if (auto *c = dynamic_cast<const SkControl *>(o)) {
+            j["action"] = c->Action;
+            c->describe(j);
+        }
+        objects.append(j);
+    }
+    win["objects"] = objects;
+    return win;
+}
+
+} // namespace vedaris

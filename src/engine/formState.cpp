@@ -1,0 +1,107 @@
+#include "engine/formState.h"
+
+#include "controls/skForm.h"
+#include "engine/skUseStract.h"
+
+namespace vedaris {
+
+bool scriptVisible(const TSkForm *form)
+{
+    const QVariant v = form->property("vedarisScriptVisible");
+    return !v.isValid() || v.toBool();
+}
+
+void setScriptVisible(TSkForm *form, bool visible)
+{
+    form->setProperty("vedarisScriptVisible", visible);
+    if (!visible)
+        form->hide();
+    else if (form->isVisible() || form->property("vedarisShown").toBool())
+        form->show();
+}
+
+QColor messageFontColor(const TSkForm *form)
+{
+    const QVariant v = form->property("vedarisMessageFontColor");
+    return v.isValid() ? v.value<QColor>() : QColor(Qt::black);
+}
+
+void setMessageFontColor(TSkForm *form, const QColor &color)
+{
+    form->setProperty("vedarisMessageFontColor", color);
+}
+
+int modalResult(const TSkForm *form)
+{
+    return form->property("vedarisModalResult").toInt();
+}
+
+void setModalResult(TSkForm *form, int result)
+{
+    form->setProperty("vedarisModalResult", result);
+}
+
+void suspendPictureFit(TSkStract &engine)
+{
+    // Zoomable pictures join the engine with their own class; until then
+    // there is nothing to suspend.
+    Q_UNUSED(engine);
+}
+
+void resumePictureFit(TSkStract &engine)
+{
+    Q_UNUSED(engine);
+}
+
+} // namespace vedaris
+
+#include <QEvent>
+#include <QEventLoop>
+#include <QPointer>
+
+namespace vedaris {
+
+namespace {
+// Ends the modal loop when the window is closed or hidden.
+class ModalEnd : public QObject {
+public:
+    explicit ModalEnd(QEventLoop *loop) : m_loop(loop) {}
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Hide || e->type() == QEvent::Close)
+            m_loop->quit();
+        return false;
+    }
+
+private:
+    QEventLoop *m_loop;
+};
+} // namespace
+
+int runModal(TSkForm *form)
+{
+    QPointer<TSkForm> guard(form);
+    QEventLoop loop;
+    ModalEnd end(&loop);
+    form->installEventFilter(&end);
+    form->setWindowModality(Qt::ApplicationModal);
+    form->setProperty("vedarisInModalLoop", true);
+    if (scriptVisible(form))
+        form->show();
+    else
+        return modalResult(form);
+    loop.exec();
+    if (!guard)
+        return 0;
+    form->removeEventFilter(&end);
+    form->setProperty("vedarisInModalLoop", false);
+    form->hide();
+    return modalResult(form);
+}
+
+bool isInModalLoop(const TSkForm *form)
+{
+    return form->property("vedarisInModalLoop").toBool();
+}
+
+} // namespace vedaris

@@ -1,0 +1,83 @@
+// SetProperty: applies the keys of one section to the object just created
+// for it (or to the window for form sections). The common pass runs first
+// and backwards, so a common key always acts before the type keys of the
+// same section, and of two common keys the later one in the file acts first.
+
+#include "engine/skUseStract.h"
+
+#include "controls/skForm.h"
+#include "engine/keys/keyTable.h"
+#include "platform/platform.h"
+
+#include <QWidget>
+
+namespace vedaris {
+
+namespace {
+
+// The anchor set lives on the widget as a property so the control classes
+// and the relayout code share it without knowing the engine.
+Qt::Edges anchorsOf(QObject *o)
+{
+    const QVariant v = o->property("vedarisAnchors");
+    return v.isValid() ? Qt::Edges(v.toInt()) : Qt::Edges(Qt::LeftEdge | Qt::TopEdge);
+}
+
+void setAnchors(QObject *o, Qt::Edges edges)
+{
+    o->setProperty("vedarisAnchors", static_cast<int>(edges));
+}
+
+void applyMovingRule(TSkStract &engine, QObject *object)
+{
+    if (!engine.Form->Moving)
+        return;
+    if (auto *w = qobject_cast<QWidget *>(object))
+        engine.Form->installDragHandler(w);
+}
+
+} // namespace
+
+void TSkStract::SetProperty(QObject *control, const QString &name, const QString &typeName)
+{
+    StepSplash();
+    const QString type = typeName.toLower();
+    const QStringList keys = Ini.keys(name);
+    if (keys.isEmpty())
+        return;
+
+    // Common pass, last key first.
+    const Qt::Edges saved = anchorsOf(control);
+    setAnchors(control, {});
+    const auto &common = commonKeys();
+    for (qsizetype i = keys.size() - 1; i >= 0; --i) {
+        const QString key = keys[i].toLower();
+        if (const auto handler = common.value(key)) {
+            KeyContext ctx{*this, control, name, type, key};
+            handler(ctx, Ini.readString(name, keys[i], QString()));
+        }
+    }
+
+    // Type pass, in file order.
+    const auto &tables = keyTables();
+    const auto table = tables.constFind(type);
+    if (table == tables.cend()) {
+        Platform::instance().showMessage(MessageKind::Plain, QStringLiteral("SetProperty. Объект ") + name
+                                                                 + QStringLiteral(" имеет неизвестный тип ") + typeName);
+    } else {
+        for (const QString &rawKey : keys) {
+            const QString key = rawKey.toLower();
+            if (const auto handler = table->keys.value(key)) {
+                KeyContext ctx{*this, control, name, type, key};
+                handler(ctx, Ini.readString(name, rawKey, QString()));
+            }
+            if (table->movingRule && !table->movingExcluded.contains(key))
+                applyMovingRule(*this, control);
+        }
+    }
+
+    if (saved && !anchorsOf(control))
+        setAnchors(control, saved);
+}
+
+} // namespace vedaris

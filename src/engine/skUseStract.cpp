@@ -1,0 +1,239 @@
+#include "engine/skUseStract.h"
+
+#include "archive/gPack.h"
+#include "archive/gPackUtils.h"
+#include "controls/skForm.h"
+#include "controls/skSkin.h"
+#include "controls/skinFrame.h"
+#include "engine/splashWindow.h"
+#include "engine/windowState.h"
+#include "engine/favorites.h"
+#include "platform/platform.h"
+#include "script/values.h"
+
+#include <QFile>
+#include <QProgressBar>
+#include <QSet>
+
+namespace vedaris {
+
+void reportException(const std::exception &e)
+{
+    Platform::instance().showMessage(MessageKind::Plain, QString::fromUtf8(e.what()));
+}
+
+TSkStract::TSkStract(TSkForm *form, const QString &scriptName)
+    : QObject(nullptr)
+    , Form(form)
+{
+    SplashCloseAuto = true;
+    ReportErrors = true;
+    Form->SkinForm->Suspend();
+    Form->SkinForm->OnMaximize = [this] { maximizeHook(); };
+    Skin = std::make_unique<TSkSkin>(Form);
+    Form->OnCommand = [this](const RHelpAction &a) { DoAction(a); };
+    Form->ScriptName = scriptName;
+    SavePos = false;
+}
+
+TSkStract::~TSkStract()
+{
+    if (SavePos)
+        SavePosition(*this);
+    if (Form) {
+        Form->SkinForm->Suspend();
+        Form->hide();
+    }
+    CloseSplash();
+    m_registry.destroyAll();
+    Skin.reset();
+    SaveFavorites(*this);
+    if (!TempScript.isEmpty())
+        QFile::remove(TempScript);
+    if (Form) {
+        Form->SkinForm->Resume();
+        // The window outlives its engine: its hooks must not call into a dead one.
+        Form->OnCommand = nullptr;
+        Form->OnSizeChanged = nullptr;
+        Form->SkinForm->OnMaximize = nullptr;
+        Form->SkinForm->OnResize = nullptr;
+    }
+}
+
+void TSkStract::ReportError(const QString &message)
+{
+    if (!ReportErrors)
+        return;
+    Platform::instance().showMessage(MessageKind::Error, Form->ScriptName + QStringLiteral("\r\n") + message);
+}
+
+void TSkStract::makeTempScript()
+{
+    TempScript = TempFileName(AddSlash(LongPathName(TempDir())), QStringLiteral("BMA"));
+    TPack pack(Form->ScriptName);
+    QFile file(TempScript);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(pack.bytes());
+    file.close();
+    Ini.load(TempScript);
+}
+
+void TSkStract::LoadStruct()
+{
+    makeTempScript();
+    // The five program cursors (140-144) are resolved by number where a
+    // control's cursor is set; nothing needs registering here.
+    const QStringList sections = Ini.sections();
+    if (sections.isEmpty()) {
+        Platform::instance().showMessage(
+            MessageKind::Plain,
+            QStringLiteral("Нету данных в ") + Form->ScriptName + QStringLiteral(". Это безусловно End..."));
+        return;
+    }
+    m_work.clear();
+    m_work.reserve(sections.size());
+    for (const QString &s : sections)
+        m_work.append({s, Ini.readString(s, QStringLiteral("master"), QString())});
+
+    buildAll();
+
+    RunAction(Form->FormAction);
+    ReadFavorite(*this);
+    if (SplashCloseAuto)
+        CloseSplash();
+    else if (auto *bar = splashBar())
+        bar->setValue(bar->maximum());
+    if (SavePos)
+        RestorePosition(*this);
+    Form->SkinForm->Resume();
+    Form->OnSizeChanged = [this](int, int) { relayoutHook(); };
+    Form->SkinForm->OnResize = [this] { captureHook(); };
+    m_loadCompleted = true;
+}
+
+void TSkStract::buildAll()
+{
+    // Pass 1: form sections.
+    QString pageMaster;
+    for (qsizetype i = 0; i < m_work.size();) {
+        const QString name = m_work[i].name;
+        if (Ini.readString(name, QStringLiteral("type"), QString()).toLower() != QLatin1String("form")) {
+            ++i;
+            continue;
+        }
+        const QString color = Ini.readString(name, QStringLiteral("color"), QString());
+        pageMaster = name.toLower();
+        MakeObject(Form, name, QStringLiteral("form"));
+        m_work.removeAt(i);
+        if (!color.isEmpty())
+            Form->SetPageColor(StrToScriptColor(color));
+        PageIndex = Form->AddPage();
+    }
+
+    // Pass 2: popup menus, before every control that may name them.
+    for (qsizetype i = 0; i < m_work.size();) {
+        const QString name = m_work[i].name;
+        if (Ini.readString(name, QStringLiteral("type"), QString()).toLower() == QLatin1String("pop_menu")) {
+            MakeObject(Form, name, QStringLiteral("pop_menu"));
+            m_work.removeAt(i);
+        } else {
+            ++i;
+        }
+    }
+
+    if (m_work.isEmpty())
+        return;
+    if (!Form->Pages) {
+        ReportError(QStringLiteral("LoadStruct. Нет секции окна (type=form): объекты негде разместить"));
+        m_work.clear();
+        return;
+    }
+
+    // Pass 3: page-level objects, each followed by its subtree. The walk over
+    // the list repeats while it still places something; entries whose master
+    // never resolves are reported once and dropped (they can never be placed).
+    QWidget *page = Form->Pages->page(PageIndex);
+    bool placedAny = true;
+    while (!m_work.isEmpty() && placedAny) {
+        placedAny = false;
+        for (qsizetype i = 0; i < m_work.size();) {
+            const QString master = m_work[i].master.toLower();
+            if (!master.isEmpty() && master != pageMaster) {
+                ++i;
+                continue;
+            }
+            const WorkEntry entry = m_work.takeAt(i);
+            placedAny = true;
+            const QString type = Ini.readString(entry.name, QStringLiteral("type"), QString());
+            QWidget *container = MakeObject(page, entry.name, type);
+            if (Form->PageColor != 0)
+                Form->ApplyPageColor(PageIndex);
+            if (container) {
+                const qsizetype before = m_work.size();
+                MakeChildren(container, entry.name);
+                // Children removed entries at or after i; keep walking from i.
+                Q_UNUSED(before);
+            }
+        }
+    }
+    for (const WorkEntry &e : std::as_const(m_work))
+        ReportError(QStringLiteral("LoadStruct. Объект ") + e.name + QStringLiteral(" не размещён: не найден контейнер ") + e.master);
+    m_work.clear();
+}
+
+void TSkStract::MakeChildren(QWidget *container, const QString &containerName)
+{
+    for (qsizetype i = 0; i < m_work.size();) {
+        if (m_work[i].master.compare(containerName, Qt::CaseInsensitive) != 0) {
+            ++i;
+            continue;
+        }
+        const WorkEntry entry = m_work.takeAt(i);
+        const QString type = Ini.readString(entry.name, QStringLiteral("type"), QString());
+        if (QWidget *child = MakeObject(container, entry.name, type))
+            MakeChildren(child, entry.name);
+    }
+}
+
+void TSkStract::Activate()
+{
+    if (Form->Pages)
+        Form->Pages->setCurrentIndex(PageIndex);
+    Form->SkinForm->OnMaximize = [this] { maximizeHook(); };
+    Form->OnSizeChanged = [this](int, int) { relayoutHook(); };
+    Form->OnCommand = [this](const RHelpAction &a) { DoAction(a); };
+    relayoutHook();
+    ShowMaxButtons(Form->SkinForm->isMaximized());
+}
+
+void TSkStract::maximizeHook()
+{
+    if (Form->MaxButtons.isEmpty() || Form->NormalButtons.isEmpty())
+        return;
+    if (Form->SkinForm->isMaximized())
+        ShowMaxButtons(false);
+    else if (!Form->isMinimized())
+        ShowMaxButtons(true);
+}
+
+void TSkStract::ShowMaxButtons(bool maximized)
+{
+    auto apply = [this](QString list, bool show) {
+        ReportErrors = false;
+        do {
+            const QString name = CutToken(list, QStringLiteral(";"));
+            if (auto *w = qobject_cast<QWidget *>(m_registry.find(name, QStringLiteral("SpButtons"))))
+                w->setVisible(show);
+        } while (!list.isEmpty());
+        ReportErrors = true;
+    };
+    if (maximized) {
+        apply(Form->MaxButtons, true);
+        apply(Form->NormalButtons, false);
+    } else {
+        apply(Form->MaxButtons, false);
+        apply(Form->NormalButtons, true);
+    }
+}
+
+} // namespace vedaris

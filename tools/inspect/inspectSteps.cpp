@@ -1,0 +1,100 @@
+#include "inspectSteps.h"
+
+#include "controls/skForm.h"
+#include "engine/skUseStract.h"
+#include "platform/recordingPlatform.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QKeySequence>
+#include <QListWidget>
+#include <QApplication>
+#include <QtTest/QTest>
+#include <QWidget>
+
+namespace vedaris {
+
+namespace {
+
+const QHash<QString, int> &stepArity()
+{
+    static const QHash<QString, int> arity{
+        {"--do", 1},     {"--click", 1},  {"--dblclick", 1}, {"--key", 1},
+        {"--select", 2}, {"--resize", 1}, {"--wait", 1},     {"--answer", 1},
+    };
+    return arity;
+}
+
+QWidget *findWidget(TSkStract &engine, const QString &name)
+{
+    return qobject_cast<QWidget *>(engine.registry().find(name));
+}
+
+} // namespace
+
+QList<InspectStep> parseSteps(const QStringList &args, QString &error)
+{
+    QList<InspectStep> steps;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const int n = stepArity().value(args[i], -1);
+        if (n < 0)
+            continue;
+        if (i + n >= args.size()) {
+            error = args[i] + QStringLiteral(" needs ") + QString::number(n) + QStringLiteral(" argument(s)");
+            return {};
+        }
+        steps.append({args[i].mid(2), args.mid(i + 1, n)});
+        i += n;
+    }
+    return steps;
+}
+
+QString runStep(TSkStract &engine, RecordingPlatform &platform, const InspectStep &step)
+{
+    const QString &a0 = step.args.value(0);
+    if (step.kind == QLatin1String("do")) {
+        engine.RunAction(a0);
+    } else if (step.kind == QLatin1String("answer")) {
+        platform.fileAnswers.enqueue(a0);
+    } else if (step.kind == QLatin1String("wait")) {
+        QTest::qWait(a0.toInt());
+    } else if (step.kind == QLatin1String("resize")) {
+        const QStringList wh = a0.split(QLatin1Char('x'));
+        if (wh.size() != 2)
+            return QStringLiteral("--resize takes WxH");
+        QRect r = engine.Form->geometry();
+        r.setSize(QSize(wh[0].toInt(), wh[1].toInt()));
+        engine.Form->setGeometry(r);
+        QTest::qWait(10);
+    } else if (step.kind == QLatin1String("key")) {
+        const QKeySequence seq = QKeySequence::fromString(a0);
+        if (seq.isEmpty())
+            return QStringLiteral("unknown key: ") + a0;
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : engine.Form;
+        const QKeyCombination k = seq[0];
+        QTest::keyClick(target, k.key(), k.keyboardModifiers());
+    } else if (step.kind == QLatin1String("click") || step.kind == QLatin1String("dblclick")) {
+        QWidget *w = findWidget(engine, a0);
+        if (!w)
+            return QStringLiteral("no object named ") + a0;
+        if (step.kind == QLatin1String("click"))
+            QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        else
+            QTest::mouseDClick(w, Qt::LeftButton, {}, w->rect().center());
+    } else if (step.kind == QLatin1String("select")) {
+        QObject *o = engine.registry().find(a0);
+        const int index = step.args.value(1).toInt();
+        if (auto *c = qobject_cast<QComboBox *>(o))
+            c->setCurrentIndex(index);
+        else if (auto *l = qobject_cast<QListWidget *>(o))
+            l->setCurrentRow(index);
+        else if (auto *v = qobject_cast<QAbstractItemView *>(o))
+            v->setCurrentIndex(v->model()->index(index, 0));
+        else
+            return QStringLiteral("no list or combo box named ") + a0;
+    }
+    QCoreApplication::processEvents();
+    return QString();
+}
+
+} // namespace vedaris
