@@ -99,8 +99,10 @@ TSkForm::TSkForm(QWidget *parent, const QSize &designSize)
             Pages->setGeometry(QRect(QPoint(0, 0), client));
             Pages->fitPages();
         }
-        if (OnSizeChanged)
-            OnSizeChanged(client.width(), client.height());
+        if (OnSizeChanged) {
+            const auto hook = OnSizeChanged;
+            runGuarded([&hook, client] { hook(client.width(), client.height()); });
+        }
     };
 
     QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
@@ -225,7 +227,9 @@ void TSkForm::KeyHandler(const QKeyEvent *event)
     if (hit >= 0 && OnCommand) {
         RHelpAction action;
         action.Action = HotKeys->CommandOf(hit);
-        OnCommand(action);
+        // A copy: the command may close and destroy the window.
+        const auto hook = OnCommand;
+        runGuarded([&hook, &action] { hook(action); });
         if (!self)
             return;
     }
@@ -249,8 +253,10 @@ void TSkForm::HelpButtonClick()
     action.Y = cursor.y();
     QPointer<TSkForm> self(this);
     Platform::instance().processEvents();
-    if (self && OnCommand)
-        OnCommand(action);
+    if (self && OnCommand) {
+        const auto hook = OnCommand;
+        runGuarded([&hook, &action] { hook(action); });
+    }
 }
 
 bool TSkForm::ownsKeyTarget(QObject *watched) const

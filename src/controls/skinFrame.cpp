@@ -1,6 +1,7 @@
 #include "controls/skinFrame.h"
 
 #include "controls/skSkin.h"
+#include "platform/platform.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -15,6 +16,17 @@
 #include <QWindow>
 
 namespace vedaris {
+
+void runGuarded(const std::function<void()> &hook)
+{
+    if (!hook)
+        return;
+    try {
+        hook();
+    } catch (const std::exception &e) {
+        Platform::instance().showMessage(MessageKind::Plain, QString::fromUtf8(e.what()));
+    }
+}
 
 /// Moves or resizes a window from mouse events where the platform cannot
 /// (offscreen, X without a window manager). It watches the application's
@@ -188,8 +200,8 @@ void TSkSkinFrame::syncGeometry()
     const QSize size = m_window->size();
     const QRect client = clientRectFor(size);
     const bool changed = client.size() != m_lastClient;
-    if (changed && OnResize)
-        OnResize();
+    if (changed)
+        runGuarded(OnResize);
     setGeometry(0, 0, size.width(), size.height());
     const int b = m_hideCaption ? 0 : m_border;
     m_caption->setGeometry(b, b, std::max(0, size.width() - 2 * b), m_captionHeight);
@@ -306,8 +318,7 @@ TSkSkinFrame::State TSkSkinFrame::state() const
 
 void TSkSkinFrame::maximizeToggle()
 {
-    if (OnMaximize)
-        OnMaximize();
+    runGuarded(OnMaximize);
     const Qt::WindowStates s = m_window->windowState();
     if (s & Qt::WindowMaximized)
         m_window->setWindowState(s & ~Qt::WindowMaximized);
@@ -318,8 +329,7 @@ void TSkSkinFrame::maximizeToggle()
 
 void TSkSkinFrame::minimizeToggle()
 {
-    if (OnMinimize)
-        OnMinimize();
+    runGuarded(OnMinimize);
     const Qt::WindowStates s = m_window->windowState();
     m_window->setWindowState(s ^ Qt::WindowMinimized);
 }

@@ -21,6 +21,11 @@ namespace vedaris {
 
 class WindowDragTracker;
 
+/// Runs a hook from inside a Qt event handler: an exception it throws is
+/// reported as the application's default handler would (a plain message
+/// with its text) instead of crossing the event loop.
+void runGuarded(const std::function<void()> &hook);
+
 class TSkSkinFrame : public QWidget {
     Q_OBJECT
     Q_PROPERTY(int borderWidth READ borderWidth WRITE setBorderWidth)

@@ -71,6 +71,7 @@ private slots:
     void hotKeysPerPage_data();
     void hotKeysPerPage();
     void helpButton();
+    void hookExceptionIsReported();
     void drag_data();
     void drag();
     void captionDrag();
@@ -252,6 +253,19 @@ void TestForm::helpButton()
     QCOMPARE(QPoint(last.X, last.Y), QPoint(123, 45));
     QVERIFY(m_platform->pumpCount > pumpsBefore);
     QVERIFY(!QWhatsThis::inWhatsThisMode());
+}
+
+void TestForm::hookExceptionIsReported()
+{
+    Fixture f;
+    f.form.AddHotKey("F9*bad");
+    f.form.OnCommand = [](const RHelpAction &) { throw std::runtime_error("Bad value"); };
+    QTest::keyClick(f.edit, Qt::Key_F9);
+    QCOMPARE(m_platform->messages(), QStringList{"Bad value"});
+    // The window goes on seeing keys afterwards.
+    f.form.EscClose = true;
+    QTest::keyClick(f.edit, Qt::Key_Escape);
+    QVERIFY(!f.form.isVisible());
 }
 
 void TestForm::drag_data()
