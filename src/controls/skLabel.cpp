@@ -1,0 +1,104 @@
+#include "controls/skLabel.h"
+
+#include <QApplication>
+#include <QStyle>
+
+namespace vedaris {
+
+TSkLabel::TSkLabel(QWidget *parent) : QLabel(parent)
+{
+    // Script text is never markup: a caption with "<" shows as written.
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void TSkLabel::describe(QJsonObject &out) const
+{
+    out.insert(QStringLiteral("action"), Action);
+    out.insert(QStringLiteral("hint"), toolTip());
+}
+
+void TSkLabel::setTheme(const QString &theme)
+{
+    setProperty("theme", theme);
+    style()->unpolish(this);
+    style()->polish(this);
+    update();
+}
+
+QString TSkLabel::theme() const
+{
+    return property("theme").toString();
+}
+
+void TSkLabel::SetCaption(const QString &caption)
+{
+    setText(caption);
+    fitToCaption();
+}
+
+void TSkLabel::SetLinkLook(bool link)
+{
+    m_link = link;
+    QFont f = font();
+    f.setBold(false);
+    f.setItalic(false);
+    f.setStrikeOut(false);
+    f.setUnderline(link);
+    setFont(f);
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText,
+                 link ? QColor(0, 0, 255) : QApplication::palette().color(QPalette::WindowText));
+    setPalette(pal);
+    if (link)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+    setProperty("link", link);
+    style()->unpolish(this);
+    style()->polish(this);
+    fitToCaption();
+}
+
+void TSkLabel::SetTextAlign(TextAlignment alignment)
+{
+    setAlignment((toQtAlignment(alignment) & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
+}
+
+void TSkLabel::SetWordWrap(bool wrap)
+{
+    setWordWrap(wrap);
+    fitToCaption();
+}
+
+void TSkLabel::SetAutoSize(bool autoSize)
+{
+    m_autoSize = autoSize;
+    fitToCaption();
+}
+
+ScriptFont TSkLabel::scriptFont() const
+{
+    return {font(), palette().color(QPalette::WindowText)};
+}
+
+void TSkLabel::SetScriptFont(const ScriptFont &f)
+{
+    setFont(f.font);
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, f.color);
+    setPalette(pal);
+    fitToCaption();
+}
+
+void TSkLabel::fitToCaption()
+{
+    if (!m_autoSize)
+        return;
+    if (wordWrap())
+        resize(width(), qMax(heightForWidth(width()), 0));
+    else
+        resize(sizeHint());
+}
+
+} // namespace vedaris

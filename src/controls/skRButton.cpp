@@ -1,0 +1,18 @@
+#include "controls/skRButton.h"
+
+namespace vedaris {
+
+TSkRadioButton::TSkRadioButton(QWidget *parent) : QRadioButton(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAutoFillBackground(false);
+}
+
+void TSkRadioButton::describe(QJsonObject &out) const
+{
+    out.insert(QStringLiteral("action"), Action);
+    out.insert(QStringLiteral("hint"), toolTip());
+    out.insert(QStringLiteral("checked"), isChecked());
+}
+
+} // namespace vedaris
