@@ -46,6 +46,15 @@ public:
     // Commands -------------------------------------------------------------
     void DoAction(const RHelpAction &action);
     void RunAction(const QString &commands);
+    /// The common click handler of buttons, speed buttons, images, trees,
+    /// menu items, panels and list boxes (double clicks), check boxes and
+    /// combo boxes (changes): turns the sender's state into its command.
+    void ObjectClick(QObject *sender);
+    /// Key handler of edit boxes (key up) and extended trees (key down);
+    /// \a key is the Windows virtual-key code.
+    void ObjectKey(QObject *sender, int key, Qt::KeyboardModifiers shift);
+    /// Item-selection change of extended trees.
+    void TreeExSelect(QObject *sender, bool selected);
 
     // Objects ----------------------------------------------------------------
     /// Creates the object of one section inside \a parent; returns it when it is a container.
