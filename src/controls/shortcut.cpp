@@ -131,7 +131,7 @@ int keyFromName(const QString &name)
     if (name.size() >= 2 && name.at(0).toUpper() == u'F') {
         bool ok = false;
         const int n = name.mid(1).toInt(&ok);
-        if (ok && n >= 1 && n <= 24 && name.at(1).isDigit())
+        if (ok && n >= 1 && n <= 24 && name.mid(1) == QString::number(n))
             return 0x70 + n - 1;
     }
     for (const NamedKey &k : kNamedKeys) {

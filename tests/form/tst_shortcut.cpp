@@ -57,6 +57,8 @@ void TestShortcut::textToShortCut_data()
     QTest::newRow("unknown key") << "Ctrl+Foo" << 0;
     QTest::newRow("F0") << "F0" << 0;
     QTest::newRow("F25") << "F25" << 0;
+    QTest::newRow("F01") << "F01" << 0;
+    QTest::newRow("F+1") << "F+1" << 0;
     QTest::newRow("two keys") << "AB" << 0;
     QTest::newRow("prefix without plus") << "CtrlF" << 0;
 }
