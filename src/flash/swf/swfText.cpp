@@ -158,12 +158,19 @@ bool decodeText(BitReader &r, uint16_t code, const DecodeContext &ctx, uint16_t 
         rec.height = state.height;
         rec.x = state.x;
         rec.y = state.y;
-        if (flags & 0x08) rec.fontId = r.u16();
-        if (flags & 0x04) rec.color = t.version == 2 ? readRGBA(r) : readRGB(r);
-        if (flags & 0x01) rec.x = r.s16();
-        if (flags & 0x02) rec.y = r.s16();
-        if (flags & 0x08) rec.height = r.u16();
-        const int count = r.u8();
+        int count = 0;
+        if (flags & 0x80) {
+            if (flags & 0x08) rec.fontId = r.u16();
+            if (flags & 0x04) rec.color = t.version == 2 ? readRGBA(r) : readRGB(r);
+            if (flags & 0x01) rec.x = r.s16();
+            if (flags & 0x02) rec.y = r.s16();
+            if (flags & 0x08) rec.height = r.u16();
+            count = r.u8();
+        } else {
+            // The original glyph record (type bit 0, 7-bit glyph count) that some writers still
+            // emit after a style record with no glyphs.
+            count = flags & 0x7F;
+        }
         int32_t pen = rec.x;
         for (int i = 0; i < count && !r.failed(); ++i) {
             TextGlyph g;

@@ -1,0 +1,71 @@
+#pragma once
+
+// Internal state of the renderer, shared by its source files.
+
+#include "flash/render/renderTree.h"
+
+#include <QBrush>
+#include <QGradient>
+#include <QHash>
+#include <QPen>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace vedaris::flash::render {
+
+QTransform toQTransform(const swf::Matrix &m);
+QColor toQColor(swf::RGBA c);
+QPainterPath toPainterPath(const std::vector<swf::PathCommand> &commands, Qt::FillRule rule);
+
+struct Renderer::Private {
+    explicit Private(std::shared_ptr<const swf::Movie> movie);
+
+    struct CachedPath {
+        QPainterPath path;  // twips, shape space
+        swf::ShapePath::Kind kind;
+        uint32_t style;
+        QBrush identityBrush;  // the fill's brush without colour transform
+    };
+    struct ShapeCache {
+        std::vector<CachedPath> paths;
+    };
+    struct MorphCache {
+        std::unique_ptr<swf::Shape> shape;
+        uint16_t ratio = 0;
+    };
+    struct BitmapKey {
+        uint16_t id;
+        swf::ColorTransform cx;
+        bool operator==(const BitmapKey &) const = default;
+    };
+
+    std::shared_ptr<const swf::Movie> movie;
+    QHash<uint64_t, ShapeCache> shapes;  // character id, or (1<<40 | id<<16 | ratio) for morphs
+    QHash<uint64_t, QPainterPath> glyphs;  // fontId<<32 | glyph index, em units
+    std::unordered_map<uint16_t, MorphCache> morphs;
+    std::vector<std::pair<BitmapKey, QImage>> tintedBitmaps;
+
+    const ShapeCache &shapeCache(const swf::Shape &shape, uint64_t key);
+    QGradientStops stops(const swf::Gradient &g, const swf::ColorTransform &cx) const;
+    QBrush brushFor(const swf::FillStyle &f, const swf::ColorTransform &cx);
+    QPen penFor(const swf::LineStyle &l, const swf::ColorTransform &cx, const QTransform &t) const;
+    QImage bitmapImage(uint16_t id, const swf::ColorTransform &cx);
+    const swf::Shape *morphAt(uint16_t id, const swf::MorphShape &m, uint16_t ratio, uint64_t &key);
+    const QPainterPath &glyphPath(uint16_t fontId, const swf::Font &font, uint32_t index);
+
+    void drawNode(QPainter &p, const RenderNode &node, const QTransform &parent, const swf::ColorTransform &parentCx);
+    void drawChildren(QPainter &p, const std::vector<RenderNode> &children, const QTransform &t,
+                      const swf::ColorTransform &cx);
+    void drawShape(QPainter &p, const swf::Shape &shape, uint64_t key, const QTransform &t,
+                   const swf::ColorTransform &cx);
+    void drawStaticText(QPainter &p, const swf::StaticText &text, const QTransform &t, const swf::ColorTransform &cx);
+    void drawBitmap(QPainter &p, uint16_t id, const QTransform &t, const swf::ColorTransform &cx);
+    void drawEditText(QPainter &p, const RenderNode &node, const swf::EditText &e, const QTransform &t,
+                      const swf::ColorTransform &cx);
+    void clearTextCache();
+    QPainterPath outlineIn(const RenderNode &node, const QTransform &parent);
+};
+
+}  // namespace vedaris::flash::render

@@ -1,0 +1,425 @@
+// QPainter renderer for the render tree: shapes, bitmaps, text, masks and colour transforms.
+
+#include "flash/render/renderTree.h"
+#include "flash/render/renderPrivate.h"
+
+#include "flash/swf/swfParser.h"
+
+#include <QPainter>
+#include <QPainterPathStroker>
+
+#include <cmath>
+
+namespace vedaris::flash::render {
+
+using namespace swf;
+
+QTransform toQTransform(const Matrix &m) { return QTransform(m.a, m.b, m.c, m.d, m.tx, m.ty); }
+
+QColor toQColor(RGBA c) { return QColor(c.r, c.g, c.b, c.a); }
+
+QPainterPath toPainterPath(const std::vector<PathCommand> &commands, Qt::FillRule rule)
+{
+    QPainterPath p;
+    p.setFillRule(rule);
+    for (const PathCommand &c : commands) {
+        switch (c.op) {
+        case PathCommand::MoveTo: p.moveTo(c.to.x, c.to.y); break;
+        case PathCommand::LineTo: p.lineTo(c.to.x, c.to.y); break;
+        case PathCommand::CurveTo: p.quadTo(c.control.x, c.control.y, c.to.x, c.to.y); break;
+        }
+    }
+    return p;
+}
+
+Renderer::Private::Private(std::shared_ptr<const Movie> m) : movie(std::move(m))
+{
+    if (!movie) movie = std::make_shared<Movie>();
+}
+
+const Renderer::Private::ShapeCache &Renderer::Private::shapeCache(const Shape &shape, uint64_t key)
+{
+    auto it = shapes.find(key);
+    if (it != shapes.end()) return it.value();
+    ShapeCache c;
+    const Qt::FillRule rule = shape.usesFillWindingRule ? Qt::WindingFill : Qt::OddEvenFill;
+    for (const ShapePath &sp : shape.paths) {
+        CachedPath cp;
+        cp.kind = sp.kind;
+        cp.style = sp.style;
+        cp.path = toPainterPath(sp.commands, rule);
+        if (sp.kind == ShapePath::Fill && sp.style < shape.fillStyles.size())
+            cp.identityBrush = brushFor(shape.fillStyles[sp.style], ColorTransform());
+        c.paths.push_back(std::move(cp));
+    }
+    return shapes.insert(key, std::move(c)).value();
+}
+
+QGradientStops Renderer::Private::stops(const Gradient &g, const ColorTransform &cx) const
+{
+    QGradientStops s;
+    double last = -1;
+    for (const GradientRecord &r : g.records) {
+        double pos = r.ratio / 255.0;
+        if (pos <= last) pos = std::min(1.0, last + 1e-6);  // Qt needs increasing positions
+        last = pos;
+        s.append({pos, toQColor(cx.apply(r.color))});
+    }
+    if (s.isEmpty()) s.append({0.0, QColor(0, 0, 0, 0)});
+    return s;
+}
+
+QBrush Renderer::Private::brushFor(const FillStyle &f, const ColorTransform &cx)
+{
+    if (f.type == FillType::Solid) return QBrush(toQColor(cx.apply(f.color)));
+    if (f.isGradient()) {
+        QGradient g;
+        if (f.type == FillType::LinearGradient) {
+            g = QLinearGradient(-16384, 0, 16384, 0);
+        } else {
+            const double fx = f.type == FillType::FocalRadialGradient ? f.gradient.focalPoint * 16384 : 0;
+            g = QRadialGradient(QPointF(0, 0), 16384, QPointF(fx, 0));
+        }
+        g.setStops(stops(f.gradient, cx));
+        g.setSpread(f.gradient.spread == SpreadMode::Reflect  ? QGradient::ReflectSpread
+                    : f.gradient.spread == SpreadMode::Repeat ? QGradient::RepeatSpread
+                                                              : QGradient::PadSpread);
+        QBrush b(g);
+        b.setTransform(toQTransform(f.matrix));
+        return b;
+    }
+    if (f.isBitmap()) {
+        const QImage img = bitmapImage(f.bitmapId, cx);
+        if (img.isNull()) return QBrush(Qt::NoBrush);
+        QBrush b(img);
+        // Bitmap pixels are twips in fill space: the matrix maps them to the shape.
+        b.setTransform(toQTransform(f.matrix));
+        return b;
+    }
+    return QBrush(Qt::NoBrush);
+}
+
+QImage Renderer::Private::bitmapImage(uint16_t id, const ColorTransform &cx)
+{
+    const Bitmap *bm = movie->get<Bitmap>(id);
+    if (!bm || bm->image.isNull()) return {};
+    if (cx.isIdentity() || cx.onlyAlphaMultiply()) return bm->image;
+    const BitmapKey key{id, cx};
+    for (const auto &entry : tintedBitmaps)
+        if (entry.first == key) return entry.second;
+    // Colour transforms work on straight colour: unpremultiply, transform, premultiply again.
+    QImage img = bm->image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < img.height(); ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const RGBA c = cx.apply({uint8_t(qRed(line[x])), uint8_t(qGreen(line[x])),
+                                     uint8_t(qBlue(line[x])), uint8_t(qAlpha(line[x]))});
+            line[x] = qRgba(c.r, c.g, c.b, c.a);
+        }
+    }
+    img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (tintedBitmaps.size() >= 32) tintedBitmaps.erase(tintedBitmaps.begin());
+    tintedBitmaps.emplace_back(key, img);
+    return img;
+}
+
+QPen Renderer::Private::penFor(const LineStyle &l, const ColorTransform &cx, const QTransform &t) const
+{
+    QPen pen;
+    if (l.hasFill && l.fill.type != FillType::Solid)
+        pen.setBrush(const_cast<Private *>(this)->brushFor(l.fill, cx));
+    else
+        pen.setColor(toQColor(cx.apply(l.color)));
+    const double scale = std::sqrt(std::abs(t.determinant()));
+    const bool nonScaling = l.noHScale || l.noVScale;
+    const double deviceWidth = nonScaling ? l.width / 20.0 : l.width * scale;
+    if (deviceWidth < 1.0) {
+        // Flash never draws a stroke thinner than one pixel (width 0 is a hairline).
+        pen.setCosmetic(true);
+        pen.setWidthF(1.0);
+    } else if (nonScaling) {
+        pen.setCosmetic(true);
+        pen.setWidthF(deviceWidth);
+    } else {
+        pen.setWidthF(l.width);
+    }
+    auto cap = [](CapStyle c) {
+        return c == CapStyle::None ? Qt::FlatCap : c == CapStyle::Square ? Qt::SquareCap : Qt::RoundCap;
+    };
+    pen.setCapStyle(cap(l.startCap));
+    pen.setJoinStyle(l.join == JoinStyle::Bevel ? Qt::BevelJoin
+                     : l.join == JoinStyle::Miter ? Qt::SvgMiterJoin
+                                                  : Qt::RoundJoin);
+    pen.setMiterLimit(l.miterLimit);
+    return pen;
+}
+
+void Renderer::Private::drawShape(QPainter &p, const Shape &shape, uint64_t key, const QTransform &t,
+                                  const ColorTransform &cx)
+{
+    const ShapeCache &c = shapeCache(shape, key);
+    p.setTransform(t);
+    const bool identity = cx.isIdentity();
+    for (const CachedPath &cp : c.paths) {
+        if (cp.kind == ShapePath::Fill) {
+            if (cp.style >= shape.fillStyles.size()) continue;
+            const FillStyle &f = shape.fillStyles[cp.style];
+            const QBrush b = identity ? cp.identityBrush : brushFor(f, cx);
+            if (b.style() == Qt::NoBrush) continue;
+            p.setRenderHint(QPainter::SmoothPixmapTransform, !f.isBitmap() || f.bitmapSmoothed());
+            p.fillPath(cp.path, b);
+        } else {
+            if (cp.style >= shape.lineStyles.size()) continue;
+            p.strokePath(cp.path, penFor(shape.lineStyles[cp.style], cx, t));
+        }
+    }
+}
+
+const Shape *Renderer::Private::morphAt(uint16_t id, const MorphShape &m, uint16_t ratio, uint64_t &key)
+{
+    MorphCache &mc = morphs[id];
+    key = (uint64_t(1) << 40) | (uint64_t(id) << 16) | ratio;
+    if (!mc.shape || mc.ratio != ratio) {
+        if (mc.shape) shapes.remove((uint64_t(1) << 40) | (uint64_t(id) << 16) | mc.ratio);
+        mc.shape = std::make_unique<Shape>(morphShapeAt(m, ratio));
+        mc.ratio = ratio;
+    }
+    return mc.shape.get();
+}
+
+const QPainterPath &Renderer::Private::glyphPath(uint16_t fontId, const Font &font, uint32_t index)
+{
+    const uint64_t key = (uint64_t(fontId) << 32) | index;
+    auto it = glyphs.find(key);
+    if (it != glyphs.end()) return it.value();
+    QPainterPath path;
+    if (index < font.glyphs.size()) path = toPainterPath(font.glyphs[index].outline, Qt::OddEvenFill);
+    return glyphs.insert(key, path).value();
+}
+
+void Renderer::Private::drawStaticText(QPainter &p, const StaticText &text, const QTransform &t,
+                                       const ColorTransform &cx)
+{
+    const QTransform base = toQTransform(text.matrix) * t;
+    for (const TextRecord &rec : text.records) {
+        const Font *font = movie->get<Font>(rec.fontId);
+        if (!font || font->emSize <= 0) continue;
+        const double scale = rec.height / font->emSize;
+        QPainterPath run;
+        run.setFillRule(Qt::OddEvenFill);
+        double x = rec.x;
+        for (const TextGlyph &g : rec.glyphs) {
+            const QPainterPath &gp = glyphPath(rec.fontId, *font, g.index);
+            if (!gp.isEmpty()) run.addPath(QTransform(scale, 0, 0, scale, x, rec.y).map(gp));
+            x += g.advance;
+        }
+        p.setTransform(base);
+        p.fillPath(run, toQColor(cx.apply(rec.color)));
+    }
+}
+
+void Renderer::Private::drawBitmap(QPainter &p, uint16_t id, const QTransform &t, const ColorTransform &cx)
+{
+    const QImage img = bitmapImage(id, cx);
+    if (img.isNull()) return;
+    p.setTransform(QTransform::fromScale(20, 20) * t);
+    const double opacity = p.opacity();
+    if (cx.onlyAlphaMultiply()) p.setOpacity(opacity * std::clamp(cx.aMult, 0.0, 1.0));
+    p.drawImage(QPointF(0, 0), img);
+    p.setOpacity(opacity);
+}
+
+QPainterPath Renderer::Private::outlineIn(const RenderNode &node, const QTransform &parent)
+{
+    QPainterPath out;
+    out.setFillRule(Qt::WindingFill);
+    if (!node.visible) return out;
+    const QTransform t = toQTransform(node.matrix) * parent;
+    auto addShape = [&](const Shape &shape, uint64_t key) {
+        const ShapeCache &c = shapeCache(shape, key);
+        for (const CachedPath &cp : c.paths) {
+            if (cp.kind == ShapePath::Fill) {
+                out.addPath(t.map(cp.path));
+            } else if (cp.style < shape.lineStyles.size()) {
+                QPainterPathStroker s;
+                s.setWidth(std::max<double>(shape.lineStyles[cp.style].width, 20));
+                out.addPath(t.map(s.createStroke(cp.path)));
+            }
+        }
+    };
+    switch (node.kind) {
+    case RenderNode::Shape:
+        if (const Shape *s = movie->get<Shape>(node.characterId)) addShape(*s, node.characterId);
+        break;
+    case RenderNode::MorphShape:
+        if (const MorphShape *m = movie->get<MorphShape>(node.characterId)) {
+            uint64_t key = 0;
+            const Shape *s = morphAt(node.characterId, *m, node.ratio, key);
+            addShape(*s, key);
+        }
+        break;
+    case RenderNode::StaticText:
+        if (const StaticText *text = movie->get<StaticText>(node.characterId)) {
+            const QTransform base = toQTransform(text->matrix) * t;
+            for (const TextRecord &rec : text->records) {
+                const Font *font = movie->get<Font>(rec.fontId);
+                if (!font || font->emSize <= 0) continue;
+                const double scale = rec.height / font->emSize;
+                double x = rec.x;
+                for (const TextGlyph &g : rec.glyphs) {
+                    const QPainterPath &gp = glyphPath(rec.fontId, *font, g.index);
+                    out.addPath((QTransform(scale, 0, 0, scale, x, rec.y) * base).map(gp));
+                    x += g.advance;
+                }
+            }
+        }
+        break;
+    case RenderNode::EditText:
+        if (const EditText *e = movie->get<EditText>(node.characterId)) {
+            QPainterPath r;
+            r.addRect(QRectF(e->bounds.xMin, e->bounds.yMin, e->bounds.width(), e->bounds.height()));
+            out.addPath(t.map(r));
+        }
+        break;
+    case RenderNode::Bitmap:
+        if (const Bitmap *b = movie->get<Bitmap>(node.characterId)) {
+            QPainterPath r;
+            r.addRect(QRectF(0, 0, b->width() * 20.0, b->height() * 20.0));
+            out.addPath(t.map(r));
+        }
+        break;
+    case RenderNode::Container:
+    case RenderNode::Button:
+        for (const RenderNode &c : node.children)
+            if (c.clipDepth == 0) out.addPath(outlineIn(c, t));
+        break;
+    }
+    return out;
+}
+
+void Renderer::Private::drawNode(QPainter &p, const RenderNode &node, const QTransform &parent,
+                                 const ColorTransform &parentCx)
+{
+    if (!node.visible) return;
+    const QTransform t = toQTransform(node.matrix) * parent;
+    const ColorTransform cx = parentCx * node.cxform;
+    if (cx.aMult <= 0 && cx.aAdd <= 0) return;  // fully transparent
+    switch (node.kind) {
+    case RenderNode::Container:
+    case RenderNode::Button:
+        drawChildren(p, node.children, t, cx);
+        break;
+    case RenderNode::Shape:
+        if (const Shape *s = movie->get<Shape>(node.characterId)) drawShape(p, *s, node.characterId, t, cx);
+        break;
+    case RenderNode::MorphShape:
+        if (const MorphShape *m = movie->get<MorphShape>(node.characterId)) {
+            uint64_t key = 0;
+            const Shape *s = morphAt(node.characterId, *m, node.ratio, key);
+            drawShape(p, *s, key, t, cx);
+        }
+        break;
+    case RenderNode::StaticText:
+        if (const StaticText *text = movie->get<StaticText>(node.characterId)) drawStaticText(p, *text, t, cx);
+        break;
+    case RenderNode::EditText:
+        if (const EditText *e = movie->get<EditText>(node.characterId)) drawEditText(p, node, *e, t, cx);
+        break;
+    case RenderNode::Bitmap:
+        drawBitmap(p, node.characterId, t, cx);
+        break;
+    }
+}
+
+void Renderer::Private::drawChildren(QPainter &p, const std::vector<RenderNode> &children,
+                                     const QTransform &t, const ColorTransform &cx)
+{
+    struct Mask {
+        QPainterPath path;  // device coordinates
+        int clipDepth;
+    };
+    std::vector<Mask> masks;
+    for (const RenderNode &child : children) {
+        std::erase_if(masks, [&](const Mask &m) { return child.depth > m.clipDepth; });
+        if (child.clipDepth > 0) {
+            masks.push_back({outlineIn(child, t), child.clipDepth});
+            continue;
+        }
+        if (masks.empty()) {
+            drawNode(p, child, t, cx);
+            continue;
+        }
+        p.save();
+        p.setTransform(QTransform());
+        bool first = true;
+        for (const Mask &m : masks) {
+            p.setClipPath(m.path, first && !p.hasClipping() ? Qt::ReplaceClip : Qt::IntersectClip);
+            first = false;
+        }
+        drawNode(p, child, t, cx);
+        p.restore();
+    }
+}
+
+// ---------------------------------------------------------------- public API
+
+Renderer::Renderer(std::shared_ptr<const Movie> movie) : d(std::make_unique<Private>(std::move(movie))) {}
+
+Renderer::~Renderer() = default;
+
+const Movie &Renderer::movie() const { return *d->movie; }
+
+void Renderer::clearCaches()
+{
+    d->shapes.clear();
+    d->glyphs.clear();
+    d->morphs.clear();
+    d->tintedBitmaps.clear();
+    d->clearTextCache();
+}
+
+QTransform Renderer::stageTransform(const QRect &viewport) const
+{
+    const Rect &s = d->movie->header.frameSize;
+    const double sw = std::max(1, s.width()), sh = std::max(1, s.height());
+    const double scale = std::min(viewport.width() / sw, viewport.height() / sh);
+    const double ox = viewport.x() + (viewport.width() - sw * scale) / 2;
+    const double oy = viewport.y() + (viewport.height() - sh * scale) / 2;
+    return QTransform::fromTranslate(-s.xMin, -s.yMin) * QTransform::fromScale(scale, scale) *
+           QTransform::fromTranslate(ox, oy);
+}
+
+void Renderer::render(QPainter &painter, const RenderNode &root, const QRect &viewport)
+{
+    if (viewport.isEmpty()) return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    const QTransform stage = stageTransform(viewport);
+    const Rect &s = d->movie->header.frameSize;
+    const QRectF stageRect = stage.mapRect(QRectF(s.xMin, s.yMin, std::max(1, s.width()), std::max(1, s.height())));
+    RGBA bg = d->movie->backgroundColor;
+    bg.a = 255;
+    painter.fillRect(stageRect, toQColor(bg));
+    painter.setClipRect(stageRect, Qt::IntersectClip);
+    d->drawNode(painter, root, stage, ColorTransform());
+    painter.restore();
+}
+
+QImage Renderer::renderToImage(const RenderNode &root, const QSize &size)
+{
+    QImage img(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    render(p, root, QRect(QPoint(0, 0), size));
+    p.end();
+    return img;
+}
+
+QPainterPath Renderer::outline(const RenderNode &node) const
+{
+    return d->outlineIn(node, QTransform());
+}
+
+}  // namespace vedaris::flash::render

@@ -1,0 +1,458 @@
+// Edit text: the HTML subset, line layout and drawing of text fields.
+
+#include "flash/render/textLayout.h"
+#include "flash/render/renderPrivate.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vedaris::flash::render {
+
+using namespace swf;
+
+QString TextParagraph::plainText() const
+{
+    QString s;
+    for (const TextSpan &sp : spans) s += sp.text;
+    return s;
+}
+
+namespace {
+
+constexpr double kGutter = 40;  // Flash keeps 2 pixels between a field's box and its text
+
+QString decodeEntities(const QString &in)
+{
+    if (!in.contains(u'&')) return in;
+    QString out;
+    out.reserve(in.size());
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        if (in[i] != u'&') { out += in[i]; continue; }
+        const qsizetype semi = in.indexOf(u';', i);
+        if (semi < 0 || semi - i > 10) { out += in[i]; continue; }
+        const QString name = in.mid(i + 1, semi - i - 1);
+        QString rep;
+        if (name == u"amp") rep = QStringLiteral("&");
+        else if (name == u"lt") rep = QStringLiteral("<");
+        else if (name == u"gt") rep = QStringLiteral(">");
+        else if (name == u"quot") rep = QStringLiteral("\"");
+        else if (name == u"apos") rep = QStringLiteral("'");
+        else if (name == u"nbsp") rep = QString(QChar(0xA0));
+        else if (name.startsWith(u'#')) {
+            bool ok = false;
+            const uint code = name.startsWith(u"#x", Qt::CaseInsensitive) ? name.mid(2).toUInt(&ok, 16)
+                                                                           : name.mid(1).toUInt(&ok, 10);
+            if (ok && code > 0 && code < 0x110000) rep = QString::fromUcs4(reinterpret_cast<const char32_t *>(&code), 1);
+        }
+        if (rep.isNull()) { out += in[i]; continue; }
+        out += rep;
+        i = semi;
+    }
+    return out;
+}
+
+struct Tag {
+    QString name;
+    bool closing = false;
+    QHash<QString, QString> attrs;
+};
+
+Tag parseTag(const QString &body)
+{
+    Tag t;
+    qsizetype i = 0;
+    const qsizetype n = body.size();
+    auto skipSpace = [&] { while (i < n && body[i].isSpace()) ++i; };
+    skipSpace();
+    if (i < n && body[i] == u'/') { t.closing = true; ++i; }
+    const qsizetype nameStart = i;
+    while (i < n && !body[i].isSpace() && body[i] != u'/') ++i;
+    t.name = body.mid(nameStart, i - nameStart).toLower();
+    while (i < n) {
+        skipSpace();
+        const qsizetype a = i;
+        while (i < n && body[i] != u'=' && !body[i].isSpace() && body[i] != u'/') ++i;
+        const QString key = body.mid(a, i - a).toLower();
+        if (key.isEmpty()) { ++i; continue; }
+        skipSpace();
+        QString value;
+        if (i < n && body[i] == u'=') {
+            ++i;
+            skipSpace();
+            if (i < n && (body[i] == u'"' || body[i] == u'\'')) {
+                const QChar q = body[i++];
+                const qsizetype v = i;
+                while (i < n && body[i] != q) ++i;
+                value = body.mid(v, i - v);
+                ++i;
+            } else {
+                const qsizetype v = i;
+                while (i < n && !body[i].isSpace()) ++i;
+                value = body.mid(v, i - v);
+            }
+        }
+        t.attrs.insert(key, decodeEntities(value));
+    }
+    return t;
+}
+
+std::optional<RGBA> parseColor(QString s)
+{
+    s = s.trimmed();
+    if (s.startsWith(u'#')) s.remove(0, 1);
+    else if (s.startsWith(u"0x", Qt::CaseInsensitive)) s.remove(0, 2);
+    bool ok = false;
+    const uint v = s.toUInt(&ok, 16);
+    if (!ok || s.size() != 6) return std::nullopt;
+    return RGBA{uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v), 255};
+}
+
+TextAlign parseAlign(const QString &a, TextAlign fallback)
+{
+    const QString s = a.toLower();
+    if (s == u"left") return TextAlign::Left;
+    if (s == u"right") return TextAlign::Right;
+    if (s == u"center") return TextAlign::Center;
+    if (s == u"justify") return TextAlign::Justify;
+    return fallback;
+}
+
+struct Builder {
+    std::vector<TextParagraph> paragraphs;
+    TextAlign baseAlign;
+
+    explicit Builder(TextAlign a) : baseAlign(a) { paragraphs.emplace_back(); paragraphs.back().align = a; }
+    TextParagraph &cur() { return paragraphs.back(); }
+    void text(const QString &s, const TextFormat &f)
+    {
+        qsizetype start = 0;
+        for (qsizetype i = 0; i <= s.size(); ++i) {
+            const bool brk = i < s.size() && (s[i] == u'\r' || s[i] == u'\n');
+            if (i < s.size() && !brk) continue;
+            if (i > start) append(s.mid(start, i - start), f);
+            if (brk) {
+                if (s[i] == u'\r' && i + 1 < s.size() && s[i + 1] == u'\n') ++i;
+                lineBreak();
+            }
+            start = i + 1;
+        }
+    }
+    void append(const QString &s, const TextFormat &f)
+    {
+        auto &spans = cur().spans;
+        if (!spans.empty() && spans.back().format == f) spans.back().text += s;
+        else spans.push_back({s, f});
+    }
+    void lineBreak(std::optional<TextAlign> align = std::nullopt)
+    {
+        const TextAlign a = align ? *align : cur().align;
+        paragraphs.emplace_back();
+        cur().align = a;
+    }
+};
+
+}  // namespace
+
+std::vector<TextParagraph> parseFieldText(const QString &text, bool html, const TextFormat &base,
+                                          TextAlign baseAlign)
+{
+    Builder b(baseAlign);
+    if (!html) {
+        b.text(text, base);
+        return b.paragraphs;
+    }
+    std::vector<std::pair<QString, TextFormat>> stack{{QString(), base}};
+    auto format = [&]() -> const TextFormat & { return stack.back().second; };
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    int depthGuard = 0;
+    while (i < n) {
+        if (text[i] != u'<') {
+            const qsizetype lt = text.indexOf(u'<', i);
+            const qsizetype end = lt < 0 ? n : lt;
+            b.text(decodeEntities(text.mid(i, end - i)), format());
+            i = end;
+            continue;
+        }
+        const qsizetype gt = text.indexOf(u'>', i);
+        if (gt < 0) {  // a stray '<' is text
+            b.text(text.mid(i), format());
+            break;
+        }
+        const Tag t = parseTag(text.mid(i + 1, gt - i - 1));
+        i = gt + 1;
+        if (t.closing) {
+            if (t.name == u"p" || t.name == u"li") b.lineBreak(baseAlign);
+            for (size_t k = stack.size(); k-- > 1;)
+                if (stack[k].first == t.name) { stack.resize(k); break; }
+            continue;
+        }
+        if (t.name == u"br") { b.lineBreak(); continue; }
+        if (t.name == u"p" || t.name == u"li") {
+            if (!b.cur().spans.empty()) b.lineBreak();
+            b.cur().align = parseAlign(t.attrs.value(QStringLiteral("align")), b.cur().align);
+            if (t.name == u"li") b.cur().bullet = true;
+        }
+        TextFormat f = format();
+        if (t.name == u"b") f.bold = true;
+        else if (t.name == u"i") f.italic = true;
+        else if (t.name == u"u") f.underline = true;
+        else if (t.name == u"a") f.url = t.attrs.value(QStringLiteral("href"));
+        else if (t.name == u"font") {
+            if (t.attrs.contains(QStringLiteral("face"))) f.face = t.attrs.value(QStringLiteral("face"));
+            const QString size = t.attrs.value(QStringLiteral("size")).trimmed();
+            bool ok = false;
+            const double v = size.toDouble(&ok);
+            if (ok) {
+                const double px = (size.startsWith(u'+') || size.startsWith(u'-')) ? f.size / 20 + v : v;
+                f.size = std::clamp(px, 1.0, 1000.0) * 20;
+            }
+            if (auto c = parseColor(t.attrs.value(QStringLiteral("color")))) f.color = *c;
+        } else if (t.name != u"p" && t.name != u"li" && t.name != u"textformat" && t.name != u"span") {
+            continue;  // unknown tags carry no formatting and have no closing effect
+        }
+        if (++depthGuard > 10000) break;  // hostile nesting: stop formatting, keep what we have
+        stack.emplace_back(t.name, f);
+    }
+    if (b.paragraphs.size() > 1 && b.paragraphs.back().spans.empty()) b.paragraphs.pop_back();
+    return b.paragraphs;
+}
+
+QFont deviceFont(const TextFormat &f)
+{
+    QFont font;
+    const QString face = f.face.trimmed();
+    if (face.compare(u"_serif", Qt::CaseInsensitive) == 0 || face.compare(u"Times New Roman", Qt::CaseInsensitive) == 0) {
+        font.setFamily(QStringLiteral("serif"));
+        font.setStyleHint(QFont::Serif);
+    } else if (face.compare(u"_typewriter", Qt::CaseInsensitive) == 0 ||
+               face.compare(u"Courier New", Qt::CaseInsensitive) == 0) {
+        font.setFamily(QStringLiteral("monospace"));
+        font.setStyleHint(QFont::TypeWriter);
+    } else if (face.isEmpty() || face.startsWith(u'_')) {
+        font.setFamily(QStringLiteral("sans-serif"));
+        font.setStyleHint(QFont::SansSerif);
+    } else {
+        font.setFamily(face);
+        font.setStyleHint(QFont::SansSerif);
+    }
+    font.setPixelSize(std::max(1, int(std::lround(f.size))));  // twips: drawn under the stage transform
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    font.setUnderline(f.underline);
+    font.setKerning(false);
+    return font;
+}
+
+namespace {
+
+struct Metrics {
+    double ascent, descent;
+};
+
+double embeddedAdvance(const Font &font, QChar ch, double size)
+{
+    const double scale = size / font.emSize;
+    auto it = font.glyphForCode.constFind(ch.unicode());
+    if (it == font.glyphForCode.constEnd()) return ch.isSpace() ? size / 4 : 0;
+    const Glyph &g = font.glyphs[size_t(*it)];
+    if (font.hasLayout) return g.advance * scale;
+    return (g.bounds.xMax > 0 ? g.bounds.xMax : font.emSize / 2) * scale;
+}
+
+Metrics metricsFor(const TextFormat &f, const Font *embedded)
+{
+    if (embedded && (embedded->ascent || embedded->descent)) {
+        const double scale = f.size / embedded->emSize;
+        return {embedded->ascent * scale, embedded->descent * scale};
+    }
+    if (embedded) return {f.size * 0.8, f.size * 0.2};
+    const QFontMetricsF fm(deviceFont(f));
+    return {fm.ascent(), fm.descent()};
+}
+
+double widthOf(const QString &s, const TextFormat &f, const Font *embedded)
+{
+    if (embedded) {
+        double w = 0;
+        for (QChar c : s) w += embeddedAdvance(*embedded, c, f.size);
+        return w;
+    }
+    return QFontMetricsF(deviceFont(f)).horizontalAdvance(s);
+}
+
+}  // namespace
+
+FieldLayout layoutField(const std::vector<TextParagraph> &paragraphs, const EditText &field,
+                        const FontLookup &lookup)
+{
+    FieldLayout out;
+    const double left = field.bounds.xMin + kGutter + field.leftMargin;
+    const double available = std::max(0.0, field.bounds.width() - 2 * kGutter - double(field.leftMargin) - field.rightMargin);
+    double y = field.bounds.yMin + kGutter;
+    int lineBudget = 10000;
+
+    for (const TextParagraph &para : paragraphs) {
+        std::vector<LaidOutLine> lines(1);
+        double x = field.indent;
+        auto newLine = [&] { lines.emplace_back(); x = 0; };
+        auto place = [&](const QString &piece, const TextFormat &f, const Font *emb, uint16_t fid, double w) {
+            LaidOutLine &line = lines.back();
+            if (!line.runs.empty() && line.runs.back().format == f && line.runs.back().embedded == emb &&
+                std::abs(line.runs.back().x + line.runs.back().width - x) < 0.01) {
+                line.runs.back().text += piece;
+                line.runs.back().width += w;
+            } else {
+                line.runs.push_back({piece, f, x, w, emb, fid});
+            }
+            const Metrics m = metricsFor(f, emb);
+            line.ascent = std::max(line.ascent, m.ascent);
+            line.descent = std::max(line.descent, m.descent);
+            x += w;
+            line.width = x;
+        };
+        if (para.bullet) {
+            TextFormat bf = para.spans.empty() ? TextFormat() : para.spans.front().format;
+            uint16_t fid = 0;
+            const Font *emb = lookup(bf, fid);
+            place(QStringLiteral("\u2022 "), bf, emb, fid, widthOf(QStringLiteral("\u2022 "), bf, emb));
+        }
+        for (const TextSpan &span : para.spans) {
+            uint16_t fid = 0;
+            const Font *emb = lookup(span.format, fid);
+            if (!field.wordWrap) {
+                place(span.text, span.format, emb, fid, widthOf(span.text, span.format, emb));
+                continue;
+            }
+            // Words keep their trailing spaces; a word that does not fit starts a new line.
+            qsizetype i = 0;
+            while (i < span.text.size()) {
+                qsizetype j = i;
+                while (j < span.text.size() && !span.text[j].isSpace()) ++j;
+                while (j < span.text.size() && span.text[j].isSpace()) ++j;
+                const QString word = span.text.mid(i, j - i);
+                const double w = widthOf(word, span.format, emb);
+                const double inkW = widthOf(word.trimmed(), span.format, emb);
+                if (x > 0 && x + inkW > available && !lines.back().runs.empty()) newLine();
+                place(word, span.format, emb, fid, w);
+                i = j;
+            }
+        }
+        for (LaidOutLine &line : lines) {
+            if (--lineBudget < 0) break;
+            if (line.runs.empty()) {  // an empty line still takes the paragraph's height
+                TextFormat f;
+                f.size = field.fontHeight;
+                if (!para.spans.empty()) f = para.spans.back().format;
+                uint16_t fid = 0;
+                const Metrics m = metricsFor(f, lookup(f, fid));
+                line.ascent = m.ascent;
+                line.descent = m.descent;
+            }
+            double shift = 0;
+            if (para.align == TextAlign::Right) shift = available - line.width;
+            else if (para.align == TextAlign::Center) shift = (available - line.width) / 2;
+            for (LaidOutRun &r : line.runs) r.x += left + shift;
+            line.baseline = y + line.ascent;
+            y += line.ascent + line.descent + field.leading;
+            out.lines.push_back(std::move(line));
+        }
+    }
+    out.height = y - field.bounds.yMin - kGutter;
+    return out;
+}
+
+// ---------------------------------------------------------------- drawing
+
+void Renderer::Private::clearTextCache() {}
+
+void Renderer::Private::drawEditText(QPainter &p, const RenderNode &node, const EditText &e,
+                                     const QTransform &t, const ColorTransform &cx)
+{
+    const QRectF box(e.bounds.xMin, e.bounds.yMin, e.bounds.width(), e.bounds.height());
+    p.save();
+    p.setTransform(t);
+    if (e.border) {
+        QPen pen(toQColor(cx.apply({0, 0, 0, 255})));
+        pen.setCosmetic(true);
+        pen.setWidthF(1);
+        p.setPen(pen);
+        p.setBrush(toQColor(cx.apply({255, 255, 255, 255})));
+        p.drawRect(box);
+    }
+    p.setClipRect(box, Qt::IntersectClip);
+
+    const Font *fieldFont = e.hasFont ? movie->get<Font>(e.fontId) : nullptr;
+    TextFormat base;
+    base.face = fieldFont ? fieldFont->name : QStringLiteral("_sans");
+    base.size = e.fontHeight;
+    base.color = node.hasTextColorOverride ? node.textColorOverride : e.textColor;
+    base.bold = fieldFont && fieldFont->bold;
+    base.italic = fieldFont && fieldFont->italic;
+
+    const bool useDefault = node.text.isNull();
+    QString text = useDefault ? e.initialText : node.text;
+    const bool html = useDefault ? e.html : node.html;
+    std::vector<TextParagraph> paragraphs = parseFieldText(text, html, base, e.align);
+    if (e.password)
+        for (TextParagraph &para : paragraphs)
+            for (TextSpan &sp : para.spans) sp.text = QString(sp.text.size(), u'*');
+
+    const FontLookup lookup = [&](const TextFormat &f, uint16_t &fid) -> const Font * {
+        if (!e.useOutlines) return nullptr;
+        if (fieldFont && !fieldFont->glyphs.empty() &&
+            (f.face.isEmpty() || f.face.compare(fieldFont->name, Qt::CaseInsensitive) == 0)) {
+            fid = e.fontId;
+            return fieldFont;
+        }
+        for (auto it = movie->dictionary.constBegin(); it != movie->dictionary.constEnd(); ++it) {
+            const Font *font = std::get_if<Font>(&it->data);
+            if (font && !font->glyphs.empty() && font->name.compare(f.face, Qt::CaseInsensitive) == 0 &&
+                font->bold == f.bold && font->italic == f.italic) {
+                fid = it.key();
+                return font;
+            }
+        }
+        return nullptr;
+    };
+    const FieldLayout layout = layoutField(paragraphs, e, lookup);
+
+    double scrollOffset = 0;
+    if (node.scroll > 0 && size_t(node.scroll) < layout.lines.size())
+        scrollOffset = layout.lines[size_t(node.scroll)].baseline - layout.lines[size_t(node.scroll)].ascent -
+                       (e.bounds.yMin + kGutter);
+    for (const LaidOutLine &line : layout.lines) {
+        const double baseline = line.baseline - scrollOffset;
+        if (baseline - line.ascent > e.bounds.yMax) break;
+        for (const LaidOutRun &run : line.runs) {
+            const QColor color = toQColor(cx.apply(run.format.color));
+            if (run.embedded) {
+                const double scale = run.format.size / run.embedded->emSize;
+                QPainterPath path;
+                path.setFillRule(Qt::OddEvenFill);
+                double x = run.x;
+                for (QChar c : run.text) {
+                    auto it = run.embedded->glyphForCode.constFind(c.unicode());
+                    if (it != run.embedded->glyphForCode.constEnd()) {
+                        const QPainterPath &gp = glyphPath(run.fontId, *run.embedded, uint32_t(*it));
+                        path.addPath(QTransform(scale, 0, 0, scale, x, baseline).map(gp));
+                    }
+                    x += embeddedAdvance(*run.embedded, c, run.format.size);
+                }
+                p.fillPath(path, color);
+                if (run.format.underline)
+                    p.fillRect(QRectF(run.x, baseline + run.format.size * 0.1, run.width, std::max(20.0, run.format.size / 16)), color);
+            } else {
+                p.setFont(deviceFont(run.format));
+                p.setPen(color);
+                p.drawText(QPointF(run.x, baseline), run.text);
+            }
+        }
+    }
+    p.restore();
+}
+
+}  // namespace vedaris::flash::render
