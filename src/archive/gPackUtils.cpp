@@ -157,6 +157,10 @@ QString ResolvePath(const QString &name, const QString &baseDir)
     QString dir = AddSlash(base);
     for (int i = 0; i < ups; ++i)
         dir = parentDir(dir);
+    // A name written "\pics\a.gif" means the same file as "pics\a.gif";
+    // keep one separator so that names compare equal after StripAppDir.
+    if (!dir.isEmpty() && isSeparator(dir.back()) && rest.startsWith(QLatin1Char('\\')))
+        rest.remove(0, 1);
     return dir + rest;
 }
 

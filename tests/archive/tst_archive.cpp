@@ -478,6 +478,8 @@ private slots:
         QTest::newRow("posix climb") << "../img/a.gif" << "/opt/course/html/" << "/opt/course/img\\a.gif";
         QTest::newRow("posix climb past root") << "..\\..\\..\\a" << "/opt/" << "/a";
         QTest::newRow("posix absolute name") << "/etc/x" << "/opt/" << "/etc/x";
+        QTest::newRow("leading backslash, one separator") << "\\pics\\a.gif" << "/opt/c/" << "/opt/c/pics\\a.gif";
+        QTest::newRow("leading backslash, windows base") << "\\a.gif" << "C:\\c\\" << "C:\\c\\a.gif";
     }
     void resolvePath()
     {
