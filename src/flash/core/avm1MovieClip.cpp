@@ -1,0 +1,542 @@
+// The MovieClip and TextField faces: display properties, child lookup by
+// instance name, and the MovieClip methods scripts call.
+
+#include "flash/core/avm1Vm.h"
+#include "flash/core/displayObject.h"
+#include "flash/core/player.h"
+
+#include <cmath>
+
+namespace vedaris::flash::avm1 {
+
+using core::DisplayObject;
+using core::MovieClip;
+
+namespace {
+
+const char *const propertyNames[] = {
+    "_x", "_y", "_xscale", "_yscale", "_currentframe", "_totalframes", "_alpha", "_visible",
+    "_width", "_height", "_rotation", "_target", "_framesloaded", "_name", "_droptarget", "_url",
+    "_highquality", "_focusrect", "_soundbuftime", "_quality", "_xmouse", "_ymouse"};
+constexpr int propertyCount = int(sizeof propertyNames / sizeof *propertyNames);
+
+double scaleX(const swf::Matrix &m) { return std::sqrt(m.a * m.a + m.b * m.b); }
+double scaleY(const swf::Matrix &m) { return std::sqrt(m.c * m.c + m.d * m.d); }
+double rotation(const swf::Matrix &m) { return std::atan2(m.b, m.a); }
+
+void setScaleRotation(swf::Matrix &m, double sx, double sy, double rot)
+{
+    // Keep the skew between the axes the matrix already has.
+    const double skew = std::atan2(-m.c, m.d) - std::atan2(m.b, m.a);
+    m.a = sx * std::cos(rot);
+    m.b = sx * std::sin(rot);
+    m.c = -sy * std::sin(rot + skew);
+    m.d = sy * std::cos(rot + skew);
+}
+
+QString slashPath(const DisplayObject *d)
+{
+    QStringList parts;
+    for (; d && d->parent; d = d->parent)
+        parts.prepend(d->name);
+    return QStringLiteral("/") + parts.join(QLatin1Char('/'));
+}
+
+QPointF toLocal(const DisplayObject *d, QPointF stageTwips)
+{
+    const swf::Matrix m = d->stageMatrix();
+    const double det = m.a * m.d - m.b * m.c;
+    if (std::fabs(det) < 1e-12)
+        return {};
+    const double x = stageTwips.x() - m.tx, y = stageTwips.y() - m.ty;
+    return QPointF((m.d * x - m.c * y) / det, (-m.b * x + m.a * y) / det);
+}
+
+QPointF toStage(const DisplayObject *d, QPointF local)
+{
+    const swf::Matrix m = d->stageMatrix();
+    return QPointF(m.a * local.x() + m.c * local.y() + m.tx, m.b * local.x() + m.d * local.y() + m.ty);
+}
+
+QRectF stageBounds(const DisplayObject *d)
+{
+    const QRectF b = d->localBounds();
+    if (b.isNull())
+        return {};
+    const QPointF p[4] = {toStage(d, b.topLeft()), toStage(d, b.topRight()), toStage(d, b.bottomLeft()),
+                          toStage(d, b.bottomRight())};
+    double x0 = p[0].x(), x1 = x0, y0 = p[0].y(), y1 = y0;
+    for (const QPointF &q : p) {
+        x0 = std::min(x0, q.x());
+        x1 = std::max(x1, q.x());
+        y0 = std::min(y0, q.y());
+        y1 = std::max(y1, q.y());
+    }
+    return QRectF(QPointF(x0, y0), QPointF(x1, y1));
+}
+
+DisplayObject *selfDisplay(Vm &vm, Object *self)
+{
+    return vm.clipOf(self);
+}
+
+MovieClip *selfClip(Vm &vm, Object *self)
+{
+    DisplayObject *d = vm.clipOf(self);
+    return d ? d->asClip() : nullptr;
+}
+
+Value arg(const Args &a, size_t i)
+{
+    return i < a.size() ? a[i] : Value();
+}
+
+void gotoValue(Vm &vm, MovieClip *mc, const Value &frame, bool play)
+{
+    if (!mc)
+        return;
+    int target = -1;
+    if (frame.isString()) {
+        bool ok = false;
+        const double n = frame.asString().toDouble(&ok);
+        target = ok ? int(n) - 1 : mc->frameForLabel(frame.asString());
+    } else {
+        const double n = vm.toNumber(frame);
+        if (std::isfinite(n))
+            target = int(std::clamp(n, 1.0, 1e6)) - 1;
+    }
+    if (target < 0)
+        return;
+    mc->player().scriptGoto(mc, target, play);
+}
+
+void copyInit(Vm &vm, Object *from, Object *to)
+{
+    if (!from || !to)
+        return;
+    for (const QString &n : from->enumerate(vm))
+        to->set(vm, n, from->get(vm, n));
+}
+
+Value mcPlay(Vm &vm, Object *self, const Args &) { if (auto *mc = selfClip(vm, self)) mc->playing = true; return {}; }
+Value mcStop(Vm &vm, Object *self, const Args &) { if (auto *mc = selfClip(vm, self)) mc->playing = false; return {}; }
+Value mcGotoAndPlay(Vm &vm, Object *self, const Args &a) { gotoValue(vm, selfClip(vm, self), arg(a, 0), true); return {}; }
+Value mcGotoAndStop(Vm &vm, Object *self, const Args &a) { gotoValue(vm, selfClip(vm, self), arg(a, 0), false); return {}; }
+Value mcNextFrame(Vm &vm, Object *self, const Args &)
+{
+    if (auto *mc = selfClip(vm, self))
+        mc->player().scriptGoto(mc, mc->currentFrame() + 1, false);
+    return {};
+}
+Value mcPrevFrame(Vm &vm, Object *self, const Args &)
+{
+    if (auto *mc = selfClip(vm, self))
+        mc->player().scriptGoto(mc, std::max(0, mc->currentFrame() - 1), false);
+    return {};
+}
+Value mcBytes(Vm &vm, Object *self, const Args &)
+{
+    if (!selfDisplay(vm, self))
+        return {};
+    return Value(double(selfDisplay(vm, self)->player().movie().header.fileLength));
+}
+
+int scriptDepth(Vm &vm, const Value &v)
+{
+    const double d = vm.toNumber(v);
+    if (!std::isfinite(d))
+        return core::ScriptDepthOffset;
+    return int(std::clamp(d, -double(core::ScriptDepthOffset), 1048575.0)) + core::ScriptDepthOffset;
+}
+
+Value mcAttachMovie(Vm &vm, Object *self, const Args &a)
+{
+    MovieClip *mc = selfClip(vm, self);
+    if (!mc)
+        return {};
+    const QString id = vm.toString(arg(a, 0));
+    const auto &exports = mc->player().movie().exports;
+    auto it = exports.constFind(id);
+    if (it == exports.constEnd()) {
+        for (auto i = exports.constBegin(); i != exports.constEnd(); ++i)
+            if (i.key().compare(id, Qt::CaseInsensitive) == 0) {
+                it = i;
+                break;
+            }
+    }
+    if (it == exports.constEnd())
+        return {};
+    DisplayObject *d = mc->placeCharacter(it.value(), scriptDepth(vm, arg(a, 2)), nullptr);
+    if (!d)
+        return {};
+    d->name = vm.toString(arg(a, 1));
+    d->dynamic = true;
+    Object *face = d->scriptObject();
+    copyInit(vm, arg(a, 3).asObject(), face);
+    if (MovieClip *child = d->asClip())
+        child->enterFirstFrame(mc->player().queue());
+    return Value(face);
+}
+
+Value mcDuplicate(Vm &vm, Object *self, const Args &a)
+{
+    DisplayObject *d = selfDisplay(vm, self);
+    if (!d)
+        return {};
+    DisplayObject *copy = d->player().duplicateClip(d, vm.toString(arg(a, 0)), scriptDepth(vm, arg(a, 1)) - core::ScriptDepthOffset);
+    if (!copy)
+        return {};
+    copyInit(vm, arg(a, 2).asObject(), copy->scriptObject());
+    return Value(copy->scriptObject());
+}
+
+Value mcRemove(Vm &vm, Object *self, const Args &)
+{
+    if (DisplayObject *d = selfDisplay(vm, self))
+        d->player().removeScriptClip(d);
+    return {};
+}
+
+Value mcCreateEmpty(Vm &vm, Object *self, const Args &a)
+{
+    MovieClip *mc = selfClip(vm, self);
+    if (!mc)
+        return {};
+    DisplayObject *d = mc->createEmptyClip(vm.toString(arg(a, 0)), scriptDepth(vm, arg(a, 1)));
+    return d ? Value(d->scriptObject()) : Value();
+}
+
+Value mcGetDepth(Vm &vm, Object *self, const Args &)
+{
+    DisplayObject *d = selfDisplay(vm, self);
+    return d ? Value(double(d->depth - core::ScriptDepthOffset)) : Value();
+}
+
+Value mcNextDepth(Vm &vm, Object *self, const Args &)
+{
+    MovieClip *mc = selfClip(vm, self);
+    if (!mc)
+        return {};
+    return Value(double(std::max(mc->highestDepth() + 1, core::ScriptDepthOffset) - core::ScriptDepthOffset));
+}
+
+Value mcHitTest(Vm &vm, Object *self, const Args &a)
+{
+    DisplayObject *d = selfDisplay(vm, self);
+    if (!d)
+        return Value(false);
+    const QRectF mine = stageBounds(d);
+    if (a.size() >= 2) {
+        const QPointF p(vm.toNumber(a[0]) * 20, vm.toNumber(a[1]) * 20);
+        return Value(mine.contains(p));
+    }
+    DisplayObject *other = vm.clipOf(arg(a, 0).asObject());
+    if (!other)
+        return Value(false);
+    return Value(mine.intersects(stageBounds(other)));
+}
+
+Value mcLocalToGlobal(Vm &vm, Object *self, const Args &a)
+{
+    DisplayObject *d = selfDisplay(vm, self);
+    Object *pt = arg(a, 0).asObject();
+    if (!d || !pt)
+        return {};
+    const QPointF s = toStage(d, QPointF(vm.toNumber(pt->get(vm, "x")) * 20, vm.toNumber(pt->get(vm, "y")) * 20));
+    pt->set(vm, "x", Value(s.x() / 20));
+    pt->set(vm, "y", Value(s.y() / 20));
+    return {};
+}
+
+Value mcGlobalToLocal(Vm &vm, Object *self, const Args &a)
+{
+    DisplayObject *d = selfDisplay(vm, self);
+    Object *pt = arg(a, 0).asObject();
+    if (!d || !pt)
+        return {};
+    const QPointF l = toLocal(d, QPointF(vm.toNumber(pt->get(vm, "x")) * 20, vm.toNumber(pt->get(vm, "y")) * 20));
+    pt->set(vm, "x", Value(l.x() / 20));
+    pt->set(vm, "y", Value(l.y() / 20));
+    return {};
+}
+
+Value mcGetBounds(Vm &vm, Object *self, const Args &a)
+{
+    DisplayObject *d = selfDisplay(vm, self);
+    if (!d)
+        return {};
+    QRectF r = vm.clipOf(arg(a, 0).asObject()) == d ? d->localBounds() : stageBounds(d);
+    Object *o = vm.newObject();
+    o->set(vm, "xMin", Value(r.left() / 20));
+    o->set(vm, "xMax", Value(r.right() / 20));
+    o->set(vm, "yMin", Value(r.top() / 20));
+    o->set(vm, "yMax", Value(r.bottom() / 20));
+    return Value(o);
+}
+
+Value mcStartDrag(Vm &vm, Object *self, const Args &a)
+{
+    DisplayObject *d = selfDisplay(vm, self);
+    if (!d)
+        return {};
+    const bool constrain = a.size() >= 5;
+    QRectF r;
+    if (constrain)
+        r = QRectF(QPointF(vm.toNumber(a[1]), vm.toNumber(a[2])), QPointF(vm.toNumber(a[3]), vm.toNumber(a[4])));
+    d->player().startDrag(d, vm.toBoolean(arg(a, 0)), constrain, r);
+    return {};
+}
+
+Value mcStopDrag(Vm &vm, Object *self, const Args &)
+{
+    if (DisplayObject *d = selfDisplay(vm, self))
+        d->player().stopDrag();
+    return {};
+}
+
+Value mcSwapDepths(Vm &vm, Object *self, const Args &a)
+{
+    DisplayObject *d = selfDisplay(vm, self);
+    if (!d || !d->parent)
+        return {};
+    int other;
+    if (DisplayObject *o = vm.clipOf(arg(a, 0).asObject())) {
+        if (o->parent != d->parent)
+            return {};
+        other = o->depth;
+    } else {
+        other = scriptDepth(vm, arg(a, 0));
+    }
+    d->parent->swapDepths(d->depth, other);
+    return {};
+}
+
+Value mcSetMask(Vm &vm, Object *self, const Args &a)
+{
+    DisplayObject *d = selfDisplay(vm, self);
+    if (!d)
+        return {};
+    Object *m = arg(a, 0).asObject();
+    d->maskedBy = vm.clipOf(m) ? static_cast<MovieClipObject *>(m) : nullptr;
+    return {};
+}
+
+Value mcGetUrl(Vm &vm, Object *, const Args &a)
+{
+    const QString url = vm.toString(arg(a, 0));
+    const QString target = vm.toString(arg(a, 1));
+    if (url.startsWith(QLatin1String("FSCommand:"), Qt::CaseInsensitive))
+        vm.host().fsCommand(url.mid(10), target);
+    else
+        vm.host().urlRequested(url, target, 0);
+    return {};
+}
+
+} // namespace
+
+int propertyIndex(const QString &name)
+{
+    for (int i = 0; i < propertyCount; ++i)
+        if (name.compare(QLatin1String(propertyNames[i]), Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QString propertyName(int index)
+{
+    return index >= 0 && index < propertyCount ? QString::fromLatin1(propertyNames[index]) : QString();
+}
+
+Value getClipProperty(Vm &vm, DisplayObject *d, int index)
+{
+    MovieClip *mc = d->asClip();
+    switch (index) {
+    case 0: return Value(d->matrix.tx / 20.0);
+    case 1: return Value(d->matrix.ty / 20.0);
+    case 2: return Value(scaleX(d->matrix) * 100);
+    case 3: return Value(scaleY(d->matrix) * 100);
+    case 4: return Value(mc ? double(std::max(0, mc->currentFrame()) + 1) : 1.0);
+    case 5: return Value(mc ? double(mc->totalFrames()) : 1.0);
+    case 6: return Value(d->cxform.aMult * 100);
+    case 7: return vm.version() < 5 ? Value(d->visible ? 1.0 : 0.0) : Value(d->visible);
+    case 8: return Value(d->boundsInParent().width() / 20.0);
+    case 9: return Value(d->boundsInParent().height() / 20.0);
+    case 10: return Value(rotation(d->matrix) * 180 / M_PI);
+    case 11: return Value(slashPath(d));
+    case 12: return Value(mc ? double(mc->totalFrames()) : 1.0);
+    case 13: return Value(d->name);
+    case 14: return Value(QString());
+    case 15: return Value(d->player().url);
+    case 16: return Value(1);
+    case 17: return Value(1);
+    case 18: return Value(5);
+    case 19: return Value("HIGH");
+    case 20: return Value(toLocal(d, d->player().mouseStage()).x() / 20.0);
+    case 21: return Value(toLocal(d, d->player().mouseStage()).y() / 20.0);
+    default: return Value();
+    }
+}
+
+void setClipProperty(Vm &vm, DisplayObject *d, int index, const Value &v)
+{
+    if (index == 13) {
+        d->name = vm.toString(v);
+        return;
+    }
+    const double n = vm.toNumber(v);
+    swf::Matrix &m = d->matrix;
+    switch (index) {
+    case 0: if (std::isfinite(n)) { m.tx = n * 20; d->scriptTransformed = true; } break;
+    case 1: if (std::isfinite(n)) { m.ty = n * 20; d->scriptTransformed = true; } break;
+    case 2: if (std::isfinite(n)) { setScaleRotation(m, n / 100, scaleY(m), rotation(m)); d->scriptTransformed = true; } break;
+    case 3: if (std::isfinite(n)) { setScaleRotation(m, scaleX(m), n / 100, rotation(m)); d->scriptTransformed = true; } break;
+    case 6: if (std::isfinite(n)) { d->cxform.aMult = n / 100; d->scriptTransformed = true; } break;
+    case 7: d->visible = vm.toBoolean(v); break;
+    case 8: case 9: {
+        const QRectF b = d->boundsInParent();
+        const double cur = index == 8 ? b.width() : b.height();
+        if (!std::isfinite(n) || n < 0 || cur <= 0)
+            break;
+        const double f = n * 20 / cur;
+        if (index == 8)
+            setScaleRotation(m, scaleX(m) * f, scaleY(m), rotation(m));
+        else
+            setScaleRotation(m, scaleX(m), scaleY(m) * f, rotation(m));
+        d->scriptTransformed = true;
+        break;
+    }
+    case 10:
+        if (std::isfinite(n)) {
+            setScaleRotation(m, scaleX(m), scaleY(m), std::fmod(n, 360.0) * M_PI / 180);
+            d->scriptTransformed = true;
+        }
+        break;
+    default: break; // the rest are read-only or global settings without effect here
+    }
+}
+
+bool MovieClipObject::getSpecial(Vm &vm, const QString &name, Value &out)
+{
+    if (!display)
+        return false;
+    if (name.startsWith(QLatin1Char('_'))) {
+        const int idx = propertyIndex(name);
+        if (idx >= 0) {
+            out = getClipProperty(vm, display, idx);
+            return true;
+        }
+        if (name.compare(QLatin1String("_parent"), Qt::CaseInsensitive) == 0) {
+            out = display->parent ? Value(display->parent->scriptObject()) : Value();
+            return true;
+        }
+        if (name.compare(QLatin1String("_root"), Qt::CaseInsensitive) == 0 ||
+            name.compare(QLatin1String("_level0"), Qt::CaseInsensitive) == 0) {
+            out = Value(vm.host().rootClip());
+            return true;
+        }
+    }
+    if (m_textField) {
+        auto *t = static_cast<core::EditTextInstance *>(display);
+        if (name == QLatin1String("text") || name == QLatin1String("htmlText")) {
+            out = Value(t->text);
+            return true;
+        }
+        if (name == QLatin1String("html")) {
+            out = Value(t->html);
+            return true;
+        }
+        if (name == QLatin1String("variable")) {
+            out = t->variable.isEmpty() ? Value::null() : Value(t->variable);
+            return true;
+        }
+        if (name == QLatin1String("length")) {
+            out = Value(double(t->text.size()));
+            return true;
+        }
+        return false;
+    }
+    if (findOwn(name))
+        return false;
+    if (MovieClip *mc = display->asClip()) {
+        DisplayObject *c = mc->childByName(name, heap().caseSensitive);
+        if (c && (c->type() == DisplayObject::Type::MovieClip || c->type() == DisplayObject::Type::EditText)) {
+            out = Value(c->scriptObject());
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MovieClipObject::setSpecial(Vm &vm, const QString &name, const Value &v)
+{
+    if (!display)
+        return false;
+    if (name.startsWith(QLatin1Char('_'))) {
+        const int idx = propertyIndex(name);
+        if (idx >= 0) {
+            setClipProperty(vm, display, idx, v);
+            return true;
+        }
+    }
+    if (m_textField) {
+        auto *t = static_cast<core::EditTextInstance *>(display);
+        if (name == QLatin1String("text") || name == QLatin1String("htmlText")) {
+            t->text = vm.toString(v);
+            if (name == QLatin1String("htmlText"))
+                t->html = true;
+            // A bound field writes through to its variable, so the next update keeps the text.
+            if (!t->variable.isEmpty() && t->parent)
+                vm.setVariablePath(t->variable, Value(t->text), t->parent->scriptObject());
+            return true;
+        }
+        if (name == QLatin1String("html")) {
+            t->html = vm.toBoolean(v);
+            return true;
+        }
+    }
+    return false;
+}
+
+void MovieClipObject::specialNames(QStringList &names)
+{
+    if (!display)
+        return;
+    if (MovieClip *mc = display->asClip())
+        for (const auto &[d, c] : mc->children())
+            if (!c->name.isEmpty() && (c->type() == DisplayObject::Type::MovieClip || c->type() == DisplayObject::Type::EditText))
+                names << c->name;
+}
+
+void installMovieClipBuiltins(Vm &vm)
+{
+    Object *proto = vm.newObject();
+    vm.movieClipProto = proto;
+    struct M {
+        const char *name;
+        FunctionObject::Native fn;
+    };
+    const M methods[] = {
+        {"play", mcPlay}, {"stop", mcStop}, {"gotoAndPlay", mcGotoAndPlay}, {"gotoAndStop", mcGotoAndStop},
+        {"nextFrame", mcNextFrame}, {"prevFrame", mcPrevFrame}, {"getBytesLoaded", mcBytes},
+        {"getBytesTotal", mcBytes}, {"attachMovie", mcAttachMovie}, {"duplicateMovieClip", mcDuplicate},
+        {"removeMovieClip", mcRemove}, {"createEmptyMovieClip", mcCreateEmpty}, {"getDepth", mcGetDepth},
+        {"getNextHighestDepth", mcNextDepth}, {"hitTest", mcHitTest}, {"localToGlobal", mcLocalToGlobal},
+        {"globalToLocal", mcGlobalToLocal}, {"getBounds", mcGetBounds}, {"startDrag", mcStartDrag},
+        {"stopDrag", mcStopDrag}, {"swapDepths", mcSwapDepths}, {"setMask", mcSetMask}, {"getURL", mcGetUrl},
+    };
+    for (const M &m : methods)
+        proto->putOwn(QString::fromLatin1(m.name), Value(vm.newNative(m.fn)), DontEnum);
+    FunctionObject *ctor = vm.newNative([](Vm &, Object *, const Args &) { return Value(); });
+    ctor->putOwn(QStringLiteral("prototype"), Value(proto), DontEnum);
+    proto->putOwn(QStringLiteral("constructor"), Value(ctor), DontEnum);
+    vm.global()->putOwn(QStringLiteral("MovieClip"), Value(ctor), DontEnum);
+
+    Object *tproto = vm.newObject();
+    vm.textFieldProto = tproto;
+    FunctionObject *tctor = vm.newNative([](Vm &, Object *, const Args &) { return Value(); });
+    tctor->putOwn(QStringLiteral("prototype"), Value(tproto), DontEnum);
+    tproto->putOwn(QStringLiteral("constructor"), Value(tctor), DontEnum);
+    vm.global()->putOwn(QStringLiteral("TextField"), Value(tctor), DontEnum);
+}
+
+} // namespace vedaris::flash::avm1

@@ -1,0 +1,292 @@
+#include "avm1Object.h"
+
+#include "avm1Vm.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vedaris::flash::avm1 {
+
+QString Object::key(const QString &name) const
+{
+    return m_heap.caseSensitive ? name : name.toLower();
+}
+
+Property *Object::findOwn(const QString &name)
+{
+    auto it = m_props.find(key(name));
+    return it == m_props.end() ? nullptr : &it.value();
+}
+
+void Object::putOwn(const QString &name, const Value &v, unsigned char flags)
+{
+    const QString k = key(name);
+    auto it = m_props.find(k);
+    if (it != m_props.end()) {
+        it->value = v;
+        it->getter = it->setter = nullptr;
+        it->flags = flags;
+        return;
+    }
+    Property p;
+    p.name = name;
+    p.value = v;
+    p.flags = flags;
+    p.order = m_nextOrder++;
+    m_props.insert(k, p);
+}
+
+void Object::addAccessor(const QString &name, Object *getter, Object *setter, unsigned char flags)
+{
+    putOwn(name, Value(), flags);
+    Property *p = findOwn(name);
+    p->getter = getter;
+    p->setter = setter;
+}
+
+void Object::setFlags(const QString &name, unsigned char set, unsigned char clear)
+{
+    if (Property *p = findOwn(name))
+        p->flags = (p->flags | set) & ~clear;
+}
+
+Value Object::get(Vm &vm, const QString &name, Object *self)
+{
+    if (!self)
+        self = this;
+    if (name == QLatin1String("__proto__"))
+        return Value(m_proto);
+    int guard = 0;
+    for (Object *o = this; o && guard < 256; o = o->m_proto, ++guard) {
+        Value out;
+        if (o->getSpecial(vm, name, out))
+            return out;
+        if (Property *p = o->findOwn(name)) {
+            if (p->getter)
+                return vm.call(Value(p->getter), self, {});
+            return p->value;
+        }
+    }
+    return Value();
+}
+
+bool Object::has(Vm &vm, const QString &name)
+{
+    int guard = 0;
+    for (Object *o = this; o && guard < 256; o = o->m_proto, ++guard) {
+        Value out;
+        if (o->getSpecial(vm, name, out) || o->findOwn(name))
+            return true;
+    }
+    return false;
+}
+
+void Object::set(Vm &vm, const QString &name, const Value &v)
+{
+    if (name == QLatin1String("__proto__")) {
+        Object *p = v.asObject();
+        // A cycle in the chain would make every lookup loop to the guard.
+        for (Object *q = p; q; q = q->m_proto)
+            if (q == this)
+                return;
+        m_proto = p;
+        return;
+    }
+    if (setSpecial(vm, name, v))
+        return;
+    if (Property *p = findOwn(name)) {
+        if (p->setter) {
+            vm.call(Value(p->setter), this, {v});
+            return;
+        }
+        if (p->getter || (p->flags & ReadOnly))
+            return;
+        p->value = v;
+        return;
+    }
+    int guard = 0;
+    for (Object *o = m_proto; o && guard < 256; o = o->m_proto, ++guard) {
+        if (Property *p = o->findOwn(name)) {
+            if (p->setter) {
+                vm.call(Value(p->setter), this, {v});
+                return;
+            }
+            if (p->getter)
+                return;
+            break;
+        }
+    }
+    putOwn(name, v);
+}
+
+bool Object::remove(Vm &, const QString &name)
+{
+    auto it = m_props.find(key(name));
+    if (it == m_props.end() || (it->flags & DontDelete))
+        return false;
+    m_props.erase(it);
+    return true;
+}
+
+QStringList Object::enumerate(Vm &)
+{
+    QStringList names;
+    QSet<QString> seen;
+    int guard = 0;
+    for (Object *o = this; o && guard < 256; o = o->m_proto, ++guard) {
+        QStringList special;
+        o->specialNames(special);
+        for (const QString &s : special)
+            if (!seen.contains(key(s))) {
+                seen.insert(key(s));
+                names << s;
+            }
+        std::vector<const Property *> props;
+        for (const Property &p : o->m_props)
+            props.push_back(&p);
+        std::sort(props.begin(), props.end(), [](auto *a, auto *b) { return a->order < b->order; });
+        for (const Property *p : props) {
+            const QString k = key(p->name);
+            if (seen.contains(k))
+                continue;
+            seen.insert(k);
+            if (!(p->flags & DontEnum))
+                names << p->name;
+        }
+    }
+    return names;
+}
+
+void Object::traceRefs(std::vector<Object *> &out) const
+{
+    if (m_proto)
+        out.push_back(m_proto);
+    for (const Property &p : m_props) {
+        if (Object *o = p.value.asObject())
+            out.push_back(o);
+        if (p.getter)
+            out.push_back(p.getter);
+        if (p.setter)
+            out.push_back(p.setter);
+    }
+    for (Object *i : interfaces)
+        out.push_back(i);
+}
+
+Heap::~Heap()
+{
+    for (Object *o : m_objects)
+        delete o;
+}
+
+void Heap::collect(const std::vector<Object *> &roots)
+{
+    std::vector<Object *> work(roots.begin(), roots.end());
+    while (!work.empty()) {
+        Object *o = work.back();
+        work.pop_back();
+        if (!o || o->marked)
+            continue;
+        o->marked = true;
+        o->traceRefs(work);
+    }
+    size_t keep = 0;
+    for (Object *o : m_objects) {
+        if (o->marked) {
+            o->marked = false;
+            m_objects[keep++] = o;
+        } else {
+            delete o;
+        }
+    }
+    m_objects.resize(keep);
+    m_afterLastCollect = keep;
+}
+
+void FunctionObject::traceRefs(std::vector<Object *> &out) const
+{
+    Object::traceRefs(out);
+    for (Object *o : scope)
+        out.push_back(o);
+    if (target)
+        out.push_back(target);
+}
+
+long long arrayIndex(const QString &name)
+{
+    if (name.isEmpty() || name.size() > 10)
+        return -1;
+    long long v = 0;
+    for (QChar c : name) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+        v = v * 10 + (c.unicode() - '0');
+    }
+    if (name.size() > 1 && name.at(0) == QLatin1Char('0'))
+        return -1;
+    return v;
+}
+
+bool ArrayObject::getSpecial(Vm &, const QString &name, Value &out)
+{
+    if (name == QLatin1String("length")) {
+        out = Value(double(items.size()));
+        return true;
+    }
+    const long long i = arrayIndex(name);
+    if (i >= 0 && size_t(i) < items.size()) {
+        out = items[size_t(i)];
+        return true;
+    }
+    return false;
+}
+
+void ArrayObject::resize(double n)
+{
+    if (!(n >= 0))
+        n = 0;
+    items.resize(size_t(std::min(n, double(MaxLength))));
+}
+
+bool ArrayObject::setSpecial(Vm &vm, const QString &name, const Value &v)
+{
+    if (name == QLatin1String("length")) {
+        resize(vm.toNumber(v));
+        return true;
+    }
+    const long long i = arrayIndex(name);
+    if (i >= 0 && size_t(i) < MaxLength) {
+        if (size_t(i) >= items.size())
+            items.resize(size_t(i) + 1);
+        items[size_t(i)] = v;
+        return true;
+    }
+    return false;
+}
+
+void ArrayObject::specialNames(QStringList &names)
+{
+    for (size_t i = 0; i < items.size() && i < 100000; ++i)
+        names << QString::number(i);
+}
+
+void ArrayObject::traceRefs(std::vector<Object *> &out) const
+{
+    Object::traceRefs(out);
+    for (const Value &v : items)
+        if (Object *o = v.asObject())
+            out.push_back(o);
+}
+
+bool BoxedObject::getSpecial(Vm &, const QString &name, Value &out)
+{
+    if (value.isString() && name == QLatin1String("length")) {
+        out = Value(double(value.asString().size()));
+        return true;
+    }
+    return false;
+}
+
+} // namespace vedaris::flash::avm1

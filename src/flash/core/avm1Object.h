@@ -1,0 +1,187 @@
+#pragma once
+// The AVM1 object model: property bags with a __proto__ chain, functions
+// (native or compiled ActionScript), arrays and boxed primitives, all owned by a
+// per-movie Heap with a mark-and-sweep collector that runs between frames.
+
+#include "avm1Value.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace vedaris::flash::avm1 {
+
+class Vm;
+class Heap;
+
+enum PropertyFlag : unsigned char { DontEnum = 1, DontDelete = 2, ReadOnly = 4 };
+
+struct Property {
+    QString name; // as first written, for enumeration
+    Value value;
+    Object *getter = nullptr; // addProperty
+    Object *setter = nullptr;
+    unsigned char flags = 0;
+    quint32 order = 0;
+};
+
+// Raised when a script exceeds a limit; the interpreter unwinds to the entry
+// point of the script and reports the reason to the host.
+struct ScriptAbort : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+using Args = std::vector<Value>;
+
+class Object {
+public:
+    enum class Kind : unsigned char { Plain, Function, Array, MovieClip, TextField, Boxed, Date, Activation };
+
+    explicit Object(Heap &heap) : m_heap(heap) {}
+    virtual ~Object() = default;
+    Object(const Object &) = delete;
+    Object &operator=(const Object &) = delete;
+
+    virtual Kind kind() const { return Kind::Plain; }
+    Heap &heap() const { return m_heap; }
+
+    Object *proto() const { return m_proto; }
+    void setProto(Object *p) { m_proto = p; }
+
+    // Full lookup through the prototype chain, running getters with `self`.
+    Value get(Vm &vm, const QString &name, Object *self = nullptr);
+    bool has(Vm &vm, const QString &name);
+    void set(Vm &vm, const QString &name, const Value &v);
+    bool remove(Vm &vm, const QString &name);
+
+    // Own storage, bypassing getters and the special members of subclasses.
+    Property *findOwn(const QString &name);
+    void putOwn(const QString &name, const Value &v, unsigned char flags = 0);
+    void addAccessor(const QString &name, Object *getter, Object *setter, unsigned char flags = 0);
+    void setFlags(const QString &name, unsigned char set, unsigned char clear);
+
+    // Enumerable names, own first, then the prototype chain.
+    QStringList enumerate(Vm &vm);
+    const QHash<QString, Property> &ownProperties() const { return m_props; }
+
+    // Members computed by a subclass (array length, clip properties, children).
+    virtual bool getSpecial(Vm &, const QString &, Value &) { return false; }
+    virtual bool setSpecial(Vm &, const QString &, const Value &) { return false; }
+    virtual void specialNames(QStringList &) {}
+
+    // Pushes every object this one references, for the collector.
+    virtual void traceRefs(std::vector<Object *> &out) const;
+
+    bool marked = false;
+    std::vector<Object *> interfaces; // ImplementsOp, on a constructor's prototype
+
+protected:
+    QString key(const QString &name) const;
+
+private:
+    Heap &m_heap;
+    Object *m_proto = nullptr;
+    QHash<QString, Property> m_props;
+    quint32 m_nextOrder = 0;
+};
+
+class Heap {
+public:
+    explicit Heap(size_t limit = 400000) : m_limit(limit) {}
+    ~Heap();
+    Heap(const Heap &) = delete;
+    Heap &operator=(const Heap &) = delete;
+
+    template <class T, class... A> T *make(A &&...args)
+    {
+        if (m_objects.size() >= m_limit)
+            throw ScriptAbort("too many objects");
+        auto *o = new T(*this, std::forward<A>(args)...);
+        m_objects.push_back(o);
+        return o;
+    }
+
+    // For objects capped elsewhere (the faces of display objects).
+    template <class T, class... A> T *makeAlways(A &&...args)
+    {
+        auto *o = new T(*this, std::forward<A>(args)...);
+        m_objects.push_back(o);
+        return o;
+    }
+
+    size_t count() const { return m_objects.size(); }
+    // Frees everything not reachable from the roots. Only call when no script runs.
+    void collect(const std::vector<Object *> &roots);
+    bool wantsCollection() const { return m_objects.size() > m_afterLastCollect * 2 + 2000; }
+
+    bool caseSensitive = false; // SWF 7 and later
+    int swfVersion = 6;
+
+private:
+    std::vector<Object *> m_objects;
+    size_t m_limit;
+    size_t m_afterLastCollect = 0;
+};
+
+class FunctionObject : public Object {
+public:
+    using Native = Value (*)(Vm &vm, Object *self, const Args &args);
+
+    explicit FunctionObject(Heap &h) : Object(h) {}
+    Kind kind() const override { return Kind::Function; }
+    void traceRefs(std::vector<Object *> &out) const override;
+
+    Native native = nullptr;
+    // Used by `new`; when absent, `new` makes a plain object and calls the function on it.
+    Native construct = nullptr;
+
+    // Compiled ActionScript (DefineFunction / DefineFunction2).
+    std::shared_ptr<const QByteArray> code;
+    int codeStart = 0;
+    int codeLength = 0;
+    int swfVersion = 6;
+    QString name;
+    QStringList params;
+    std::vector<unsigned char> paramRegisters; // DefineFunction2: 0 = by name
+    int registerCount = 0;
+    quint16 flags2 = 0;
+    bool isFunction2 = false;
+    std::vector<Object *> scope;  // captured scope chain, outermost first
+    Object *target = nullptr;     // the clip the function was defined in
+    std::shared_ptr<const std::vector<QString>> constants;
+};
+
+class ArrayObject : public Object {
+public:
+    explicit ArrayObject(Heap &h) : Object(h) {}
+    Kind kind() const override { return Kind::Array; }
+    bool getSpecial(Vm &vm, const QString &name, Value &out) override;
+    bool setSpecial(Vm &vm, const QString &name, const Value &v) override;
+    void specialNames(QStringList &names) override;
+    void traceRefs(std::vector<Object *> &out) const override;
+
+    void resize(double n);
+    std::vector<Value> items;
+    static constexpr size_t MaxLength = 1u << 20;
+};
+
+// String, Number and Boolean objects, and Date (the time as its value).
+class BoxedObject : public Object {
+public:
+    BoxedObject(Heap &h, const Value &v, Kind k = Kind::Boxed) : Object(h), value(v), m_kind(k) {}
+    Kind kind() const override { return m_kind; }
+    bool getSpecial(Vm &vm, const QString &name, Value &out) override;
+    Value value;
+
+private:
+    Kind m_kind;
+};
+
+// Parses a non-negative array index; -1 when the text is not one.
+long long arrayIndex(const QString &name);
+
+} // namespace vedaris::flash::avm1

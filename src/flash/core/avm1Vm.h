@@ -1,0 +1,187 @@
+#pragma once
+// The AVM1 interpreter: runs DoAction / DoInitAction / clip-event bytes and
+// compiled functions against the movie's object model. Every run is bounded by
+// an instruction budget and a call depth; exceeding either aborts that script
+// with a reason the host reports.
+
+#include "avm1Object.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace vedaris::flash::core {
+class DisplayObject;
+class MovieClip;
+} // namespace vedaris::flash::core
+
+namespace vedaris::flash::avm1 {
+
+// What the interpreter asks of the movie around it.
+class Host {
+public:
+    virtual ~Host() = default;
+    virtual Object *rootClip() = 0;
+    virtual void trace(const QString &text) = 0;
+    virtual void fsCommand(const QString &command, const QString &args) = 0;
+    // method: 0 none, 1 GET, 2 POST (GetURL2); target is the window or a level/clip path.
+    virtual void urlRequested(const QString &url, const QString &target, int method) = 0;
+    virtual void scriptAborted(const QString &reason) = 0;
+    virtual double elapsedMs() = 0; // since the movie started, on the movie's clock
+    virtual double mouseX() { return 0; }
+    virtual double mouseY() { return 0; }
+    virtual bool isKeyDown(int) { return false; }
+    virtual int lastKey() { return 0; }
+    virtual void setMouseVisible(bool) {}
+    virtual void stopSounds() {}
+    virtual void toggleQuality() {}
+};
+
+class MovieClipObject;
+
+class Vm {
+public:
+    struct Limits {
+        int instructionBudget = 200000; // per script run
+        int maxCallDepth = 256;
+        int maxStack = 100000;
+        int maxStringLength = 1 << 24;
+        int maxIntervals = 1000;
+    };
+
+    Vm(Host &host, int swfVersion);
+    ~Vm();
+    Vm(const Vm &) = delete;
+    Vm &operator=(const Vm &) = delete;
+
+    Heap &heap() { return m_heap; }
+    Host &host() { return m_host; }
+    int version() const { return m_version; }
+    Limits &limits() { return m_limits; }
+
+    // Runs an action block on a timeline. Aborts are reported, never thrown.
+    // Returns false when the script was aborted.
+    bool runActions(const std::shared_ptr<const QByteArray> &code, Object *clip, const QString &what = {});
+    // Calls a function from outside a script (events, intervals). Aborts are reported.
+    Value callFromHost(const Value &fn, Object *self, const Args &args, const QString &what = {});
+    // Calls a named method of an object if it exists (onEnterFrame, onLoad, listeners).
+    bool callMethodFromHost(Object *obj, const QString &name, const Args &args);
+
+    // The host's view of variables: "a/b:c", "_root.a.b", "name".
+    Value getVariablePath(const QString &path, Object *clip);
+    void setVariablePath(const QString &path, const Value &v, Object *clip);
+
+    // Inside natives and the interpreter:
+    Value call(const Value &fn, Object *self, const Args &args);
+    Value construct(const Value &ctor, const Args &args);
+    Value callMethod(const Value &target, const QString &name, const Args &args);
+    Object *newObject();
+    ArrayObject *newArray(const std::vector<Value> &items = {});
+    FunctionObject *newNative(FunctionObject::Native fn, FunctionObject::Native ctor = nullptr, int length = 0);
+    Object *toObject(const Value &v);
+
+    // Conversions, by this movie's version rules.
+    double toNumber(const Value &v);
+    QString toString(const Value &v);
+    bool toBoolean(const Value &v);
+    Value toPrimitive(const Value &v, bool preferString = false);
+    QString typeOf(const Value &v);
+    bool looseEquals(const Value &a, const Value &b);
+    bool strictEquals(const Value &a, const Value &b);
+    Value lessThan(const Value &a, const Value &b); // undefined when unordered
+
+    Object *global() const { return m_global; }
+    Object *objectProto = nullptr, *functionProto = nullptr, *arrayProto = nullptr;
+    Object *stringProto = nullptr, *numberProto = nullptr, *booleanProto = nullptr;
+    Object *dateProto = nullptr, *movieClipProto = nullptr, *textFieldProto = nullptr;
+    Object *errorProto = nullptr;
+    Object *keyObject = nullptr, *mouseObject = nullptr;
+
+    // The clip a path such as "/a/b", "../c", "_root.d" names, from `base`.
+    Object *resolveTarget(const QString &path, Object *base);
+    QString targetPath(Object *clip);
+    core::DisplayObject *clipOf(Object *o) const;
+
+    // setInterval timers, fired by the host after each frame.
+    int addInterval(const Value &fn, Object *self, const QString &method, const Args &args, double ms);
+    void clearInterval(int id);
+    void runDueIntervals(double nowMs);
+
+    // Everything reachable outside the heap that the collector must keep.
+    void addRoots(std::vector<Object *> &roots) const;
+    void collectGarbage(const std::vector<Object *> &extraRoots);
+
+    std::mt19937 &random() { return m_random; }
+    // A run in progress is being torn down (aborted or the host cancelled).
+    bool running() const { return m_depth > 0; }
+    void countInstruction();
+    // A cap on all scripts of one frame together, so many small scripts cannot hang it either.
+    void resetFrameBudget(long long n = 4000000) { m_frameBudget = n; }
+
+private:
+    struct Frame;
+    struct TryBlock;
+    friend class Interpreter;
+    void setupGlobals();
+    int execute(Frame &f, int pc, int end);
+    Value runFunction(FunctionObject *fn, Object *self, const Args &args, Object *newTarget);
+    Value getVariable(Frame &f, const QString &name);
+    void setVariable(Frame &f, const QString &name, const Value &v);
+    Object *findScopeHolder(Frame &f, const QString &name);
+    Value getMemberOf(const Value &obj, const QString &name);
+    void setMemberOf(const Value &obj, const QString &name, const Value &v);
+
+    Host &m_host;
+    int m_version;
+    Limits m_limits;
+    Heap m_heap;
+    Object *m_global = nullptr;
+    int m_depth = 0;
+    long long m_budget = 0;
+    long long m_frameBudget = 4000000;
+    int m_execDepth = 0;
+    std::mt19937 m_random;
+
+    struct Interval {
+        int id;
+        Value fn;
+        Object *self;
+        QString method;
+        Args args;
+        double periodMs;
+        double nextMs;
+    };
+    std::vector<Interval> m_intervals;
+    int m_nextInterval = 1;
+};
+
+// The ActionScript face of a movie clip or text field. Holds the display
+// object weakly: a removed clip leaves its object alive but detached.
+class MovieClipObject : public Object {
+public:
+    MovieClipObject(Heap &h, core::DisplayObject *d, bool textField)
+        : Object(h), display(d), m_textField(textField) {}
+    Kind kind() const override { return m_textField ? Kind::TextField : Kind::MovieClip; }
+    bool getSpecial(Vm &vm, const QString &name, Value &out) override;
+    bool setSpecial(Vm &vm, const QString &name, const Value &v) override;
+    void specialNames(QStringList &names) override;
+    core::DisplayObject *display = nullptr;
+
+private:
+    bool m_textField;
+};
+
+// The property index of GetProperty/SetProperty, -1 for an unknown name.
+int propertyIndex(const QString &name);
+QString propertyName(int index);
+Value getClipProperty(Vm &vm, core::DisplayObject *d, int index);
+void setClipProperty(Vm &vm, core::DisplayObject *d, int index, const Value &v);
+
+void installBuiltins(Vm &vm);
+void installMovieClipBuiltins(Vm &vm);
+
+} // namespace vedaris::flash::avm1

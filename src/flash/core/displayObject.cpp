@@ -1,0 +1,484 @@
+#include "flash/core/displayObject.h"
+
+#include "flash/core/avm1Vm.h"
+#include "flash/core/player.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vedaris::flash::core {
+
+namespace {
+
+QRectF toRectF(const swf::Rect &r)
+{
+    if (r.isEmpty())
+        return {};
+    return QRectF(r.xMin, r.yMin, r.width(), r.height());
+}
+
+QRectF mapRect(const swf::Matrix &m, const QRectF &r)
+{
+    if (r.isNull())
+        return {};
+    const QPointF pts[4] = {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()};
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (const QPointF &p : pts) {
+        const double x = m.a * p.x() + m.c * p.y() + m.tx;
+        const double y = m.b * p.x() + m.d * p.y() + m.ty;
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+    }
+    return QRectF(QPointF(x0, y0), QPointF(x1, y1));
+}
+
+int instanceCounter = 0;
+
+} // namespace
+
+DisplayObject::~DisplayObject()
+{
+    if (m_object)
+        m_object->display = nullptr;
+    if (m_player.dragged() == this)
+        m_player.stopDrag();
+    --m_player.displayObjectCount;
+}
+
+MovieClip *DisplayObject::asClip()
+{
+    return m_type == Type::MovieClip ? static_cast<MovieClip *>(this) : nullptr;
+}
+
+avm1::MovieClipObject *DisplayObject::scriptObject()
+{
+    if (!m_object) {
+        avm1::Vm &vm = m_player.vm();
+        // Display objects are capped on their own, so their faces bypass the heap limit.
+        m_object = vm.heap().makeAlways<avm1::MovieClipObject>(this, m_type == Type::EditText);
+        m_object->setProto(m_type == Type::EditText ? vm.textFieldProto : vm.movieClipProto);
+    }
+    return m_object;
+}
+
+QRectF DisplayObject::localBounds() const
+{
+    if (!character)
+        return {};
+    if (auto *s = std::get_if<swf::Shape>(&character->data))
+        return toRectF(s->bounds);
+    if (auto *m = std::get_if<swf::MorphShape>(&character->data)) {
+        const double t = ratio / 65535.0;
+        const QRectF a = toRectF(m->startBounds), b = toRectF(m->endBounds);
+        return QRectF(a.x() + (b.x() - a.x()) * t, a.y() + (b.y() - a.y()) * t,
+                      a.width() + (b.width() - a.width()) * t, a.height() + (b.height() - a.height()) * t);
+    }
+    if (auto *t = std::get_if<swf::StaticText>(&character->data))
+        return mapRect(t->matrix, toRectF(t->bounds));
+    if (auto *b = std::get_if<swf::Bitmap>(&character->data))
+        return QRectF(0, 0, b->width() * 20.0, b->height() * 20.0);
+    return {};
+}
+
+QRectF DisplayObject::boundsInParent() const
+{
+    return mapRect(matrix, localBounds());
+}
+
+swf::Matrix DisplayObject::stageMatrix() const
+{
+    swf::Matrix m = matrix;
+    int guard = 0;
+    for (const MovieClip *p = parent; p && guard < 10000; p = p->parent, ++guard)
+        m = p->matrix * m;
+    return m;
+}
+
+QRectF ButtonInstance::localBounds() const
+{
+    const swf::Button *b = character ? std::get_if<swf::Button>(&character->data) : nullptr;
+    if (!b)
+        return {};
+    QRectF r;
+    for (const swf::ButtonRecord &rec : b->records) {
+        if (!rec.stateUp)
+            continue;
+        const swf::Character *c = player().movie().character(rec.characterId);
+        if (!c)
+            continue;
+        QRectF cb;
+        if (auto *s = std::get_if<swf::Shape>(&c->data))
+            cb = toRectF(s->bounds);
+        else if (auto *t = std::get_if<swf::StaticText>(&c->data))
+            cb = mapRect(t->matrix, toRectF(t->bounds));
+        r = r.united(mapRect(rec.matrix, cb));
+    }
+    return r;
+}
+
+const swf::EditText *EditTextInstance::definition() const
+{
+    return character ? std::get_if<swf::EditText>(&character->data) : nullptr;
+}
+
+QRectF EditTextInstance::localBounds() const
+{
+    const swf::EditText *e = definition();
+    return e ? toRectF(e->bounds) : QRectF();
+}
+
+// ------------------------------------------------------------ MovieClip
+
+MovieClip::MovieClip(Player &p, const std::vector<swf::Frame> *frames, const QHash<QString, int> *labels)
+    : DisplayObject(p, Type::MovieClip), m_frames(frames), m_labels(labels)
+{
+}
+
+MovieClip::~MovieClip()
+{
+    // Children go first so that their faces are detached while the parent still exists.
+    m_children.clear();
+}
+
+int MovieClip::totalFrames() const
+{
+    return std::max<int>(1, m_frames ? int(m_frames->size()) : 0);
+}
+
+int MovieClip::frameForLabel(const QString &label) const
+{
+    if (!m_labels)
+        return -1;
+    auto it = m_labels->constFind(label);
+    if (it != m_labels->constEnd())
+        return it.value();
+    // Labels matched without regard to case, as the player did.
+    for (auto i = m_labels->constBegin(); i != m_labels->constEnd(); ++i)
+        if (i.key().compare(label, Qt::CaseInsensitive) == 0)
+            return i.value();
+    return -1;
+}
+
+DisplayObject *MovieClip::childAt(int d) const
+{
+    auto it = m_children.find(d);
+    return it == m_children.end() ? nullptr : it->second.get();
+}
+
+DisplayObject *MovieClip::childByName(const QString &n, bool caseSensitive) const
+{
+    if (n.isEmpty())
+        return nullptr;
+    for (const auto &[d, c] : m_children)
+        if (c->name.compare(n, caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0)
+            return c.get();
+    return nullptr;
+}
+
+void MovieClip::removeChild(int d)
+{
+    auto it = m_children.find(d);
+    if (it == m_children.end())
+        return;
+    player().aboutToRemove(it->second.get());
+    std::unique_ptr<DisplayObject> gone = std::move(it->second);
+    m_children.erase(it);
+    gone.reset();
+}
+
+DisplayObject *MovieClip::insertChild(int d, std::unique_ptr<DisplayObject> child)
+{
+    if (!child)
+        return nullptr;
+    removeChild(d);
+    child->parent = this;
+    child->depth = d;
+    DisplayObject *raw = child.get();
+    m_children[d] = std::move(child);
+    return raw;
+}
+
+void MovieClip::swapDepths(int a, int b)
+{
+    if (a == b)
+        return;
+    auto ia = m_children.find(a);
+    auto ib = m_children.find(b);
+    std::unique_ptr<DisplayObject> oa = ia != m_children.end() ? std::move(ia->second) : nullptr;
+    std::unique_ptr<DisplayObject> ob = ib != m_children.end() ? std::move(ib->second) : nullptr;
+    if (ia != m_children.end())
+        m_children.erase(ia);
+    ib = m_children.find(b);
+    if (ib != m_children.end())
+        m_children.erase(ib);
+    if (oa) {
+        oa->depth = b;
+        oa->dynamic = true;
+        m_children[b] = std::move(oa);
+    }
+    if (ob) {
+        ob->depth = a;
+        ob->dynamic = true;
+        m_children[a] = std::move(ob);
+    }
+}
+
+int MovieClip::highestDepth() const
+{
+    return m_children.empty() ? -1 : m_children.rbegin()->first;
+}
+
+QRectF MovieClip::localBounds() const
+{
+    QRectF r;
+    for (const auto &[d, c] : m_children) {
+        const QRectF b = c->boundsInParent();
+        if (!b.isNull())
+            r = r.isNull() ? b : r.united(b);
+    }
+    return r;
+}
+
+DisplayObject *MovieClip::placeCharacter(uint16_t id, int d, ActionQueue *queue)
+{
+    const swf::Character *c = player().movie().character(id);
+    if (!c || player().displayObjectCount >= Player::MaxDisplayObjects)
+        return nullptr;
+    std::unique_ptr<DisplayObject> obj;
+    if (auto *s = std::get_if<swf::Sprite>(&c->data)) {
+        obj = std::make_unique<MovieClip>(player(), &s->frames, &s->frameLabels);
+    } else if (auto *e = std::get_if<swf::EditText>(&c->data)) {
+        auto t = std::make_unique<EditTextInstance>(player());
+        t->variable = e->variableName;
+        t->html = e->html;
+        t->text = e->hasText ? e->initialText : QString();
+        obj = std::move(t);
+    } else if (std::holds_alternative<swf::Button>(c->data)) {
+        obj = std::make_unique<ButtonInstance>(player());
+    } else if (std::holds_alternative<std::monostate>(c->data) || std::holds_alternative<swf::Font>(c->data) ||
+               std::holds_alternative<swf::BinaryData>(c->data)) {
+        return nullptr;
+    } else {
+        obj = std::make_unique<GraphicInstance>(player());
+    }
+    ++player().displayObjectCount;
+    obj->characterId = id;
+    obj->character = c;
+    obj->placedThisTick = true;
+    DisplayObject *raw = insertChild(d, std::move(obj));
+    if (raw->type() == Type::EditText) {
+        // A field bound to a variable that does not exist yet gives it its initial text.
+        auto *t = static_cast<EditTextInstance *>(raw);
+        if (!t->variable.isEmpty() && !t->variable.contains(QLatin1Char(':')) && !t->variable.contains(QLatin1Char('.')) &&
+            !t->variable.contains(QLatin1Char('/'))) {
+            avm1::MovieClipObject *home = scriptObject();
+            if (!home->findOwn(t->variable))
+                home->putOwn(t->variable, avm1::Value(t->text));
+        }
+    }
+    if (queue)
+        if (MovieClip *mc = raw->asClip())
+            mc->enterFirstFrame(*queue);
+    return raw;
+}
+
+DisplayObject *MovieClip::createEmptyClip(const QString &n, int d)
+{
+    if (player().displayObjectCount >= Player::MaxDisplayObjects)
+        return nullptr;
+    ++player().displayObjectCount;
+    auto mc = std::make_unique<MovieClip>(player(), nullptr, nullptr);
+    mc->name = n;
+    mc->dynamic = true;
+    mc->placedThisTick = true;
+    mc->m_current = 0;
+    return insertChild(d, std::move(mc));
+}
+
+void MovieClip::applyPlace(const swf::PlaceObject &po, ActionQueue &queue, std::vector<MovieClip *> &created)
+{
+    const int d = po.depth;
+    DisplayObject *existing = childAt(d);
+    const bool place = po.version == 1 || po.hasCharacter;
+    if (place) {
+        if (existing && po.move && existing->characterId == po.characterId && !po.hasClipActions) {
+            // Same character again at a moved depth: keep the instance (and its timeline).
+        } else {
+            swf::Matrix m = existing && po.move ? existing->matrix : swf::Matrix{};
+            swf::ColorTransform cx = existing && po.move ? existing->cxform : swf::ColorTransform{};
+            QString keepName = existing && po.move ? existing->name : QString();
+            const int keepClip = existing && po.move ? existing->clipDepth : 0;
+            const uint16_t keepRatio = existing && po.move ? existing->ratio : 0;
+            removeChild(d);
+            DisplayObject *obj = placeCharacter(po.characterId, d, nullptr);
+            existing = nullptr;
+            if (!obj)
+                return;
+            obj->matrix = m;
+            obj->cxform = cx;
+            obj->name = keepName;
+            obj->clipDepth = keepClip;
+            obj->ratio = keepRatio;
+            if (po.hasClipActions)
+                obj->clipActions = po.clipActions;
+            if (MovieClip *mc = obj->asClip())
+                created.push_back(mc);
+            existing = obj;
+            if (po.version == 1) {
+                existing->matrix = po.matrix;
+                if (po.hasColorTransform)
+                    existing->cxform = po.colorTransform;
+                return;
+            }
+        }
+    }
+    if (!existing)
+        return;
+    if (!existing->scriptTransformed || place) {
+        if (po.hasMatrix)
+            existing->matrix = po.matrix;
+        if (po.hasColorTransform)
+            existing->cxform = po.colorTransform;
+    }
+    if (po.hasRatio)
+        existing->ratio = po.ratio;
+    if (po.hasName)
+        existing->name = po.name;
+    if (po.hasClipDepth)
+        existing->clipDepth = po.clipDepth;
+    if (po.hasVisible)
+        existing->visible = po.visible;
+    if (existing->name.isEmpty() && existing->type() == Type::MovieClip)
+        existing->name = QStringLiteral("instance") + QString::number(++instanceCounter);
+    (void)queue;
+}
+
+void MovieClip::applyFrameTags(int frame, ActionQueue &queue, std::vector<MovieClip *> &created, bool queueActions)
+{
+    if (!m_frames || frame < 0 || frame >= int(m_frames->size()))
+        return;
+    std::vector<QueuedAction> init, actions;
+    for (const swf::ControlTag &tag : (*m_frames)[size_t(frame)].tags) {
+        if (auto *po = std::get_if<swf::PlaceObject>(&tag)) {
+            applyPlace(*po, queue, created);
+        } else if (auto *ro = std::get_if<swf::RemoveObject>(&tag)) {
+            DisplayObject *c = childAt(ro->depth);
+            if (c && !c->dynamic)
+                removeChild(ro->depth);
+        } else if (auto *da = std::get_if<swf::DoAction>(&tag)) {
+            if (queueActions && !da->actions.isEmpty()) {
+                QueuedAction a;
+                a.clip = scriptObject();
+                a.code = std::make_shared<const QByteArray>(da->actions);
+                a.what = QStringLiteral("frame %1").arg(frame + 1);
+                actions.push_back(std::move(a));
+            }
+        } else if (auto *ia = std::get_if<swf::DoInitAction>(&tag)) {
+            // Class definitions: run once, even when the frame is only passed over.
+            if (!player().initActionsDone(ia->spriteId)) {
+                player().markInitActions(ia->spriteId);
+                QueuedAction a;
+                a.kind = QueuedAction::Kind::Init;
+                a.clip = scriptObject();
+                a.code = std::make_shared<const QByteArray>(ia->actions);
+                a.what = QStringLiteral("init actions of sprite %1").arg(ia->spriteId);
+                init.push_back(std::move(a));
+            }
+        }
+    }
+    for (auto &a : init)
+        queue.add(std::move(a));
+    for (auto &a : actions)
+        queue.add(std::move(a));
+}
+
+void MovieClip::queueFrameActions(int frame, ActionQueue &queue)
+{
+    if (!m_frames || frame < 0 || frame >= int(m_frames->size()))
+        return;
+    for (const swf::ControlTag &tag : (*m_frames)[size_t(frame)].tags)
+        if (auto *da = std::get_if<swf::DoAction>(&tag)) {
+            QueuedAction a;
+            a.clip = scriptObject();
+            a.code = std::make_shared<const QByteArray>(da->actions);
+            a.what = QStringLiteral("frame %1").arg(frame + 1);
+            queue.add(std::move(a));
+        }
+}
+
+namespace {
+// New clips get their first frame once the frame that placed them is complete,
+// unless the same seek removed them again.
+void enterCreated(MovieClip *parent, const std::vector<MovieClip *> &created, ActionQueue &queue)
+{
+    for (MovieClip *c : created) {
+        bool alive = false;
+        for (const auto &[d, child] : parent->children())
+            if (child.get() == c) {
+                alive = true;
+                break;
+            }
+        if (alive)
+            c->enterFirstFrame(queue);
+    }
+}
+} // namespace
+
+void MovieClip::enterFirstFrame(ActionQueue &queue)
+{
+    if (m_current >= 0)
+        return;
+    m_current = 0;
+    std::vector<MovieClip *> created;
+    applyFrameTags(0, queue, created, true);
+    enterCreated(this, created, queue);
+    player().queueLoadEvent(this);
+}
+
+void MovieClip::resetTimeline(ActionQueue &)
+{
+    std::vector<int> gone;
+    for (const auto &[d, c] : m_children)
+        if (!c->dynamic)
+            gone.push_back(d);
+    for (int d : gone)
+        removeChild(d);
+    m_current = -1;
+}
+
+void MovieClip::gotoFrame(int frame, ActionQueue &queue)
+{
+    frame = std::clamp(frame, 0, totalFrames() - 1);
+    if (frame == m_current)
+        return;
+    std::vector<MovieClip *> created;
+    int from = m_current + 1;
+    if (frame < m_current) {
+        resetTimeline(queue);
+        from = 0;
+    }
+    for (int f = from; f <= frame; ++f) {
+        m_current = f;
+        applyFrameTags(f, queue, created, f == frame);
+    }
+    m_current = frame;
+    enterCreated(this, created, queue);
+}
+
+void MovieClip::advance(ActionQueue &queue, bool loop)
+{
+    if (!playing || m_current < 0)
+        return;
+    const int total = totalFrames();
+    if (m_current + 1 < total) {
+        gotoFrame(m_current + 1, queue);
+    } else if (isRoot && !loop) {
+        playing = false;
+    } else if (total > 1) {
+        gotoFrame(0, queue);
+    }
+}
+
+} // namespace vedaris::flash::core

@@ -1,0 +1,149 @@
+#pragma once
+// Instances on a display list: graphics (shapes, static text, morphs), edit text
+// fields, buttons and movie clips with their own timelines.
+
+#include "flash/swf/swfTypes.h"
+
+#include <QRectF>
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace vedaris::flash::avm1 {
+class MovieClipObject;
+}
+
+namespace vedaris::flash::core {
+
+class Player;
+class MovieClip;
+struct ActionQueue;
+
+// Depths from PlaceObject tags count from 1; ActionScript sees them shifted so
+// that timeline depths are negative and script-created ones start at 0.
+constexpr int ScriptDepthOffset = 16384;
+
+class DisplayObject {
+public:
+    enum class Type { Graphic, MovieClip, EditText, Button };
+
+    DisplayObject(Player &player, Type type) : m_player(player), m_type(type) {}
+    virtual ~DisplayObject();
+    DisplayObject(const DisplayObject &) = delete;
+    DisplayObject &operator=(const DisplayObject &) = delete;
+
+    Player &player() const { return m_player; }
+    Type type() const { return m_type; }
+    MovieClip *asClip();
+
+    // Bounds in the object's own coordinates, twips; empty when it has none.
+    virtual QRectF localBounds() const;
+    // Bounds in the parent's coordinates.
+    QRectF boundsInParent() const;
+    // Matrix from this object's space to the stage.
+    swf::Matrix stageMatrix() const;
+
+    // The ActionScript object of clips and text fields, created on first use.
+    avm1::MovieClipObject *scriptObject();
+    avm1::MovieClipObject *existingScriptObject() const { return m_object; }
+
+    MovieClip *parent = nullptr;
+    int depth = 0;
+    uint16_t characterId = 0;
+    const swf::Character *character = nullptr;
+    swf::Matrix matrix;
+    swf::ColorTransform cxform;
+    uint16_t ratio = 0;
+    int clipDepth = 0;
+    QString name;
+    bool visible = true;
+    // Once a script sets a transform property, the timeline no longer moves the object.
+    bool scriptTransformed = false;
+    // Created by attachMovie/duplicateMovieClip/createEmptyMovieClip: kept when the
+    // timeline rebuilds its display list.
+    bool dynamic = false;
+    // The object was placed during the current tick and does not advance until the next.
+    bool placedThisTick = false;
+    std::vector<swf::ClipAction> clipActions;
+    // setMask(): the face of the clip that masks this one, if any.
+    avm1::MovieClipObject *maskedBy = nullptr;
+
+private:
+    Player &m_player;
+    Type m_type;
+    avm1::MovieClipObject *m_object = nullptr;
+};
+
+class GraphicInstance : public DisplayObject {
+public:
+    explicit GraphicInstance(Player &p) : DisplayObject(p, Type::Graphic) {}
+};
+
+class ButtonInstance : public DisplayObject {
+public:
+    explicit ButtonInstance(Player &p) : DisplayObject(p, Type::Button) {}
+    QRectF localBounds() const override;
+};
+
+class EditTextInstance : public DisplayObject {
+public:
+    explicit EditTextInstance(Player &p) : DisplayObject(p, Type::EditText) {}
+    const swf::EditText *definition() const;
+    QRectF localBounds() const override;
+
+    QString text;
+    bool html = false;
+    QString variable;
+};
+
+class MovieClip : public DisplayObject {
+public:
+    MovieClip(Player &p, const std::vector<swf::Frame> *frames, const QHash<QString, int> *labels);
+    ~MovieClip() override;
+
+    int totalFrames() const;
+    int currentFrame() const { return m_current; } // 0-based; -1 before the first frame
+    bool playing = true;
+
+    const std::vector<swf::Frame> *frames() const { return m_frames; }
+    int frameForLabel(const QString &label) const; // -1 when absent
+
+    // Moves one frame forward as a tick does: loops sprites, stops the root at its
+    // end unless `loop`.
+    void advance(ActionQueue &queue, bool loop);
+    // Enters frame 0 after placement.
+    void enterFirstFrame(ActionQueue &queue);
+    // Seeks; forward applies the control tags of the skipped frames, backward
+    // rebuilds from frame 0; only the target frame's actions are queued.
+    void gotoFrame(int frame, ActionQueue &queue);
+    void queueFrameActions(int frame, ActionQueue &queue);
+
+    const std::map<int, std::unique_ptr<DisplayObject>> &children() const { return m_children; }
+    DisplayObject *childAt(int depth) const;
+    DisplayObject *childByName(const QString &name, bool caseSensitive) const;
+    void removeChild(int depth);
+    DisplayObject *insertChild(int depth, std::unique_ptr<DisplayObject> child);
+    void swapDepths(int depth, int otherDepth);
+    int highestDepth() const;
+    QRectF localBounds() const override;
+
+    // Instantiates a dictionary character as a child (attachMovie, timeline places).
+    DisplayObject *placeCharacter(uint16_t id, int depth, ActionQueue *queue);
+    DisplayObject *createEmptyClip(const QString &name, int depth);
+
+    bool isRoot = false;
+
+private:
+    void applyFrameTags(int frame, ActionQueue &queue, std::vector<MovieClip *> &created, bool queueActions);
+    void applyPlace(const swf::PlaceObject &po, ActionQueue &queue, std::vector<MovieClip *> &created);
+    void resetTimeline(ActionQueue &queue);
+
+    const std::vector<swf::Frame> *m_frames;
+    const QHash<QString, int> *m_labels;
+    int m_current = -1;
+    std::map<int, std::unique_ptr<DisplayObject>> m_children;
+};
+
+} // namespace vedaris::flash::core

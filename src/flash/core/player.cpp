@@ -1,0 +1,568 @@
+#include "flash/core/player.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vedaris::flash::core {
+
+Player::Player(std::shared_ptr<const swf::Movie> movie) : m_movie(std::move(movie))
+{
+    int version = m_movie->header.version;
+    if (version <= 0)
+        version = 6;
+    m_vm = std::make_unique<avm1::Vm>(*this, version);
+    ++displayObjectCount;
+    m_root = std::make_unique<MovieClip>(*this, &m_movie->frames, &m_movie->frameLabels);
+    m_root->isRoot = true;
+}
+
+Player::~Player()
+{
+    // The display tree refers to the heap's objects; take it down first.
+    m_root.reset();
+    m_vm.reset();
+}
+
+double Player::frameRate() const
+{
+    const double fps = m_movie->header.framesPerSecond();
+    // Frame rate 0 meant "as fast as possible"; cap absurd values to something sane.
+    if (!(fps > 0.01))
+        return 12;
+    return std::min(fps, 120.0);
+}
+
+void Player::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    m_vm->resetFrameBudget();
+    m_root->enterFirstFrame(m_queue);
+    runQueue();
+}
+
+void Player::advanceTree(MovieClip *clip)
+{
+    if (clip->placedThisTick)
+        return;
+    clip->advance(m_queue, clip->isRoot ? loop : true);
+    for (const auto &[d, c] : clip->children())
+        if (MovieClip *mc = c->asClip())
+            advanceTree(mc);
+}
+
+namespace {
+void clearPlaced(DisplayObject *d)
+{
+    d->placedThisTick = false;
+    if (MovieClip *mc = d->asClip())
+        for (const auto &[depth, c] : mc->children())
+            clearPlaced(c.get());
+}
+
+void collectClips(MovieClip *clip, std::vector<avm1::MovieClipObject *> &out)
+{
+    out.push_back(clip->scriptObject());
+    for (const auto &[d, c] : clip->children())
+        if (MovieClip *mc = c->asClip())
+            collectClips(mc, out);
+}
+} // namespace
+
+void Player::tick()
+{
+    if (!m_started) {
+        start();
+        return;
+    }
+    m_vm->resetFrameBudget();
+    m_elapsedMs += 1000.0 / frameRate();
+    advanceTree(m_root.get());
+    std::vector<avm1::MovieClipObject *> clips;
+    collectClips(m_root.get(), clips);
+    for (avm1::MovieClipObject *o : clips)
+        if (o->display && !o->display->placedThisTick)
+            queueClipEvent(o->display, clipEvent::EnterFrame, QStringLiteral("onEnterFrame"));
+    runQueue();
+    m_vm->runDueIntervals(m_elapsedMs);
+    runQueue();
+    clearPlaced(m_root.get());
+    updateTextFields();
+    if (m_vm->heap().wantsCollection()) {
+        std::vector<avm1::Object *> roots;
+        collectRoots(m_root.get(), roots);
+        m_vm->collectGarbage(roots);
+    }
+}
+
+void Player::collectRoots(DisplayObject *d, std::vector<avm1::Object *> &out) const
+{
+    if (avm1::Object *o = d->existingScriptObject())
+        out.push_back(o);
+    if (d->maskedBy)
+        out.push_back(d->maskedBy);
+    if (MovieClip *mc = d->asClip())
+        for (const auto &[depth, c] : mc->children())
+            collectRoots(c.get(), out);
+}
+
+void Player::runQueue()
+{
+    if (m_queueDepth > 0)
+        return;
+    ++m_queueDepth;
+    size_t processed = 0;
+    for (size_t i = 0; i < m_queue.items.size(); ++i) {
+        if (++processed > ActionQueue::Limit) {
+            scriptAborted(QStringLiteral("too many scripts queued in one frame"));
+            break;
+        }
+        QueuedAction a = m_queue.items[i];
+        auto *face = static_cast<avm1::MovieClipObject *>(a.clip);
+        if (!face)
+            continue;
+        switch (a.kind) {
+        case QueuedAction::Kind::Actions:
+            // Frame scripts of a clip removed meanwhile do not run.
+            if (face->display)
+                m_vm->runActions(a.code, face, a.what);
+            break;
+        case QueuedAction::Kind::Init:
+            m_vm->runActions(a.code, face, a.what);
+            break;
+        case QueuedAction::Kind::Method:
+            m_vm->callMethodFromHost(face, a.method, {});
+            break;
+        }
+    }
+    m_queue.items.clear();
+    if (m_queue.dropped) {
+        scriptAborted(QStringLiteral("%1 queued scripts dropped").arg(m_queue.dropped));
+        m_queue.dropped = 0;
+    }
+    --m_queueDepth;
+}
+
+void Player::queueClipEvent(DisplayObject *d, uint32_t event, const QString &method)
+{
+    if (!d)
+        return;
+    for (const swf::ClipAction &ca : d->clipActions)
+        if ((ca.events & event) && !ca.actions.isEmpty()) {
+            QueuedAction a;
+            a.clip = d->scriptObject();
+            a.code = std::make_shared<const QByteArray>(ca.actions);
+            a.what = QStringLiteral("clip event");
+            m_queue.add(std::move(a));
+        }
+    if (!method.isEmpty() && d->type() == DisplayObject::Type::MovieClip) {
+        avm1::MovieClipObject *face = d->existingScriptObject();
+        if (face) {
+            QueuedAction a;
+            a.kind = QueuedAction::Kind::Method;
+            a.clip = face;
+            a.method = method;
+            m_queue.add(std::move(a));
+        }
+    }
+}
+
+void Player::queueLoadEvent(DisplayObject *d)
+{
+    queueClipEvent(d, clipEvent::Load, QStringLiteral("onLoad"));
+}
+
+void Player::aboutToRemove(DisplayObject *d)
+{
+    if (m_drag == d)
+        m_drag = nullptr;
+    if (!d->clipActions.empty())
+        queueClipEvent(d, clipEvent::Unload, QString());
+}
+
+void Player::gotoFrame(int frame)
+{
+    if (!m_started)
+        start();
+    m_vm->resetFrameBudget();
+    m_root->gotoFrame(frame, m_queue);
+    runQueue();
+    updateTextFields();
+}
+
+int Player::currentFrame() const
+{
+    return std::max(0, m_root->currentFrame());
+}
+
+int Player::totalFrames() const
+{
+    return m_root->totalFrames();
+}
+
+bool Player::isPlaying() const
+{
+    return m_root->playing;
+}
+
+void Player::setPlaying(bool playing)
+{
+    m_root->playing = playing;
+}
+
+void Player::scriptGoto(MovieClip *clip, int frame, bool play)
+{
+    clip->playing = play;
+    clip->gotoFrame(frame, m_queue);
+}
+
+DisplayObject *Player::duplicateClip(DisplayObject *source, const QString &name, int scriptDepth)
+{
+    MovieClip *parent = source ? source->parent : nullptr;
+    if (!parent || source->type() != DisplayObject::Type::MovieClip)
+        return nullptr;
+    const int d = std::clamp(scriptDepth, -ScriptDepthOffset, 2130690045) + ScriptDepthOffset;
+    if (d == source->depth)
+        return nullptr;
+    DisplayObject *copy = nullptr;
+    if (source->characterId) {
+        copy = parent->placeCharacter(source->characterId, d, nullptr);
+    } else {
+        copy = parent->createEmptyClip(name, d);
+    }
+    if (!copy)
+        return nullptr;
+    copy->matrix = source->matrix;
+    copy->cxform = source->cxform;
+    copy->visible = source->visible;
+    copy->clipActions = source->clipActions;
+    copy->name = name;
+    copy->dynamic = true;
+    if (MovieClip *mc = copy->asClip())
+        mc->enterFirstFrame(m_queue);
+    return copy;
+}
+
+void Player::removeScriptClip(DisplayObject *clip)
+{
+    // Only clips created by scripts, or moved to a script depth, may be removed by one.
+    if (!clip || !clip->parent || clip->depth < ScriptDepthOffset)
+        return;
+    clip->parent->removeChild(clip->depth);
+}
+
+void Player::startDrag(DisplayObject *clip, bool lockCenter, bool constrain, const QRectF &bounds)
+{
+    m_drag = clip;
+    m_dragConstrain = constrain;
+    m_dragBounds = bounds.normalized();
+    if (lockCenter || !clip->parent) {
+        m_dragOffset = QPointF();
+    } else {
+        m_dragOffset = QPointF(clip->matrix.tx, clip->matrix.ty) - m_mouse;
+    }
+}
+
+void Player::stopDrag()
+{
+    m_drag = nullptr;
+}
+
+// ------------------------------------------------------------ input hooks
+
+void Player::mouseMove(QPointF stage)
+{
+    m_mouse = stage;
+    if (m_drag && m_drag->parent) {
+        // The drag position is in the parent's space; invert the parent's stage matrix.
+        const swf::Matrix pm = m_drag->parent->stageMatrix();
+        const double det = pm.a * pm.d - pm.b * pm.c;
+        QPointF p = stage;
+        if (std::fabs(det) > 1e-12) {
+            const double x = stage.x() - pm.tx, y = stage.y() - pm.ty;
+            p = QPointF((pm.d * x - pm.c * y) / det, (-pm.b * x + pm.a * y) / det);
+        }
+        p += m_dragOffset;
+        if (m_dragConstrain) {
+            p.setX(std::clamp(p.x(), m_dragBounds.left() * 20, m_dragBounds.right() * 20));
+            p.setY(std::clamp(p.y(), m_dragBounds.top() * 20, m_dragBounds.bottom() * 20));
+        }
+        m_drag->matrix.tx = p.x();
+        m_drag->matrix.ty = p.y();
+        m_drag->scriptTransformed = true;
+    }
+    std::vector<avm1::MovieClipObject *> clips;
+    collectClips(m_root.get(), clips);
+    for (auto *o : clips)
+        queueClipEvent(o->display, clipEvent::MouseMove, QStringLiteral("onMouseMove"));
+    if (m_vm->mouseObject)
+        m_vm->callMethodFromHost(m_vm->mouseObject, QStringLiteral("broadcastMessage"), {avm1::Value("onMouseMove")});
+    runQueue();
+}
+
+void Player::mouseDown(QPointF stage)
+{
+    m_mouse = stage;
+    std::vector<avm1::MovieClipObject *> clips;
+    collectClips(m_root.get(), clips);
+    for (auto *o : clips)
+        queueClipEvent(o->display, clipEvent::MouseDown, QStringLiteral("onMouseDown"));
+    if (m_vm->mouseObject)
+        m_vm->callMethodFromHost(m_vm->mouseObject, QStringLiteral("broadcastMessage"), {avm1::Value("onMouseDown")});
+    runQueue();
+}
+
+void Player::mouseUp(QPointF stage)
+{
+    m_mouse = stage;
+    std::vector<avm1::MovieClipObject *> clips;
+    collectClips(m_root.get(), clips);
+    for (auto *o : clips)
+        queueClipEvent(o->display, clipEvent::MouseUp, QStringLiteral("onMouseUp"));
+    if (m_vm->mouseObject)
+        m_vm->callMethodFromHost(m_vm->mouseObject, QStringLiteral("broadcastMessage"), {avm1::Value("onMouseUp")});
+    runQueue();
+}
+
+void Player::keyPressed(int code)
+{
+    m_keys.insert(code);
+    m_lastKey = code;
+    std::vector<avm1::MovieClipObject *> clips;
+    collectClips(m_root.get(), clips);
+    for (auto *o : clips)
+        queueClipEvent(o->display, clipEvent::KeyDown, QString());
+    if (m_vm->keyObject)
+        m_vm->callMethodFromHost(m_vm->keyObject, QStringLiteral("broadcastMessage"), {avm1::Value("onKeyDown")});
+    runQueue();
+}
+
+void Player::keyReleased(int code)
+{
+    m_keys.remove(code);
+    m_lastKey = code;
+    std::vector<avm1::MovieClipObject *> clips;
+    collectClips(m_root.get(), clips);
+    for (auto *o : clips)
+        queueClipEvent(o->display, clipEvent::KeyUp, QString());
+    if (m_vm->keyObject)
+        m_vm->callMethodFromHost(m_vm->keyObject, QStringLiteral("broadcastMessage"), {avm1::Value("onKeyUp")});
+    runQueue();
+}
+
+// ------------------------------------------------------------ variables and text
+
+void Player::setVariable(const QString &name, const QString &value)
+{
+    if (!m_started)
+        start();
+    m_vm->resetFrameBudget();
+    m_vm->setVariablePath(name, avm1::Value(value), m_root->scriptObject());
+    runQueue();
+    updateTextFields();
+}
+
+QString Player::getVariable(const QString &name)
+{
+    m_vm->resetFrameBudget();
+    const avm1::Value v = m_vm->getVariablePath(name, m_root->scriptObject());
+    if (v.isUndefined())
+        return QString();
+    return m_vm->toString(v);
+}
+
+namespace {
+void collectTextFields(DisplayObject *d, std::vector<avm1::MovieClipObject *> &out)
+{
+    if (d->type() == DisplayObject::Type::EditText) {
+        if (!static_cast<EditTextInstance *>(d)->variable.isEmpty())
+            out.push_back(d->scriptObject());
+    } else if (MovieClip *mc = d->asClip()) {
+        for (const auto &[depth, c] : mc->children())
+            collectTextFields(c.get(), out);
+    }
+}
+} // namespace
+
+void Player::updateTextFields()
+{
+    std::vector<avm1::MovieClipObject *> fields;
+    collectTextFields(m_root.get(), fields);
+    for (avm1::MovieClipObject *o : fields) {
+        // A getter run by the lookup may remove other fields: check each one again.
+        auto *t = o->display && o->display->type() == DisplayObject::Type::EditText
+                      ? static_cast<EditTextInstance *>(o->display) : nullptr;
+        if (!t || !t->parent)
+            continue;
+        const avm1::Value v = m_vm->getVariablePath(t->variable, t->parent->scriptObject());
+        t = o->display ? static_cast<EditTextInstance *>(o->display) : nullptr;
+        if (t && !v.isUndefined())
+            t->text = m_vm->toString(v);
+    }
+}
+
+// ------------------------------------------------------------ render tree
+
+void Player::buttonStateNodes(const swf::Button &b, std::vector<render::RenderNode> &out, int level) const
+{
+    for (const swf::ButtonRecord &rec : b.records) {
+        if (!rec.stateUp)
+            continue;
+        const swf::Character *c = m_movie->character(rec.characterId);
+        if (!c)
+            continue;
+        render::RenderNode n;
+        n.characterId = rec.characterId;
+        n.matrix = rec.matrix;
+        n.cxform = rec.colorTransform;
+        n.depth = rec.depth;
+        if (std::holds_alternative<swf::Shape>(c->data))
+            n.kind = render::RenderNode::Shape;
+        else if (std::holds_alternative<swf::MorphShape>(c->data))
+            n.kind = render::RenderNode::MorphShape;
+        else if (std::holds_alternative<swf::StaticText>(c->data))
+            n.kind = render::RenderNode::StaticText;
+        else if (std::holds_alternative<swf::Bitmap>(c->data))
+            n.kind = render::RenderNode::Bitmap;
+        else if (auto *e = std::get_if<swf::EditText>(&c->data)) {
+            n.kind = render::RenderNode::EditText;
+            n.text = e->initialText;
+            n.html = e->html;
+        } else if (auto *s = std::get_if<swf::Sprite>(&c->data)) {
+            // A sprite inside a button state shows its first frame.
+            n.kind = render::RenderNode::Container;
+            if (level < 8 && !s->frames.empty()) {
+                swf::Button pseudo;
+                for (const auto &tag : s->frames.front().tags)
+                    if (auto *po = std::get_if<swf::PlaceObject>(&tag); po && po->hasCharacter) {
+                        swf::ButtonRecord r;
+                        r.stateUp = true;
+                        r.characterId = po->characterId;
+                        r.depth = po->depth;
+                        r.matrix = po->matrix;
+                        r.colorTransform = po->colorTransform;
+                        pseudo.records.push_back(r);
+                    }
+                buttonStateNodes(pseudo, n.children, level + 1);
+            }
+        } else if (auto *inner = std::get_if<swf::Button>(&c->data)) {
+            n.kind = render::RenderNode::Button;
+            if (level < 8)
+                buttonStateNodes(*inner, n.children, level + 1);
+        } else {
+            continue;
+        }
+        out.push_back(std::move(n));
+    }
+    std::stable_sort(out.begin(), out.end(), [](const auto &a, const auto &b) { return a.depth < b.depth; });
+}
+
+void Player::buildNode(DisplayObject *d, render::RenderNode &node)
+{
+    node.characterId = d->characterId;
+    node.matrix = d->matrix;
+    node.cxform = d->cxform;
+    node.ratio = d->ratio;
+    node.depth = d->depth;
+    node.clipDepth = d->clipDepth;
+    node.visible = d->visible;
+    switch (d->type()) {
+    case DisplayObject::Type::MovieClip: {
+        node.kind = render::RenderNode::Container;
+        buildChildren(d->asClip(), node);
+        break;
+    }
+    case DisplayObject::Type::EditText: {
+        auto *t = static_cast<EditTextInstance *>(d);
+        node.kind = render::RenderNode::EditText;
+        node.text = t->text;
+        node.html = t->html;
+        break;
+    }
+    case DisplayObject::Type::Button: {
+        node.kind = render::RenderNode::Button;
+        if (auto *b = d->character ? std::get_if<swf::Button>(&d->character->data) : nullptr)
+            buttonStateNodes(*b, node.children, 0);
+        break;
+    }
+    case DisplayObject::Type::Graphic: {
+        const auto &data = d->character->data;
+        if (std::holds_alternative<swf::MorphShape>(data))
+            node.kind = render::RenderNode::MorphShape;
+        else if (std::holds_alternative<swf::StaticText>(data))
+            node.kind = render::RenderNode::StaticText;
+        else if (std::holds_alternative<swf::Bitmap>(data))
+            node.kind = render::RenderNode::Bitmap;
+        else
+            node.kind = render::RenderNode::Shape;
+        break;
+    }
+    }
+}
+
+void Player::buildChildren(MovieClip *mc, render::RenderNode &node)
+{
+    // Masks set by setMask() are emitted right before the clip they mask, with a
+    // clip depth that covers that clip only; their own place shows nothing.
+    QSet<const DisplayObject *> scriptMasks;
+    for (const auto &[depth, c] : mc->children())
+        if (c->maskedBy && c->maskedBy->display && c->maskedBy->display->parent == mc)
+            scriptMasks.insert(c->maskedBy->display);
+    node.children.reserve(mc->children().size());
+    for (const auto &[depth, c] : mc->children()) {
+        if (scriptMasks.contains(c.get()))
+            continue;
+        if (c->maskedBy && c->maskedBy->display && c->maskedBy->display->parent == mc) {
+            render::RenderNode maskNode;
+            buildNode(c->maskedBy->display, maskNode);
+            maskNode.depth = c->depth;
+            maskNode.clipDepth = c->depth;
+            maskNode.visible = true;
+            node.children.push_back(std::move(maskNode));
+        }
+        node.children.emplace_back();
+        buildNode(c.get(), node.children.back());
+    }
+}
+
+render::RenderNode Player::renderTree()
+{
+    render::RenderNode root;
+    buildNode(m_root.get(), root);
+    root.characterId = 0;
+    return root;
+}
+
+// ------------------------------------------------------------ avm1::Host
+
+avm1::Object *Player::rootClip()
+{
+    return m_root->scriptObject();
+}
+
+void Player::trace(const QString &text)
+{
+    if (callbacks.trace)
+        callbacks.trace(text);
+}
+
+void Player::fsCommand(const QString &command, const QString &args)
+{
+    if (callbacks.fsCommand)
+        callbacks.fsCommand(command, args);
+}
+
+void Player::urlRequested(const QString &u, const QString &target, int)
+{
+    if (callbacks.urlRequested)
+        callbacks.urlRequested(u, target);
+}
+
+void Player::scriptAborted(const QString &reason)
+{
+    if (callbacks.scriptAborted)
+        callbacks.scriptAborted(reason);
+}
+
+} // namespace vedaris::flash::core

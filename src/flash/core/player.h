@@ -1,0 +1,179 @@
+#pragma once
+// One playing movie: its root timeline, the interpreter, the per-frame event
+// queue and the host callbacks. Nothing here knows about timers or widgets: a
+// tick source (the widget's timer today, a sound stream later) calls tick().
+
+#include "flash/core/avm1Vm.h"
+#include "flash/core/displayObject.h"
+#include "flash/render/renderTree.h"
+#include "flash/swf/swfTypes.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace vedaris::flash::core {
+
+// Something that calls back once per movie frame. The widget drives playback
+// with a timer at the frame rate; a streaming sound can drive it by the audio
+// it has played, so picture and sound stay together.
+class TickSource {
+public:
+    virtual ~TickSource() = default;
+    virtual void setFrameRate(double fps) = 0;
+    virtual void setRunning(bool running) = 0;
+    virtual bool isRunning() const = 0;
+    std::function<void()> onTick;
+};
+
+// Scripts and events waiting for their turn within the current frame.
+struct QueuedAction {
+    enum class Kind { Actions, Method, Init } kind = Kind::Actions;
+    avm1::Object *clip = nullptr; // the clip's script object: survives the clip's removal
+    std::shared_ptr<const QByteArray> code;
+    QString method;
+    QString what; // names the script in abort reports
+};
+
+struct ActionQueue {
+    std::vector<QueuedAction> items;
+    size_t dropped = 0;
+    static constexpr size_t Limit = 100000;
+    void add(QueuedAction a)
+    {
+        if (items.size() >= Limit) {
+            ++dropped;
+            return;
+        }
+        items.push_back(std::move(a));
+    }
+};
+
+struct PlayerCallbacks {
+    std::function<void(const QString &command, const QString &args)> fsCommand;
+    std::function<void(const QString &text)> trace;
+    std::function<void(const QString &url, const QString &target)> urlRequested;
+    std::function<void(const QString &reason)> scriptAborted;
+};
+
+// ClipEventFlags as the parser stores them in swf::ClipAction::events.
+namespace clipEvent {
+enum : uint32_t {
+    Load = 1u << 0, EnterFrame = 1u << 1, Unload = 1u << 2, MouseMove = 1u << 3,
+    MouseDown = 1u << 4, MouseUp = 1u << 5, KeyDown = 1u << 6, KeyUp = 1u << 7,
+    Data = 1u << 8, Initialize = 1u << 9, Press = 1u << 10, Release = 1u << 11,
+    ReleaseOutside = 1u << 12, RollOver = 1u << 13, RollOut = 1u << 14, DragOver = 1u << 15,
+    DragOut = 1u << 16, KeyPress = 1u << 17, Construct = 1u << 18,
+};
+}
+
+class Player : public avm1::Host {
+public:
+    explicit Player(std::shared_ptr<const swf::Movie> movie);
+    ~Player() override;
+    Player(const Player &) = delete;
+    Player &operator=(const Player &) = delete;
+
+    const swf::Movie &movie() const { return *m_movie; }
+    std::shared_ptr<const swf::Movie> moviePtr() const { return m_movie; }
+    PlayerCallbacks callbacks;
+    QString url; // what _url reports
+
+    // Enters frame 0 and runs its scripts. Called once before the first tick.
+    void start();
+    // One frame of playback: advance every timeline, run frame scripts and events.
+    void tick();
+    // Host seek (0-based): playback state unchanged; only the target frame's scripts run.
+    void gotoFrame(int frame);
+    int currentFrame() const;
+    int totalFrames() const;
+    bool isPlaying() const;
+    void setPlaying(bool playing);
+    bool loop = false;
+    double frameRate() const;
+    double elapsedMs() override { return m_elapsedMs; }
+
+    void setVariable(const QString &name, const QString &value);
+    QString getVariable(const QString &name);
+
+    render::RenderNode renderTree();
+    MovieClip *root() const { return m_root.get(); }
+    avm1::Vm &vm() { return *m_vm; }
+
+    // Input hooks; stage coordinates in twips. Buttons will hang off these.
+    void mouseMove(QPointF stageTwips);
+    void mouseDown(QPointF stageTwips);
+    void mouseUp(QPointF stageTwips);
+    void keyPressed(int code);
+    void keyReleased(int code);
+    QPointF mouseStage() const { return m_mouse; }
+
+    // Called by scripts.
+    void scriptGoto(MovieClip *clip, int frame, bool play);
+    DisplayObject *duplicateClip(DisplayObject *source, const QString &name, int scriptDepth);
+    void removeScriptClip(DisplayObject *clip);
+    void startDrag(DisplayObject *clip, bool lockCenter, bool constrain, const QRectF &bounds);
+    void stopDrag();
+    DisplayObject *dragged() const { return m_drag; }
+
+    ActionQueue &queue() { return m_queue; }
+    // Runs everything queued, including what those scripts queue in turn.
+    void runQueue();
+    bool initActionsDone(uint16_t spriteId) const { return m_initDone.contains(spriteId); }
+    void markInitActions(uint16_t spriteId) { m_initDone.insert(spriteId); }
+    // A display object is going away: queue its unload events, forget drags.
+    void aboutToRemove(DisplayObject *d);
+    void queueLoadEvent(DisplayObject *d);
+
+    // avm1::Host
+    avm1::Object *rootClip() override;
+    void trace(const QString &text) override;
+    void fsCommand(const QString &command, const QString &args) override;
+    void urlRequested(const QString &url, const QString &target, int method) override;
+    void scriptAborted(const QString &reason) override;
+    double mouseX() override { return m_mouse.x() / 20.0; }
+    double mouseY() override { return m_mouse.y() / 20.0; }
+    bool isKeyDown(int code) override { return m_keys.contains(code); }
+    int lastKey() override { return m_lastKey; }
+
+    // Limits on what one movie may do.
+    static constexpr int MaxDisplayObjects = 100000;
+    int displayObjectCount = 0;
+
+private:
+    void queueClipEvent(DisplayObject *d, uint32_t event, const QString &method);
+    void queueEnterFrame(MovieClip *clip);
+    void advanceTree(MovieClip *clip);
+    void collectRoots(DisplayObject *d, std::vector<avm1::Object *> &out) const;
+    void buildNode(DisplayObject *d, render::RenderNode &node);
+    void buildChildren(MovieClip *mc, render::RenderNode &node);
+public:
+    // Re-reads the variables that text fields are bound to (after scripts ran).
+    void updateTextFields();
+private:
+    void updateTextField(EditTextInstance *t);
+    void buttonStateNodes(const swf::Button &b, std::vector<render::RenderNode> &out, int level) const;
+
+    std::shared_ptr<const swf::Movie> m_movie;
+    std::unique_ptr<avm1::Vm> m_vm;
+    std::unique_ptr<MovieClip> m_root;
+    ActionQueue m_queue;
+    QSet<uint16_t> m_initDone;
+    double m_elapsedMs = 0;
+    bool m_started = false;
+    int m_queueDepth = 0;
+    QPointF m_mouse;
+    QSet<int> m_keys;
+    int m_lastKey = 0;
+    DisplayObject *m_drag = nullptr;
+    QPointF m_dragOffset;
+    bool m_dragConstrain = false;
+    QRectF m_dragBounds;
+};
+
+} // namespace vedaris::flash::core

@@ -1,0 +1,272 @@
+#include "flash/widget/flashPlayer.h"
+
+#include "flash/core/player.h"
+#include "flash/render/renderTree.h"
+#include "flash/swf/swfParser.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+
+#include <cmath>
+
+namespace vedaris::flash {
+
+namespace {
+
+// Frames on a precise timer at the movie's rate.
+class TimerTickSource : public core::TickSource {
+public:
+    explicit TimerTickSource(QObject *owner) : m_timer(owner)
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (onTick)
+                onTick();
+        });
+    }
+    void setFrameRate(double fps) override { m_timer.setInterval(std::max(1, int(std::lround(1000.0 / fps)))); }
+    void setRunning(bool running) override { running ? m_timer.start() : m_timer.stop(); }
+    bool isRunning() const override { return m_timer.isActive(); }
+
+private:
+    QTimer m_timer;
+};
+
+} // namespace
+
+FlashPlayer::FlashPlayer(QWidget *parent) : QWidget(parent), m_clock(std::make_unique<TimerTickSource>(this))
+{
+    m_clock->onTick = [this] { tick(); };
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+}
+
+FlashPlayer::~FlashPlayer()
+{
+    m_clock->setRunning(false);
+}
+
+void FlashPlayer::unload()
+{
+    m_clock->setRunning(false);
+    m_renderer.reset();
+    m_player.reset();
+}
+
+void FlashPlayer::setMovie(const QString &path)
+{
+    unload();
+    m_path = path;
+    m_error.clear();
+    const swf::ParseResult parsed = swf::parseSwfFile(path);
+    if (!parsed.ok || !parsed.movie) {
+        m_error = parsed.error.isEmpty() ? QStringLiteral("cannot read %1").arg(path) : parsed.error;
+        update();
+        emit loadFailed(m_error);
+        return;
+    }
+    m_player = std::make_unique<core::Player>(parsed.movie);
+    m_renderer = std::make_unique<render::Renderer>(parsed.movie);
+    m_player->loop = m_loop;
+    m_player->url = QStringLiteral("file://") + path;
+    // Signals reach the host through the event loop, so a handler may load another
+    // movie without pulling the running one from under the interpreter.
+    QPointer<FlashPlayer> self(this);
+    m_player->callbacks.fsCommand = [self](const QString &c, const QString &a) {
+        QMetaObject::invokeMethod(self, [self, c, a] { if (self) emit self->fsCommand(c, a); }, Qt::QueuedConnection);
+    };
+    m_player->callbacks.trace = [self](const QString &t) {
+        QMetaObject::invokeMethod(self, [self, t] { if (self) emit self->traced(t); }, Qt::QueuedConnection);
+    };
+    m_player->callbacks.urlRequested = [self](const QString &u, const QString &t) {
+        QMetaObject::invokeMethod(self, [self, u, t] { if (self) emit self->urlRequested(u, t); }, Qt::QueuedConnection);
+    };
+    m_player->callbacks.scriptAborted = [self](const QString &r) {
+        QMetaObject::invokeMethod(self, [self, r] { if (self) emit self->scriptAborted(r); }, Qt::QueuedConnection);
+    };
+    m_player->start();
+    m_clock->setFrameRate(m_player->frameRate());
+    m_clock->setRunning(true);
+    update();
+}
+
+void FlashPlayer::tick()
+{
+    if (!m_player)
+        return;
+    m_player->tick();
+    update();
+    emit frameAdvanced(m_player->currentFrame());
+}
+
+void FlashPlayer::Play()
+{
+    if (m_player)
+        m_player->setPlaying(true);
+}
+
+void FlashPlayer::Stop()
+{
+    if (m_player)
+        m_player->setPlaying(false);
+}
+
+void FlashPlayer::StopPlay()
+{
+    Stop();
+}
+
+void FlashPlayer::GotoFrame(int frame)
+{
+    if (!m_player)
+        return;
+    m_player->gotoFrame(frame);
+    update();
+}
+
+int FlashPlayer::CurrentFrame() const
+{
+    return m_player ? m_player->currentFrame() : 0;
+}
+
+int FlashPlayer::TotalFrames() const
+{
+    return m_player ? m_player->totalFrames() : 0;
+}
+
+bool FlashPlayer::Playing() const
+{
+    return m_player && m_player->isPlaying();
+}
+
+void FlashPlayer::setLoop(bool loop)
+{
+    m_loop = loop;
+    if (m_player)
+        m_player->loop = loop;
+}
+
+void FlashPlayer::SetVariable(const QString &name, const QString &value)
+{
+    if (!m_player)
+        return;
+    m_player->setVariable(name, value);
+    update();
+}
+
+QString FlashPlayer::GetVariable(const QString &name) const
+{
+    return m_player ? m_player->getVariable(name) : QString();
+}
+
+double FlashPlayer::frameRate() const
+{
+    return m_player ? m_player->frameRate() : 0;
+}
+
+QSize FlashPlayer::movieSize() const
+{
+    if (!m_player)
+        return {};
+    const swf::Rect &r = m_player->movie().header.frameSize;
+    return QSize(std::max(1, int(std::lround(r.width() / 20.0))), std::max(1, int(std::lround(r.height() / 20.0))));
+}
+
+QImage FlashPlayer::grabFrame(QSize size) const
+{
+    if (!m_player)
+        return {};
+    if (size.isEmpty())
+        size = movieSize();
+    return m_renderer->renderToImage(m_player->renderTree(), size);
+}
+
+QSize FlashPlayer::sizeHint() const
+{
+    return m_player ? movieSize() : QSize(320, 240);
+}
+
+void FlashPlayer::paintEvent(QPaintEvent *)
+{
+    if (!m_player)
+        return;
+    QPainter p(this);
+    m_renderer->render(p, m_player->renderTree(), rect());
+}
+
+QPointF FlashPlayer::toStage(const QPointF &pos) const
+{
+    if (!m_renderer)
+        return {};
+    bool invertible = false;
+    const QTransform inv = m_renderer->stageTransform(rect()).inverted(&invertible);
+    return invertible ? inv.map(pos) : QPointF();
+}
+
+void FlashPlayer::mouseMoveEvent(QMouseEvent *e)
+{
+    if (m_player)
+        m_player->mouseMove(toStage(e->position()));
+}
+
+void FlashPlayer::mousePressEvent(QMouseEvent *e)
+{
+    if (m_player && e->button() == Qt::LeftButton)
+        m_player->mouseDown(toStage(e->position()));
+}
+
+void FlashPlayer::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (m_player && e->button() == Qt::LeftButton)
+        m_player->mouseUp(toStage(e->position()));
+}
+
+namespace {
+// Key codes as the player reported them (Windows virtual-key codes).
+int flashKeyCode(const QKeyEvent *e)
+{
+    const int k = e->key();
+    switch (k) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab: return 9;
+    case Qt::Key_Return: case Qt::Key_Enter: return 13;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return 46;
+    default: break;
+    }
+    if ((k >= Qt::Key_0 && k <= Qt::Key_9) || (k >= Qt::Key_A && k <= Qt::Key_Z))
+        return k;
+    return k & 0xFF;
+}
+} // namespace
+
+void FlashPlayer::keyPressEvent(QKeyEvent *e)
+{
+    if (m_player && !e->isAutoRepeat())
+        m_player->keyPressed(flashKeyCode(e));
+    QWidget::keyPressEvent(e);
+}
+
+void FlashPlayer::keyReleaseEvent(QKeyEvent *e)
+{
+    if (m_player && !e->isAutoRepeat())
+        m_player->keyReleased(flashKeyCode(e));
+    QWidget::keyReleaseEvent(e);
+}
+
+} // namespace vedaris::flash

@@ -1,0 +1,175 @@
+// vedaris-swf: inspect a SWF file and play it headless, as the player control would.
+//
+//   vedaris-swf FILE [--info] [--set NAME=VALUE]... [--ticks N] [--frame N --png OUT]...
+
+#include "flash/core/player.h"
+#include "flash/render/renderTree.h"
+#include "flash/swf/swfParser.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QStringList>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace vedaris::flash;
+
+namespace {
+
+void out(const QString &line)
+{
+    const QByteArray b = line.toUtf8();
+    std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
+    std::fputc('\n', stdout);
+}
+
+int usage(const char *why)
+{
+    std::fprintf(stderr, "vedaris-swf: %s\nusage: vedaris-swf FILE [--info] [--set NAME=VALUE]... [--ticks N] [--frame N --png OUT]...\n", why);
+    return 2;
+}
+
+QString oneLine(QString s)
+{
+    s.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    s.replace(QLatin1Char('\r'), QLatin1String("\\r"));
+    s.replace(QLatin1Char('\t'), QLatin1String("\\t"));
+    return s;
+}
+
+void printInfo(const swf::Movie &m)
+{
+    const swf::Header &h = m.header;
+    const char *comp = h.compression == swf::Header::Compression::Zlib ? "CWS" : h.compression == swf::Header::Compression::Lzma ? "ZWS" : "FWS";
+    out(QStringLiteral("signature\t%1").arg(QLatin1String(comp)));
+    out(QStringLiteral("version\t%1").arg(h.version));
+    out(QStringLiteral("file length\t%1").arg(h.fileLength));
+    out(QStringLiteral("frame size\t%1x%2").arg(h.frameSize.width() / 20.0).arg(h.frameSize.height() / 20.0));
+    out(QStringLiteral("frame rate\t%1").arg(h.framesPerSecond()));
+    out(QStringLiteral("frame count\t%1").arg(h.frameCount));
+    out(QStringLiteral("frames found\t%1").arg(m.frames.size()));
+    if (m.hasBackgroundColor)
+        out(QStringLiteral("background\t#%1%2%3").arg(m.backgroundColor.r, 2, 16, QLatin1Char('0')).arg(m.backgroundColor.g, 2, 16, QLatin1Char('0')).arg(m.backgroundColor.b, 2, 16, QLatin1Char('0')));
+    if (m.hasFileAttributes)
+        out(QStringLiteral("file attributes\t0x%1").arg(m.fileAttributes, 2, 16, QLatin1Char('0')));
+    for (auto it = m.statistics.topLevel.constBegin(); it != m.statistics.topLevel.constEnd(); ++it)
+        out(QStringLiteral("tag\t%1\t%2").arg(swf::tagName(it.key())).arg(it.value()));
+    for (auto it = m.statistics.inSprites.constBegin(); it != m.statistics.inSprites.constEnd(); ++it)
+        out(QStringLiteral("sprite tag\t%1\t%2").arg(swf::tagName(it.key())).arg(it.value()));
+    QList<QPair<int, QString>> labels;
+    for (auto it = m.frameLabels.constBegin(); it != m.frameLabels.constEnd(); ++it)
+        labels << qMakePair(it.value(), it.key());
+    std::sort(labels.begin(), labels.end());
+    for (const auto &l : labels)
+        out(QStringLiteral("label\t%1\t%2").arg(l.first).arg(l.second));
+    for (const QString &w : m.warnings)
+        out(QStringLiteral("warning\t%1").arg(oneLine(w)));
+}
+
+void dumpTree(const render::RenderNode &n, int level)
+{
+    std::fprintf(stderr, "%*skind=%d id=%d depth=%d clip=%d vis=%d tx=%.0f ty=%.0f a=%.2f d=%.2f alpha=%.2f text=%s\n", level * 2, "",
+                 int(n.kind), n.characterId, n.depth, n.clipDepth, int(n.visible), n.matrix.tx, n.matrix.ty, n.matrix.a,
+                 n.matrix.d, n.cxform.aMult, qPrintable(n.text.left(40)));
+    for (const auto &c : n.children)
+        dumpTree(c, level + 1);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.isEmpty())
+        return usage("no file given");
+
+    QString file;
+    bool info = false;
+    long long ticks = 0;
+    QList<QPair<QString, QString>> sets;
+    QList<QPair<int, QString>> frames;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        auto value = [&]() -> QString { return i + 1 < args.size() ? args[++i] : QString(); };
+        if (a == QLatin1String("--info")) {
+            info = true;
+        } else if (a == QLatin1String("--set")) {
+            const QString kv = value();
+            const int eq = kv.indexOf(QLatin1Char('='));
+            if (eq <= 0)
+                return usage("--set needs NAME=VALUE");
+            sets << qMakePair(kv.left(eq), kv.mid(eq + 1));
+        } else if (a == QLatin1String("--ticks")) {
+            bool ok = false;
+            ticks = value().toLongLong(&ok);
+            if (!ok || ticks < 0)
+                return usage("--ticks needs a count");
+        } else if (a == QLatin1String("--frame")) {
+            bool ok = false;
+            const int n = value().toInt(&ok);
+            if (!ok || n < 0 || i + 2 >= args.size() || args[i + 1] != QLatin1String("--png"))
+                return usage("--frame N must be followed by --png OUT");
+            ++i;
+            frames << qMakePair(n, value());
+        } else if (a.startsWith(QLatin1String("--"))) {
+            return usage(qPrintable(QStringLiteral("unknown option %1").arg(a)));
+        } else if (file.isEmpty()) {
+            file = a;
+        } else {
+            return usage("more than one file given");
+        }
+    }
+    if (file.isEmpty())
+        return usage("no file given");
+
+    const swf::ParseResult parsed = swf::parseSwfFile(file);
+    if (!parsed.ok || !parsed.movie) {
+        std::fprintf(stderr, "vedaris-swf: cannot read %s: %s\n", qPrintable(file), qPrintable(parsed.error));
+        return 1;
+    }
+    if (info)
+        printInfo(*parsed.movie);
+
+    core::Player player(parsed.movie);
+    player.url = QStringLiteral("file://") + file;
+    player.callbacks.fsCommand = [](const QString &c, const QString &a) { out(QStringLiteral("fscommand\t%1\t%2").arg(oneLine(c), oneLine(a))); };
+    player.callbacks.trace = [](const QString &t) { out(QStringLiteral("trace\t%1").arg(oneLine(t))); };
+    player.callbacks.scriptAborted = [](const QString &r) { out(QStringLiteral("abort\t%1").arg(oneLine(r))); };
+    player.callbacks.urlRequested = [](const QString &u, const QString &t) { out(QStringLiteral("url\t%1\t%2").arg(oneLine(u), oneLine(t))); };
+    player.start();
+    for (const auto &[name, val] : sets)
+        player.setVariable(name, val);
+
+    std::unique_ptr<render::Renderer> renderer;
+    if (!frames.isEmpty() || qEnvironmentVariableIsSet("VEDARIS_SWF_RENDER_TICKS"))
+        renderer = std::make_unique<render::Renderer>(parsed.movie);
+    const swf::Rect &fs = parsed.movie->header.frameSize;
+    const QSize size(std::max(1, int(std::lround(fs.width() / 20.0))), std::max(1, int(std::lround(fs.height() / 20.0))));
+    // The benchmark mode draws every tick as the control would.
+    const bool renderTicks = qEnvironmentVariableIsSet("VEDARIS_SWF_RENDER_TICKS");
+    for (long long t = 0; t < ticks; ++t) {
+        player.tick();
+        if (renderTicks)
+            (void)renderer->renderToImage(player.renderTree(), size);
+    }
+    int rc = 0;
+    for (const auto &[n, path] : frames) {
+        player.gotoFrame(n);
+        const render::RenderNode tree = player.renderTree();
+        if (qEnvironmentVariableIsSet("VEDARIS_SWF_DUMP_TREE"))
+            dumpTree(tree, 0);
+        const QImage img = renderer->renderToImage(tree, size);
+        if (!img.save(path, "PNG")) {
+            std::fprintf(stderr, "vedaris-swf: cannot write %s\n", qPrintable(path));
+            rc = 1;
+        }
+    }
+    std::fflush(stdout);
+    return rc;
+}
