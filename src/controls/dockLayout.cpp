@@ -1,6 +1,8 @@
 #include "controls/dockLayout.h"
 
 #include <QChildEvent>
+#include <QCoreApplication>
+#include <QDynamicPropertyChangeEvent>
 #include <QEvent>
 #include <QHash>
 #include <QPointer>
@@ -15,6 +17,8 @@ namespace {
 constexpr char kAlignProperty[] = "vedarisAlign";
 constexpr char kAnchorsProperty[] = "vedarisAnchors";
 constexpr char kFollowProperty[] = "vedarisFollowsParent";
+constexpr char kBarProperty[] = "vedarisBar";
+constexpr char kBarSidewaysProperty[] = "vedarisBarSideways";
 
 bool isDocked(AlignValue a)
 {
@@ -276,6 +280,27 @@ protected:
     }
 };
 
+/// A bar docked to a side spans its parent's height; turned to the top or
+/// bottom (or back) it keeps its thickness, not that span. Runs before the
+/// layout, while the geometry is still that of the old docking.
+void adaptBar(QWidget *w)
+{
+    if (!w->property(kBarProperty).toBool())
+        return;
+    const AlignValue a = controlAlign(w);
+    const bool sideways = a == AlignValue::Left || a == AlignValue::Right;
+    if (!sideways && a != AlignValue::Top && a != AlignValue::Bottom)
+        return;
+    const QVariant was = w->property(kBarSidewaysProperty);
+    const bool wasSideways = was.isValid() ? was.toBool() : true;
+    if (sideways != wasSideways)
+        w->resize(sideways ? w->height() : w->width(), sideways ? w->height() : w->width());
+    if (!was.isValid() || sideways != wasSideways)
+        w->setProperty(kBarSidewaysProperty, sideways);
+}
+
+void alignChanged(QWidget *w);
+
 DockLayout *attach(QWidget *control)
 {
     ParentWatcher::ensure(control);
@@ -285,7 +310,49 @@ DockLayout *attach(QWidget *control)
     return l;
 }
 
+/// Lets the docking and anchors follow the two properties however they are
+/// written: code that knows nothing of this layout may set them directly.
+class PropertyWatcher : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() != QEvent::DynamicPropertyChange || !watched->isWidgetType())
+            return false;
+        const QByteArray name = static_cast<QDynamicPropertyChangeEvent *>(e)->propertyName();
+        auto *w = static_cast<QWidget *>(watched);
+        if (name == kAlignProperty) {
+            alignChanged(w);
+        } else if (name == kAnchorsProperty) {
+            attach(w);
+        }
+        return false;
+    }
+};
+
+void installPropertyWatcher()
+{
+    QCoreApplication::instance()->installEventFilter(new PropertyWatcher(QCoreApplication::instance()));
+}
+
+void alignChanged(QWidget *w)
+{
+    adaptBar(w);
+    if (DockLayout *l = attach(w))
+        l->layout(w);
+}
+
 } // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installPropertyWatcher)
+
+void markAsBar(QWidget *control)
+{
+    if (control)
+        control->setProperty(kBarProperty, true);
+}
 
 QRect dockClientRect(const QWidget *parent)
 {
@@ -296,9 +363,12 @@ void SetAlign(QWidget *control, AlignValue align)
 {
     if (!control)
         return;
+    const QVariant old = control->property(kAlignProperty);
     control->setProperty(kAlignProperty, int(align));
-    if (DockLayout *l = attach(control))
-        l->layout(control);
+    // The property watcher lays out on a change; an unchanged value sends no
+    // change event, and the caller still expects a layout.
+    if (old.isValid() && old.toInt() == int(align))
+        alignChanged(control);
 }
 
 AlignValue controlAlign(const QWidget *control)

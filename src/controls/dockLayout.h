@@ -16,6 +16,10 @@
 //
 // The layout follows the parent's resizes and its children's moves, resizes,
 // showing and hiding by itself; a container needs no code of its own for it.
+//
+// The state lives on the child as two properties, "vedarisAlign" (an int of
+// AlignValue) and "vedarisAnchors" (an int of Qt::Edges); writing either
+// property directly has the same effect as SetAlign() and SetAnchors().
 
 #include "script/values.h"
 
@@ -38,6 +42,10 @@ AlignValue controlAlign(const QWidget *control);
 void SetAnchors(QWidget *control, Qt::Edges anchors);
 /// Left and top for a control that was never anchored.
 Qt::Edges controlAnchors(const QWidget *control);
+
+/// Marks \a control as a bar (a splitter): turned between a side and the top
+/// or bottom it keeps its thickness instead of the span it had.
+void markAsBar(QWidget *control);
 
 /// Lays out the docked children of \a control's parent now, with \a control
 /// winning ties (used after a control was moved while its window was not on

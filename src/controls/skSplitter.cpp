@@ -11,6 +11,7 @@ namespace vedaris {
 TSkSplitter::TSkSplitter(QWidget *parent) : QFrame(parent)
 {
     resize(3, height());
+    markAsBar(this);
     SetAlign(this, AlignValue::Left);
     updateCursor();
 }
@@ -59,21 +60,8 @@ void TSkSplitter::updateCursor()
 bool TSkSplitter::event(QEvent *e)
 {
     if (e->type() == QEvent::DynamicPropertyChange
-        && static_cast<QDynamicPropertyChangeEvent *>(e)->propertyName() == "vedarisAlign") {
-        // Docked to a side the bar spans the parent; turned from a side to the
-        // top or bottom (or back) it keeps its thickness, not that span.
-        const AlignValue a = controlAlign(this);
-        const bool isHorizontal = a == AlignValue::Left || a == AlignValue::Right;
-        const bool isVertical = a == AlignValue::Top || a == AlignValue::Bottom;
-        // The geometry is still that of the old docking here.
-        if (isVertical && m_thickAcross)
-            resize(width(), width());
-        else if (isHorizontal && !m_thickAcross)
-            resize(height(), height());
-        if (isHorizontal || isVertical)
-            m_thickAcross = isHorizontal;
+        && static_cast<QDynamicPropertyChangeEvent *>(e)->propertyName() == "vedarisAlign")
         updateCursor();
-    }
     return QFrame::event(e);
 }
 

@@ -60,7 +60,6 @@ private:
     int m_minSize = 30;
     QPoint m_saved;
     bool m_hasSaved = false;
-    bool m_thickAcross = true; // docked to a side last: the width is the thickness
 };
 
 } // namespace vedaris

@@ -321,6 +321,13 @@ void TestContainers::docking()
 
     host.window.resize(600, 500);
     QCOMPARE(client->geometry(), QRect(60, 60, 470, 410));
+    // Code that only knows the property docks a control as well.
+    auto *late = shownChild<QWidget>(&host.window, QRect(300, 300, 10, 25));
+    late->setProperty("vedarisAlign", int(AlignValue::Bottom));
+    QCOMPARE(late->geometry(), QRect(0, 445, 600, 25));
+    QCOMPARE(client->geometry(), QRect(60, 60, 470, 385));
+    late->setProperty("vedarisAlign", int(AlignValue::None));
+    QCOMPARE(client->geometry(), QRect(60, 60, 470, 410));
     top->hide();
     QCOMPARE(top2->y(), 0);
     QCOMPARE(client->geometry(), QRect(60, 20, 470, 450));
@@ -345,6 +352,8 @@ void TestContainers::anchors()
     QFETCH(QRect, after);
     Host host(800, 600);
     auto *w = shownChild<QWidget>(&host.window, QRect(10, 20, 100, 50));
+    w->setProperty("vedarisAnchors", anchors); // as the script engine writes them
+    QCOMPARE(controlAnchors(w), Qt::Edges(anchors));
     SetAnchors(w, Qt::Edges(anchors));
     QCOMPARE(controlAnchors(w), Qt::Edges(anchors));
     host.window.resize(900, 700);
