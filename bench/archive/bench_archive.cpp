@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -148,13 +149,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> seconds;
     std::map<std::string, double> itemsPerSecond;
+    std::set<std::string> medians;
     void ReportRuns(const std::vector<Run> &runs) override
     {
+        // With repetitions the median wins over single runs.
         for (const Run &r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.iterations == 0)
+            const std::string name = r.run_name.function_name;
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (median)
+                medians.insert(name);
+            else if (r.run_type != Run::RT_Iteration || medians.count(name))
                 continue;
-            const std::string name = r.benchmark_name();
-            seconds[name] = r.real_accumulated_time / double(r.iterations);
+            if (r.iterations == 0)
+                continue;
+            seconds[name] = r.GetAdjustedRealTime() / 1e3; // reported in ms
             const auto it = r.counters.find("items_per_second");
             if (it != r.counters.end())
                 itemsPerSecond[name] = it->second.value;
