@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <QStyle>
+
 namespace vedaris {
 
 TSkCheckBox::TSkCheckBox(QWidget *parent) : QCheckBox(parent)
@@ -48,6 +50,19 @@ void TSkCheckBox::SwitchLinkedControls()
         else if (m_report)
             m_report(QStringLiteral("Проверте параметр enable_control для чекьокса ") + Name);
     }
+}
+
+void TSkCheckBox::setTheme(const QString &theme)
+{
+    setProperty("theme", theme);
+    style()->unpolish(this);
+    style()->polish(this);
+    update();
+}
+
+QString TSkCheckBox::theme() const
+{
+    return property("theme").toString();
 }
 
 } // namespace vedaris

@@ -1,5 +1,7 @@
 #include "controls/skRButton.h"
 
+#include <QStyle>
+
 namespace vedaris {
 
 TSkRadioButton::TSkRadioButton(QWidget *parent) : QRadioButton(parent)
@@ -13,6 +15,19 @@ void TSkRadioButton::describe(QJsonObject &out) const
     out.insert(QStringLiteral("action"), Action);
     out.insert(QStringLiteral("hint"), toolTip());
     out.insert(QStringLiteral("checked"), isChecked());
+}
+
+void TSkRadioButton::setTheme(const QString &theme)
+{
+    setProperty("theme", theme);
+    style()->unpolish(this);
+    style()->polish(this);
+    update();
+}
+
+QString TSkRadioButton::theme() const
+{
+    return property("theme").toString();
 }
 
 } // namespace vedaris

@@ -11,6 +11,7 @@ TSkSpeedButton::TSkSpeedButton(QWidget *parent) : QToolButton(parent)
     // nextCheckState() decides what a click does to it.
     setCheckable(true);
     setFocusPolicy(Qt::NoFocus);
+    setAutoRaise(true);
     setToolButtonStyle(Qt::ToolButtonTextOnly);
     SetTransparent(true);
 }

@@ -32,6 +32,7 @@ private slots:
     void labelCaptionIsPlainText();
     void radioButtonsExclude();
     void describeFields();
+    void themeSelectsSkinRules();
 };
 
 void TestButtons::speedButtonGroups()
@@ -346,6 +347,28 @@ void TestButtons::describeFields()
     QJsonObject lo;
     l.describe(lo);
     QCOMPARE(lo.keys(), (QStringList{"action", "hint"}));
+}
+
+void TestButtons::themeSelectsSkinRules()
+{
+    // The theme object only counts if a change restyles the control at once.
+    QWidget host;
+    host.setStyleSheet(QStringLiteral("QPushButton[theme=\"ButtonClose\"] { color: #ff0000; }"
+                                      "QToolButton[theme=\"Nav\"] { color: #00ff00; }"
+                                      "QLabel[theme=\"Title\"] { color: #0000ff; }"));
+    TSkButton b(&host);
+    TSkSpeedButton sp(&host);
+    TSkLabel l(&host);
+    host.show();
+    b.setTheme(QStringLiteral("default"));
+    QVERIFY(b.palette().color(QPalette::ButtonText) != QColor(255, 0, 0));
+    b.setTheme(QStringLiteral("ButtonClose"));
+    sp.setTheme(QStringLiteral("Nav"));
+    l.setTheme(QStringLiteral("Title"));
+    QCOMPARE(b.theme(), QStringLiteral("ButtonClose"));
+    QCOMPARE(b.palette().color(QPalette::ButtonText), QColor(255, 0, 0));
+    QCOMPARE(sp.palette().color(QPalette::ButtonText), QColor(0, 255, 0));
+    QCOMPARE(l.palette().color(QPalette::WindowText), QColor(0, 0, 255));
 }
 
 QTEST_MAIN(TestButtons)
