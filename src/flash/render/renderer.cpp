@@ -18,6 +18,15 @@ QTransform toQTransform(const Matrix &m) { return QTransform(m.a, m.b, m.c, m.d,
 
 QColor toQColor(RGBA c) { return QColor(c.r, c.g, c.b, c.a); }
 
+// Broken files can carry matrices that overflow or collapse everything to a point; neither draws.
+static bool isUsable(const QTransform &t)
+{
+    const double v[] = {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()};
+    for (double x : v)
+        if (!std::isfinite(x) || std::abs(x) > 1e9) return false;
+    return t.determinant() != 0;
+}
+
 QPainterPath toPainterPath(const std::vector<PathCommand> &commands, Qt::FillRule rule)
 {
     QPainterPath p;
@@ -133,7 +142,7 @@ QPen Renderer::Private::penFor(const LineStyle &l, const ColorTransform &cx, con
     const double scale = std::sqrt(std::abs(t.determinant()));
     const bool nonScaling = l.noHScale || l.noVScale;
     const double deviceWidth = nonScaling ? l.width / 20.0 : l.width * scale;
-    if (deviceWidth < 1.0) {
+    if (!(deviceWidth >= 1.0)) {
         // Flash never draws a stroke thinner than one pixel (width 0 is a hairline).
         pen.setCosmetic(true);
         pen.setWidthF(1.0);
@@ -141,7 +150,7 @@ QPen Renderer::Private::penFor(const LineStyle &l, const ColorTransform &cx, con
         pen.setCosmetic(true);
         pen.setWidthF(deviceWidth);
     } else {
-        pen.setWidthF(l.width);
+        pen.setWidthF(std::min<double>(l.width, 32767));  // QPen refuses wider pens
     }
     auto cap = [](CapStyle c) {
         return c == CapStyle::None ? Qt::FlatCap : c == CapStyle::Square ? Qt::SquareCap : Qt::RoundCap;
@@ -242,7 +251,7 @@ QPainterPath Renderer::Private::outlineIn(const RenderNode &node, const QTransfo
                 out.addPath(t.map(cp.path));
             } else if (cp.style < shape.lineStyles.size()) {
                 QPainterPathStroker s;
-                s.setWidth(std::max<double>(shape.lineStyles[cp.style].width, 20));
+                s.setWidth(std::clamp<double>(shape.lineStyles[cp.style].width, 20, 32767));
                 out.addPath(t.map(s.createStroke(cp.path)));
             }
         }
@@ -302,6 +311,7 @@ void Renderer::Private::drawNode(QPainter &p, const RenderNode &node, const QTra
 {
     if (!node.visible) return;
     const QTransform t = toQTransform(node.matrix) * parent;
+    if (!isUsable(t)) return;
     const ColorTransform cx = parentCx * node.cxform;
     if (cx.aMult <= 0 && cx.aAdd <= 0) return;  // fully transparent
     switch (node.kind) {
