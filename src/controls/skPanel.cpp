@@ -3,6 +3,8 @@
 #include "script/values.h"
 
 #include <QMouseEvent>
+
+#include <algorithm>
 #include <QPainter>
 #include <QStyle>
 
@@ -27,11 +29,16 @@ void PanelPlacement::applyPercent()
     if (!parent)
         return;
     const QSize client = dockClientRect(parent).size();
+    // Integer division first, as the `width` key does; a huge percentage
+    // must not overflow into a negative size.
+    const auto scaled = [](int parentSize, int percent) {
+        return int(std::clamp<qint64>(qint64(parentSize / 100) * percent, 0, QWIDGETSIZE_MAX));
+    };
     QSize size = m_panel->size();
     if (WidthPercent != 0 && client.width() != 0)
-        size.setWidth(qMax(0, client.width() / 100 * WidthPercent));
+        size.setWidth(scaled(client.width(), WidthPercent));
     if (HeightPercent != 0 && client.height() != 0)
-        size.setHeight(qMax(0, client.height() / 100 * HeightPercent));
+        size.setHeight(scaled(client.height(), HeightPercent));
     m_panel->resize(size);
 }
 

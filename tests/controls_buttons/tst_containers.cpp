@@ -70,6 +70,7 @@ private slots:
     void splitterDrag_data();
     void splitterDrag();
     void docking();
+    void layoutBeforeShow();
     void anchors_data();
     void anchors();
     void scrollBoxExtent();
@@ -331,6 +332,27 @@ void TestContainers::docking()
     top->hide();
     QCOMPARE(top2->y(), 0);
     QCOMPARE(client->geometry(), QRect(60, 20, 470, 450));
+}
+
+void TestContainers::layoutBeforeShow()
+{
+    // A window is built before it is shown, when Qt sends no move or resize
+    // events; docking and anchors must still end up right once it shows.
+    QWidget window;
+    window.resize(300, 200);
+    auto *left = new TSkPanel(&window);
+    left->setGeometry(0, 0, 80, 10);
+    SetAlign(left, AlignValue::Left);
+    QCOMPARE(left->geometry(), QRect(0, 0, 80, 200));
+    auto *corner = new QWidget(&window);
+    corner->setGeometry(250, 150, 40, 40);
+    SetAnchors(corner, Qt::RightEdge | Qt::BottomEdge);
+    corner->move(240, 150); // placed again while nobody sees it
+    window.resize(500, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(left->geometry(), QRect(0, 0, 80, 400));
+    QCOMPARE(corner->geometry(), QRect(440, 350, 40, 40));
 }
 
 void TestContainers::anchors_data()
