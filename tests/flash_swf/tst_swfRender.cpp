@@ -1,0 +1,369 @@
+// Renderer: each drawing feature on a writer-built movie, checked by the colours at known points;
+// and the HTML subset of text fields.
+
+#include "flash_common/frameTree.h"
+#include "flash_common/swfWriter.h"
+
+#include "flash/render/renderTree.h"
+#include "flash/render/textLayout.h"
+#include "flash/swf/swfParser.h"
+
+#include <QTest>
+
+using namespace vedaris::flash;
+using namespace vedaris::flash::test;
+
+struct Probe {
+    QPoint at;
+    QColor expected;  // compared per channel with tolerance; alpha too
+};
+using Probes = QList<Probe>;
+Q_DECLARE_METATYPE(Probes)
+
+namespace {
+
+constexpr swf::Rect kStage{0, 4000, 0, 3000};  // 200 x 150 pixels
+const swf::RGBA kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kYellow{255, 255, 0, 255};
+
+SwfWriter stageWriter()
+{
+    SwfWriter w(8, kStage, 12);
+    w.setBackgroundColor({255, 255, 255});
+    return w;
+}
+
+QImage twoByTwo()
+{
+    QImage img(2, 2, QImage::Format_ARGB32);
+    img.setPixel(0, 0, qRgb(255, 0, 0));
+    img.setPixel(1, 0, qRgb(0, 255, 0));
+    img.setPixel(0, 1, qRgb(0, 0, 255));
+    img.setPixel(1, 1, qRgb(255, 255, 0));
+    return img;
+}
+
+QImage renderMovie(const QByteArray &bytes, QSize size = {200, 150}, size_t frame = 0)
+{
+    const swf::ParseResult r = swf::parseSwf(bytes);
+    if (!r.ok) {
+        qWarning("parse failed: %s", qPrintable(r.error));
+        return {};
+    }
+    render::Renderer renderer(r.movie);
+    return renderer.renderToImage(frameTree(*r.movie, frame), size).convertToFormat(QImage::Format_ARGB32);
+}
+
+bool near(QColor a, QColor b, int tol) {
+    return std::abs(a.red() - b.red()) <= tol && std::abs(a.green() - b.green()) <= tol &&
+           std::abs(a.blue() - b.blue()) <= tol && std::abs(a.alpha() - b.alpha()) <= tol;
+}
+
+FontSpec boxFont()
+{
+    FontSpec f;
+    f.name = QStringLiteral("Boxes");
+    f.ascent = 800;
+    f.descent = 224;
+    f.glyphs = {boxGlyph('A', 0, -800, 900, 0, 1024), boxGlyph(' ', 0, 0, 0, 0, 512)};
+    f.glyphs[1].records.clear();
+    return f;
+}
+
+}  // namespace
+
+class TstSwfRender : public QObject {
+    Q_OBJECT
+private slots:
+    void features_data();
+    void features();
+    void repeatedFramesUseCaches();
+    void deviceFontText();
+    void htmlSubset_data();
+    void htmlSubset();
+};
+
+void TstSwfRender::features_data()
+{
+    QTest::addColumn<QByteArray>("swf");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<Probes>("probes");
+    const QColor white(255, 255, 255), transparent(0, 0, 0, 0);
+
+    {
+        SwfWriter w = stageWriter();
+        w.defineShape(1, ShapeSpec::rectangle({0, 2000, 0, 1000}, solidFill(kRed)), 1);
+        w.placeObject2({.depth = 1, .characterId = 1});
+        w.showFrame();
+        QTest::newRow("solid fill") << w.finish() << QSize(200, 150)
+                                    << Probes{{{50, 25}, Qt::red}, {{150, 100}, white}, {{110, 25}, white}};
+    }
+    {
+        SwfWriter w = stageWriter();
+        ShapeSpec s;
+        s.fills = {solidFill(kRed)};
+        s.lines = {lineStyle(100, kBlue)};
+        s.rect({1000, 3000, 1000, 2000}, 1, 1);
+        w.defineShape(1, s, 2);
+        w.placeObject2({.depth = 1, .characterId = 1});
+        w.showFrame();
+        QTest::newRow("stroke over fill") << w.finish() << QSize(200, 150)
+                                          << Probes{{{50, 75}, Qt::blue}, {{100, 75}, Qt::red}, {{44, 75}, white}};
+    }
+    {
+        SwfWriter w = stageWriter();
+        ShapeSpec s;
+        s.fills = {solidFill(kGreen)};
+        s.moveStyle(0, 1500, 0, 1, 0).lineTo(4000, 1500).curveTo(2000, 3500, 0, 1500);
+        w.defineShape(1, s, 1);
+        w.placeObject2({.depth = 1, .characterId = 1});
+        w.showFrame();
+        // The curve bulges down to y = 2500 twips at its middle.
+        QTest::newRow("curved edge") << w.finish() << QSize(200, 150)
+                                     << Probes{{{100, 110}, Qt::green}, {{100, 130}, white}, {{10, 110}, white}};
+    }
+    {
+        SwfWriter w = stageWriter();
+        w.defineShape(1, ShapeSpec::rectangle(kStage, gradientFill(swf::FillType::LinearGradient, gradientBox(kStage),
+                                                                   {{0, kRed}, {255, kBlue}})), 2);
+        w.placeObject2({.depth = 1, .characterId = 1});
+        w.showFrame();
+        QTest::newRow("linear gradient") << w.finish() << QSize(200, 150)
+                                         << Probes{{{1, 75}, Qt::red}, {{198, 75}, Qt::blue}, {{100, 20}, QColor(128, 0, 128)}};
+    }
+    {
+        SwfWriter w = stageWriter();
+        const swf::Rect box{1000, 3000, 500, 2500};
+        w.defineShape(1, ShapeSpec::rectangle(kStage, gradientFill(swf::FillType::RadialGradient, gradientBox(box),
+                                                                   {{0, {0, 0, 0, 255}}, {255, kRed}})), 3);
+        w.placeObject2({.depth = 1, .characterId = 1});
+        w.showFrame();
+        QTest::newRow("radial gradient, padded") << w.finish() << QSize(200, 150)
+                                                 << Probes{{{100, 75}, Qt::black}, {{100, 50}, QColor(128, 0, 0)}, {{5, 5}, Qt::red}};
+    }
+    {
+        SwfWriter w = stageWriter();
+        w.defineBitsLossless(5, twoByTwo(), 5, false);
+        w.defineShape(1, ShapeSpec::rectangle({0, 800, 0, 800},
+                                              bitmapFill(5, {400, 0, 0, 400, 0, 0}, swf::FillType::NonSmoothedClippedBitmap)), 3);
+        w.defineShape(2, ShapeSpec::rectangle({0, 1600, 0, 800},
+                                              bitmapFill(5, {400, 0, 0, 400, 0, 0}, swf::FillType::NonSmoothedRepeatingBitmap)), 3);
+        w.placeObject2({.depth = 1, .characterId = 1});
+        w.placeObject2({.depth = 2, .characterId = 2, .matrix = swf::Matrix{1, 0, 0, 1, 2000, 0}});
+        w.showFrame();
+        QTest::newRow("bitmap fills") << w.finish() << QSize(200, 150)
+                                      << Probes{{{10, 10}, Qt::red}, {{30, 10}, Qt::green}, {{10, 30}, Qt::blue},
+                                                {{30, 30}, Qt::yellow}, {{150, 10}, Qt::red}, {{170, 30}, Qt::yellow}};
+    }
+    {
+        SwfWriter w = stageWriter();
+        w.defineShape(1, ShapeSpec::rectangle({0, 2000, 0, 3000}, solidFill(kYellow)), 1);   // mask
+        w.defineShape(2, ShapeSpec::rectangle(kStage, solidFill(kRed)), 1);                // masked
+        w.defineShape(3, ShapeSpec::rectangle({3000, 4000, 0, 1000}, solidFill(kBlue)), 1); // above the mask
+        w.placeObject2({.depth = 1, .characterId = 1, .clipDepth = 2});
+        w.placeObject2({.depth = 2, .characterId = 2});
+        w.placeObject2({.depth = 3, .characterId = 3});
+        w.showFrame();
+        QTest::newRow("mask") << w.finish() << QSize(200, 150)
+                              << Probes{{{50, 75}, Qt::red}, {{150, 75}, white}, {{170, 20}, Qt::blue}};
+    }
+    {
+        SwfWriter w = stageWriter();
+        w.defineShape(1, ShapeSpec::rectangle({0, 2000, 0, 3000}, solidFill(kRed)), 1);
+        w.defineBitsLossless(5, twoByTwo(), 3, false);
+        w.defineShape(2, ShapeSpec::rectangle({0, 800, 0, 800},
+                                              bitmapFill(5, {400, 0, 0, 400, 0, 0}, swf::FillType::NonSmoothedClippedBitmap)), 3);
+        w.placeObject2({.depth = 1, .characterId = 1, .cxform = swf::ColorTransform{0, 1, 1, 1, 0, 255, 0, 0}});
+        w.placeObject2({.depth = 2, .characterId = 1, .matrix = swf::Matrix{1, 0, 0, 1, 2000, 0},
+                        .cxform = swf::ColorTransform{1, 1, 1, 0.5, 0, 0, 0, 0}});
+        w.placeObject2({.depth = 3, .characterId = 2, .matrix = swf::Matrix{1, 0, 0, 1, 0, 2000},
+                        .cxform = swf::ColorTransform{0, 0, 0, 1, 0, 0, 255, 0}});
+        w.showFrame();
+        QTest::newRow("colour transforms") << w.finish() << QSize(200, 150)
+                                           << Probes{{{50, 20}, Qt::green}, {{150, 20}, QColor(255, 128, 128)},
+                                                     {{10, 110}, Qt::blue}, {{30, 130}, Qt::blue}};
+    }
+    {
+        SwfWriter w = stageWriter();
+        w.defineShape(1, ShapeSpec::rectangle({0, 1000, 0, 1000}, solidFill(kRed)), 1);
+        TagStream inner;
+        inner.placeObject2({.depth = 1, .characterId = 1, .matrix = swf::Matrix{1, 0, 0, 1, 1000, 0}});
+        inner.showFrame();
+        w.defineSprite(2, inner);
+        w.placeObject2({.depth = 1, .characterId = 2, .matrix = swf::Matrix{2, 0, 0, 2, 0, 1000},
+                        .cxform = swf::ColorTransform{1, 1, 1, 1, 0, 0, 255, 0}});
+        w.showFrame();
+        // Sprite matrix (scale 2, down 1000) applies after the child's (right 1000): 2000..4000, 1000..3000.
+        QTest::newRow("sprite transform and cxform") << w.finish() << QSize(200, 150)
+                                                     << Probes{{{150, 100}, QColor(255, 0, 255)}, {{50, 100}, white}, {{150, 40}, white}};
+    }
+    {
+        SwfWriter w = stageWriter();
+        w.defineShape(1, ShapeSpec::rectangle(kStage, solidFill(kGreen)), 1);
+        w.placeObject2({.depth = 1, .characterId = 1});
+        w.showFrame();
+        // Show all: a 400x150 view letterboxes the 200x150 stage in its middle.
+        QTest::newRow("show all") << w.finish() << QSize(400, 150)
+                                  << Probes{{{50, 75}, transparent}, {{105, 75}, Qt::green}, {{295, 75}, Qt::green}, {{350, 75}, transparent}};
+    }
+    {
+        SwfWriter w = stageWriter();
+        FontSpec f = boxFont();
+        w.defineFont(1, f, 2);
+        // Height 1024 twips: one em = 1024 twips, the box glyph covers 900 x 800 twips above the baseline.
+        w.defineText(2, kStage, {}, {{.fontId = 1, .color = swf::RGBA{0, 0, 128, 255}, .x = 1000, .y = 2000,
+                                      .height = 1024, .glyphs = {{0, 2000}, {0, 0}}}});
+        w.placeObject2({.depth = 1, .characterId = 2});
+        w.showFrame();
+        QTest::newRow("static text glyphs") << w.finish() << QSize(200, 150)
+                                            << Probes{{{70, 75}, QColor(0, 0, 128)}, {{100, 75}, white},
+                                                      {{170, 75}, QColor(0, 0, 128)}, {{70, 105}, white}};
+    }
+    {
+        SwfWriter w = stageWriter();
+        w.defineFont(1, boxFont(), 2);
+        EditTextSpec e;
+        e.bounds = {0, 4000, 0, 1000};
+        e.fontId = 1;
+        e.fontHeight = 400;
+        e.useOutlines = true;
+        e.html = true;
+        e.textColor = swf::RGBA{0, 0, 0, 255};
+        e.initialText = QStringLiteral("A<font color=\"#FF0000\">A</font>");
+        w.defineEditText(2, e);
+        w.placeObject2({.depth = 1, .characterId = 2});
+        w.showFrame();
+        // Gutter 40 twips; glyphs 351 twips wide every 400 twips, 312 twips tall above the baseline.
+        QTest::newRow("edit text with embedded outlines") << w.finish() << QSize(200, 150)
+                                                          << Probes{{{10, 10}, Qt::black}, {{30, 10}, Qt::red},
+                                                                    {{20, 10}, white}, {{10, 25}, white}};
+    }
+}
+
+void TstSwfRender::features()
+{
+    QFETCH(QByteArray, swf);
+    QFETCH(QSize, size);
+    QFETCH(Probes, probes);
+    const QImage img = renderMovie(swf, size);
+    QVERIFY(!img.isNull());
+    QCOMPARE(img.size(), size);
+    for (const Probe &p : probes) {
+        const QColor got = img.pixelColor(p.at);
+        QVERIFY2(near(got, p.expected, 40),
+                 qPrintable(QStringLiteral("at %1,%2: got %3 (alpha %4), expected %5 (alpha %6)")
+                                .arg(p.at.x()).arg(p.at.y()).arg(got.name()).arg(got.alpha())
+                                .arg(p.expected.name()).arg(p.expected.alpha())));
+    }
+}
+
+void TstSwfRender::repeatedFramesUseCaches()
+{
+    // Rendering the same tree twice gives the same picture (the second from the caches), and a
+    // colour-transformed bitmap does not alter the untransformed one.
+    SwfWriter w = stageWriter();
+    w.defineBitsLossless(5, twoByTwo(), 5, true);
+    w.defineShape(1, ShapeSpec::rectangle({0, 800, 0, 800},
+                                          bitmapFill(5, {400, 0, 0, 400, 0, 0}, swf::FillType::NonSmoothedClippedBitmap)), 3);
+    w.placeObject2({.depth = 1, .characterId = 1, .cxform = swf::ColorTransform{0, 0, 0, 1, 255, 255, 255, 0}});
+    w.placeObject2({.depth = 2, .characterId = 1, .matrix = swf::Matrix{1, 0, 0, 1, 2000, 0}});
+    w.showFrame();
+    const swf::ParseResult r = swf::parseSwf(w.finish());
+    QVERIFY(r.ok);
+    render::Renderer renderer(r.movie);
+    const render::RenderNode tree = frameTree(*r.movie);
+    const QImage a = renderer.renderToImage(tree, {200, 150});
+    const QImage b = renderer.renderToImage(tree, {200, 150});
+    QCOMPARE(a, b);
+    QVERIFY(near(a.pixelColor(10, 10), Qt::white, 10));
+    QVERIFY(near(a.pixelColor(110, 10), Qt::red, 10));
+    renderer.clearCaches();
+    QCOMPARE(renderer.renderToImage(tree, {200, 150}), a);
+}
+
+void TstSwfRender::deviceFontText()
+{
+    // A device-font field bound to a variable: what the core hands over as text is drawn, in the
+    // field's colour, inside the field's box only.
+    SwfWriter w = stageWriter();
+    FontSpec device;
+    device.name = QStringLiteral("_sans");
+    device.glyphs.clear();
+    device.hasLayout = false;
+    w.defineFont(1, device, 2);
+    EditTextSpec e;
+    e.bounds = {200, 3800, 200, 1200};
+    e.fontId = 1;
+    e.fontHeight = 600;
+    e.textColor = swf::RGBA{0, 0, 255, 255};
+    e.variableName = QStringLiteral("title_text");
+    w.defineEditText(2, e);
+    w.placeObject2({.depth = 1, .characterId = 2});
+    w.showFrame();
+    const swf::ParseResult r = swf::parseSwf(w.finish());
+    QVERIFY(r.ok);
+    render::Renderer renderer(r.movie);
+    render::RenderNode tree = frameTree(*r.movie);
+    QCOMPARE(tree.children.size(), size_t(1));
+    const QImage empty = renderer.renderToImage(tree, {200, 150}).convertToFormat(QImage::Format_ARGB32);
+    tree.children[0].text = QStringLiteral("WWWW MMMM");
+    const QImage img = renderer.renderToImage(tree, {200, 150}).convertToFormat(QImage::Format_ARGB32);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const QColor c = img.pixelColor(x, y);
+            const bool bluish = c.blue() > 128 && c.red() < 128;
+            const bool inBox = x >= 10 && x < 190 && y >= 10 && y < 60;
+            (inBox ? inside : outside) += bluish;
+            QCOMPARE(empty.pixelColor(x, y), QColor(Qt::white));
+        }
+    QVERIFY2(inside > 150, qPrintable(QString::number(inside)));
+    QCOMPARE(outside, 0);
+}
+
+void TstSwfRender::htmlSubset_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QStringList>("expected");  // per paragraph: align|span;span — span = text[/flags]
+    QTest::newRow("paragraphs and fonts")
+        << "<p align=\"center\"><font face=\"_serif\" size=\"20\" color=\"#00FF00\">Hi</font> <b>there</b></p><p>two</p>"
+        << QStringList{"2|Hi/_serif,400,00ff00; /_sans,240,000000;there/_sans,240,000000,b", "0|two/_sans,240,000000"};
+    QTest::newRow("line breaks") << "a<br>b<BR/>c\rd"
+                                 << QStringList{"0|a/_sans,240,000000", "0|b/_sans,240,000000", "0|c/_sans,240,000000",
+                                                "0|d/_sans,240,000000"};
+    QTest::newRow("entities and stray angle") << "&lt;b&gt; &amp; &#65;&#x42; 1 < 2"
+                                              << QStringList{"0|<b> & AB 1 < 2/_sans,240,000000"};
+    QTest::newRow("relative size, italic, underline, link")
+        << "<font size=\"+2\"><i>x</i></font><u><a href=\"asfunction:f\">y</a></u>"
+        << QStringList{"0|x/_sans,280,000000,i;y/_sans,240,000000,u,asfunction:f"};
+    QTest::newRow("mismatched closing tags") << "<b>a<i>b</b>c</i>d"
+                                             << QStringList{"0|a/_sans,240,000000,b;b/_sans,240,000000,b,i;cd/_sans,240,000000"};
+    QTest::newRow("right aligned list") << "<p align='right'>r</p><li>item</li>"
+                                        << QStringList{"1|r/_sans,240,000000", "0|item/_sans,240,000000"};
+}
+
+void TstSwfRender::htmlSubset()
+{
+    QFETCH(QString, html);
+    QFETCH(QStringList, expected);
+    render::TextFormat base;
+    base.face = QStringLiteral("_sans");
+    const auto paras = render::parseFieldText(html, true, base, swf::TextAlign::Left);
+    QStringList got;
+    for (const render::TextParagraph &p : paras) {
+        QStringList spans;
+        for (const render::TextSpan &s : p.spans) {
+            QString d = QStringLiteral("%1/%2,%3,%4").arg(s.text, s.format.face).arg(s.format.size)
+                            .arg(QString::asprintf("%02x%02x%02x", s.format.color.r, s.format.color.g, s.format.color.b));
+            if (s.format.bold) d += QStringLiteral(",b");
+            if (s.format.italic) d += QStringLiteral(",i");
+            if (s.format.underline) d += QStringLiteral(",u");
+            if (!s.format.url.isEmpty()) d += u',' + s.format.url;
+            spans << d;
+        }
+        got << QStringLiteral("%1|%2").arg(int(p.align)).arg(spans.join(u';'));
+    }
+    QCOMPARE(got, expected);
+}
+
+QTEST_MAIN(TstSwfRender)
+#include "tst_swfRender.moc"
