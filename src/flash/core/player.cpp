@@ -5,6 +5,24 @@
 
 namespace vedaris::flash::core {
 
+namespace {
+void clearPlaced(DisplayObject *d)
+{
+    d->placedThisTick = false;
+    if (MovieClip *mc = d->asClip())
+        for (const auto &[depth, c] : mc->children())
+            clearPlaced(c.get());
+}
+
+void collectClips(MovieClip *clip, std::vector<avm1::MovieClipObject *> &out)
+{
+    out.push_back(clip->scriptObject());
+    for (const auto &[d, c] : clip->children())
+        if (MovieClip *mc = c->asClip())
+            collectClips(mc, out);
+}
+} // namespace
+
 Player::Player(std::shared_ptr<const swf::Movie> movie) : m_movie(std::move(movie))
 {
     int version = m_movie->header.version;
@@ -40,6 +58,8 @@ void Player::start()
     m_vm->resetFrameBudget();
     m_root->enterFirstFrame(m_queue);
     runQueue();
+    clearPlaced(m_root.get());
+    updateTextFields();
 }
 
 void Player::advanceTree(MovieClip *clip)
@@ -52,23 +72,6 @@ void Player::advanceTree(MovieClip *clip)
             advanceTree(mc);
 }
 
-namespace {
-void clearPlaced(DisplayObject *d)
-{
-    d->placedThisTick = false;
-    if (MovieClip *mc = d->asClip())
-        for (const auto &[depth, c] : mc->children())
-            clearPlaced(c.get());
-}
-
-void collectClips(MovieClip *clip, std::vector<avm1::MovieClipObject *> &out)
-{
-    out.push_back(clip->scriptObject());
-    for (const auto &[d, c] : clip->children())
-        if (MovieClip *mc = c->asClip())
-            collectClips(mc, out);
-}
-} // namespace
 
 void Player::tick()
 {
@@ -188,6 +191,7 @@ void Player::gotoFrame(int frame)
     m_vm->resetFrameBudget();
     m_root->gotoFrame(frame, m_queue);
     runQueue();
+    clearPlaced(m_root.get());
     updateTextFields();
 }
 

@@ -1,0 +1,365 @@
+// Timelines, seeking, sprites, masks, bound text fields, the player control and
+// the third-party movies.
+
+#include "testMovie.h"
+
+#include "flash/widget/flashPlayer.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace vedaris::flash;
+using namespace vedaris::flash::test;
+
+namespace {
+
+const Rect box{0, 400, 0, 400};
+
+// Five frames: place d1, place d2, remove d1, move d2, place d3 + stop. Each frame traces its name.
+QByteArray fiveFrameMovie()
+{
+    SwfWriter w(8);
+    w.defineShape(1, ShapeSpec::rectangle(box, solidFill({255, 0, 0})));
+    w.placeObject2({.depth = 1, .characterId = 1});
+    w.doAction(actions("push 'f0'; trace"));
+    w.showFrame();
+    w.placeObject2({.depth = 2, .characterId = 1});
+    w.doAction(actions("push 'f1'; trace"));
+    w.showFrame();
+    w.removeObject2(1);
+    w.doAction(actions("push 'f2'; trace"));
+    w.showFrame();
+    Matrix m;
+    m.tx = 100;
+    w.placeObject2({.depth = 2, .move = true, .matrix = m});
+    w.doAction(actions("push 'f3'; trace"));
+    w.showFrame();
+    w.placeObject2({.depth = 3, .characterId = 1});
+    w.doAction(actions("push 'f4'; trace; stop"));
+    w.showFrame();
+    return w.finish();
+}
+
+const render::RenderNode *nodeAt(const render::RenderNode &n, int depth)
+{
+    for (const auto &c : n.children)
+        if (c.depth == depth)
+            return &c;
+    return nullptr;
+}
+
+QByteArray plainFrames(int n)
+{
+    SwfWriter w(8);
+    for (int i = 0; i < n; ++i)
+        w.showFrame();
+    return w.finish();
+}
+
+QString writeTemp(QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return path;
+}
+
+} // namespace
+
+class TestFlashPlayer : public QObject {
+    Q_OBJECT
+
+private slots:
+    void seeking_data()
+    {
+        QTest::addColumn<QList<int>>("gotos");
+        QTest::addColumn<QString>("displayList");
+        QTest::addColumn<QString>("traces");
+        QTest::addColumn<double>("depth2x");
+        QTest::newRow("forward applies skipped frames, runs only the target") << QList<int>{3} << "2:1" << "f0|f3" << 100.0;
+        QTest::newRow("backward rebuilds from frame 0") << QList<int>{3, 1} << "1:1 2:1" << "f0|f3|f1" << 0.0;
+        QTest::newRow("back to frame 0") << QList<int>{4, 0} << "1:1" << "f0|f4|f0" << -1.0;
+        QTest::newRow("the current frame again does nothing") << QList<int>{0} << "1:1" << "f0" << -1.0;
+        QTest::newRow("beyond the end clamps to the last frame") << QList<int>{99} << "2:1 3:1" << "f0|f4" << 100.0;
+    }
+    void seeking()
+    {
+        QFETCH(QList<int>, gotos);
+        QFETCH(QString, displayList);
+        QFETCH(QString, traces);
+        QFETCH(double, depth2x);
+        TestPlayer p(fiveFrameMovie());
+        p->setPlaying(false);
+        for (int g : gotos)
+            p->gotoFrame(g);
+        const render::RenderNode tree = p->renderTree();
+        QCOMPARE(test::displayList(tree), displayList);
+        QCOMPARE(p.log->traces.join(QLatin1Char('|')), traces);
+        if (depth2x >= 0) {
+            QVERIFY(nodeAt(tree, 2));
+            QCOMPARE(nodeAt(tree, 2)->matrix.tx, depth2x);
+        }
+        QVERIFY(!p->isPlaying()); // a seek leaves the playback state alone
+    }
+
+    void playbackRunsEachFrameAndRespectsStop()
+    {
+        TestPlayer p(fiveFrameMovie());
+        for (int i = 0; i < 8; ++i)
+            p->tick();
+        QCOMPARE(p.log->traces.join(QLatin1Char('|')), QStringLiteral("f0|f1|f2|f3|f4"));
+        QCOMPARE(p->currentFrame(), 4);
+        QVERIFY(!p->isPlaying());
+    }
+
+    void lastFrameStopsUnlessLooping_data()
+    {
+        QTest::addColumn<bool>("loop");
+        QTest::addColumn<int>("ticks");
+        QTest::addColumn<int>("frame");
+        QTest::addColumn<bool>("playing");
+        QTest::newRow("stops on the last frame") << false << 5 << 2 << false;
+        QTest::newRow("loops to frame 0") << true << 3 << 0 << true;
+        QTest::newRow("loops on") << true << 4 << 1 << true;
+    }
+    void lastFrameStopsUnlessLooping()
+    {
+        QFETCH(bool, loop);
+        QFETCH(int, ticks);
+        QFETCH(int, frame);
+        QFETCH(bool, playing);
+        TestPlayer p(plainFrames(3));
+        p->loop = loop;
+        for (int i = 0; i < ticks; ++i)
+            p->tick();
+        QCOMPARE(p->currentFrame(), frame);
+        QCOMPARE(p->isPlaying(), playing);
+    }
+
+    // A sprite plays its own timeline while the root is stopped, and loops.
+    void spritesAdvanceOnTheirOwn()
+    {
+        SwfWriter w(8);
+        TagStream body;
+        for (int i = 0; i < 3; ++i) {
+            body.doAction(actions(QStringLiteral("push 's%1'; trace").arg(i)));
+            body.showFrame();
+        }
+        w.defineSprite(2, body);
+        w.placeObject2({.depth = 1, .characterId = 2, .name = QStringLiteral("spr")});
+        w.doAction(actions("stop; push 'root'; trace"));
+        w.showFrame();
+        w.showFrame();
+        TestPlayer p(w.finish());
+        for (int i = 0; i < 3; ++i)
+            p->tick();
+        QCOMPARE(p.log->traces.join(QLatin1Char('|')), QStringLiteral("root|s0|s1|s2|s0"));
+        QCOMPARE(p->currentFrame(), 0);
+        QCOMPARE(p->getVariable(QStringLiteral("spr._currentframe")), QStringLiteral("1"));
+    }
+
+    // Scripts reach into sprites by instance name and seek them; the sprite's target
+    // frame script runs once.
+    void scriptsControlNamedSprites()
+    {
+        SwfWriter w(8);
+        TagStream body;
+        for (int i = 0; i < 3; ++i) {
+            body.doAction(actions(QStringLiteral("push 's%1'; trace").arg(i)));
+            body.showFrame();
+        }
+        body.frameLabel(QStringLiteral("unused"));
+        w.defineSprite(2, body);
+        w.placeObject2({.depth = 1, .characterId = 2, .name = QStringLiteral("spr")});
+        w.doAction(actions("stop; push 3, 1, 'spr'; getvariable; push 'gotoAndStop'; callmethod; pop\n"
+                           "push 'spr', 4; getproperty; trace; settarget 'spr'; prevframe; settarget ''; push 'spr', 4; getproperty; trace"));
+        w.showFrame();
+        TestPlayer p(w.finish());
+        p->tick();
+        p->tick();
+        QCOMPARE(p.log->traces.join(QLatin1Char('|')), QStringLiteral("3|2|s0|s2|s1"));
+    }
+
+    void clipDepthMasksBecomeMaskNodes()
+    {
+        SwfWriter w(8);
+        w.defineShape(1, ShapeSpec::rectangle(box, solidFill({0, 0, 255})));
+        w.placeObject2({.depth = 1, .characterId = 1, .clipDepth = 3});
+        w.placeObject2({.depth = 2, .characterId = 1});
+        w.showFrame();
+        TestPlayer p(w.finish());
+        const render::RenderNode tree = p->renderTree();
+        QCOMPARE(test::displayList(tree), QStringLiteral("1:1 2:1"));
+        QCOMPARE(tree.children[0].clipDepth, 3);
+        QCOMPARE(tree.children[1].clipDepth, 0);
+    }
+
+    // setMask() puts the mask right before the masked clip, covering that clip only.
+    void setMaskEmitsTheMaskBeforeTheClip()
+    {
+        SwfWriter w(8);
+        w.defineShape(1, ShapeSpec::rectangle(box, solidFill({0, 0, 255})));
+        TagStream body;
+        body.placeObject2({.depth = 1, .characterId = 1});
+        body.showFrame();
+        w.defineSprite(2, body);
+        w.placeObject2({.depth = 1, .characterId = 2, .name = QStringLiteral("m")});
+        w.placeObject2({.depth = 5, .characterId = 2, .name = QStringLiteral("c")});
+        w.placeObject2({.depth = 7, .characterId = 1});
+        w.doAction(actions("push 'm'; getvariable; push 1, 'c'; getvariable; push 'setMask'; callmethod"));
+        w.showFrame();
+        TestPlayer p(w.finish());
+        const render::RenderNode tree = p->renderTree();
+        QCOMPARE(test::displayList(tree), QStringLiteral("5:2 5:2 7:1"));
+        QCOMPARE(tree.children[0].clipDepth, 5);
+        QCOMPARE(tree.children[1].clipDepth, 0);
+    }
+
+    void boundTextFieldShowsItsVariable()
+    {
+        SwfWriter w(6);
+        EditTextSpec e;
+        e.variableName = QStringLiteral("title_text");
+        e.initialText = QStringLiteral("initial");
+        w.defineEditText(3, e);
+        EditTextSpec plain;
+        w.defineEditText(4, plain);
+        w.placeObject2({.depth = 1, .characterId = 3});
+        w.placeObject2({.depth = 2, .characterId = 4, .name = QStringLiteral("fld")});
+        w.doAction(actions("push 'fld'; getvariable; push 'text', 'set by script'; setmember"));
+        w.showFrame();
+        w.doAction(actions("push 'title_text', 'frame 2'; setvariable; stop"));
+        w.showFrame();
+        TestPlayer p(w.finish());
+        auto texts = [&] {
+            const render::RenderNode t = p->renderTree();
+            return nodeAt(t, 1)->text + QLatin1Char('|') + nodeAt(t, 2)->text;
+        };
+        QCOMPARE(texts(), QStringLiteral("initial|set by script"));
+        QCOMPARE(p->getVariable(QStringLiteral("title_text")), QStringLiteral("initial"));
+        p->setVariable(QStringLiteral("title_text"), QStringLiteral("Глава 1"));
+        QCOMPARE(texts(), QStringLiteral("Глава 1|set by script"));
+        QCOMPARE(p->getVariable(QStringLiteral("title_text")), QStringLiteral("Глава 1"));
+        p->tick();
+        QCOMPARE(texts(), QStringLiteral("frame 2|set by script"));
+    }
+
+    void controlOperations()
+    {
+        QTemporaryDir dir;
+        SwfWriter w(8);
+        w.doAction(actions("getUrl 'FSCommand:hello' 'world'"));
+        w.showFrame();
+        w.showFrame();
+        w.doAction(actions("push 'title_text'; getvariable; push 'seen'; stackswap; setvariable"));
+        w.showFrame();
+        const QString path = writeTemp(dir, "movie.swf", w.finish());
+
+        FlashPlayer fp;
+        QSignalSpy fs(&fp, &FlashPlayer::fsCommand);
+        fp.setMovie(path);
+        QCOMPARE(fp.movie(), path);
+        QVERIFY(fp.Playing()); // starts by itself
+        QCOMPARE(fp.TotalFrames(), 3);
+        QCOMPARE(fp.CurrentFrame(), 0);
+        QCOMPARE(fs.count(), 0); // delivered through the event loop
+        QTRY_COMPARE(fs.count(), 1);
+        QCOMPARE(fs.at(0).at(0).toString(), QStringLiteral("hello"));
+        QCOMPARE(fs.at(0).at(1).toString(), QStringLiteral("world"));
+
+        fp.Stop();
+        fp.tick();
+        QCOMPARE(fp.CurrentFrame(), 0);
+        fp.GotoFrame(1);
+        QCOMPARE(fp.CurrentFrame(), 1);
+        QVERIFY(!fp.Playing());
+        fp.SetVariable(QStringLiteral("title_text"), QStringLiteral("Урок"));
+        fp.Play();
+        fp.tick();
+        QCOMPARE(fp.FrameNum(), 2);
+        QCOMPARE(fp.GetVariable(QStringLiteral("seen")), QStringLiteral("Урок"));
+        fp.setFrameNum(0);
+        QCOMPARE(fp.CurrentFrame(), 0);
+        QVERIFY(fp.Playing());
+        QCOMPARE(fp.grabFrame().size(), QSize(400, 300));
+
+        // Frames advance on the control's own timer.
+        QTRY_VERIFY(fp.CurrentFrame() > 0);
+    }
+
+    // A handler that loads another movie from inside fsCommand is safe.
+    void fsCommandHandlerMayReload()
+    {
+        QTemporaryDir dir;
+        SwfWriter w(8);
+        w.doAction(actions("getUrl 'FSCommand:next' '1'"));
+        w.showFrame();
+        const QString path = writeTemp(dir, "a.swf", w.finish());
+        FlashPlayer fp;
+        int loads = 0;
+        connect(&fp, &FlashPlayer::fsCommand, &fp, [&] {
+            if (++loads < 3)
+                fp.setMovie(path);
+        });
+        fp.setMovie(path);
+        QTRY_COMPARE(loads, 3);
+        QVERIFY(fp.hasMovie());
+    }
+
+    void failedLoadLeavesTheControlBlank()
+    {
+        QTemporaryDir dir;
+        const QString garbage = writeTemp(dir, "bad.swf", QByteArray("not a movie at all"));
+        for (const QString &path : {dir.filePath("missing.swf"), garbage}) {
+            FlashPlayer fp;
+            QSignalSpy failed(&fp, &FlashPlayer::loadFailed);
+            fp.setMovie(path);
+            QCOMPARE(failed.count(), 1);
+            QVERIFY(!fp.hasMovie());
+            QVERIFY(!fp.errorString().isEmpty());
+            QCOMPARE(fp.TotalFrames(), 0);
+            QVERIFY(!fp.Playing());
+            QVERIFY(fp.grabFrame().isNull());
+            fp.Play();
+            fp.GotoFrame(3);
+            fp.SetVariable("a", "b");
+            QCOMPARE(fp.GetVariable("a"), QString());
+        }
+    }
+
+    void thirdPartyMoviesPlay_data()
+    {
+        QTest::addColumn<QString>("file");
+        for (const char *f : {"e2guardian-blockedflash.swf", "swfobject-expressInstall.swf", "soundmanager2.swf",
+                              "dojox-storage_dialog.swf", "dojox-hfp.swf", "derived/expressInstall-fws.swf",
+                              "derived/expressInstall-zws.swf", "zeroclipboard-ZeroClipboard.swf",
+                              "mediaelement-flashmediaelement.swf", "flowplayer.swf", "freehep-shapes.swf",
+                              "freehep-text.swf", "freehep-image-jpeg.swf"})
+            QTest::newRow(f) << QString::fromLatin1(f);
+    }
+    void thirdPartyMoviesPlay()
+    {
+        QFETCH(QString, file);
+        const swf::ParseResult r = swf::parseSwfFile(QStringLiteral(VEDARIS_TESTDATA_DIR "/swf/") + file);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        core::Player player(r.movie);
+        QStringList aborts;
+        player.callbacks.scriptAborted = [&](const QString &s) { aborts << s; };
+        player.start();
+        render::Renderer renderer(r.movie);
+        const int frames = player.totalFrames();
+        for (int i = 0; i < frames + 30; ++i) {
+            player.tick();
+            QVERIFY(!renderer.renderToImage(player.renderTree(), QSize(160, 120)).isNull());
+        }
+        for (int f = frames - 1; f >= 0; f -= std::max(1, frames / 3))
+            player.gotoFrame(f);
+        QCOMPARE(aborts, QStringList());
+    }
+};
+
+QTEST_MAIN(TestFlashPlayer)
+#include "tst_flashplayer.moc"
