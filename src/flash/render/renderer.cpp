@@ -412,7 +412,11 @@ void Renderer::render(QPainter &painter, const RenderNode &root, const QRect &vi
     RGBA bg = d->movie->backgroundColor;
     bg.a = 255;
     painter.fillRect(stageRect, toQColor(bg));
-    painter.setClipRect(stageRect, Qt::IntersectClip);
+    // Clipping costs on every fill; it is only needed when the stage does not cover the device.
+    const QRectF deviceRect = painter.device() ? painter.worldTransform().inverted().mapRect(
+                                                     QRectF(0, 0, painter.device()->width(), painter.device()->height()))
+                                               : QRectF();
+    if (!stageRect.contains(deviceRect) || painter.hasClipping()) painter.setClipRect(stageRect, Qt::IntersectClip);
     d->drawNode(painter, root, stage, ColorTransform());
     painter.restore();
 }
