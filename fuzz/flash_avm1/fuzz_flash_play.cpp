@@ -1,0 +1,25 @@
+// Arbitrary bytes loaded as a movie, played for a few frames and seeked back.
+
+#include "flash/core/player.h"
+#include "flash/swf/swfParser.h"
+
+using namespace vedaris::flash;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    swf::ParseLimits limits;
+    limits.maxUncompressedSize = 4 * 1024 * 1024;
+    limits.maxBitmapPixels = 1024 * 1024;
+    const swf::ParseResult r = swf::parseSwf(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)), limits);
+    if (!r.ok)
+        return 0;
+    core::Player player(r.movie);
+    player.vm().limits().instructionBudget = 20000;
+    player.start();
+    for (int i = 0; i < 5; ++i)
+        player.tick();
+    player.gotoFrame(0);
+    player.gotoFrame(player.totalFrames() - 1);
+    (void)player.renderTree();
+    return 0;
+}
