@@ -46,6 +46,8 @@ struct Renderer::Private {
     QHash<uint64_t, QPainterPath> glyphs;  // fontId<<32 | glyph index, em units
     std::unordered_map<uint16_t, MorphCache> morphs;
     std::vector<std::pair<BitmapKey, QImage>> tintedBitmaps;
+    QHash<uint64_t, QPainterPath> textRuns;  // StaticText id<<32 | record index, text space
+    QHash<QString, std::shared_ptr<const struct FieldLayout>> fieldLayouts;  // by field and content
 
     const ShapeCache &shapeCache(const swf::Shape &shape, uint64_t key);
     QGradientStops stops(const swf::Gradient &g, const swf::ColorTransform &cx) const;
@@ -60,12 +62,14 @@ struct Renderer::Private {
                       const swf::ColorTransform &cx);
     void drawShape(QPainter &p, const swf::Shape &shape, uint64_t key, const QTransform &t,
                    const swf::ColorTransform &cx);
-    void drawStaticText(QPainter &p, const swf::StaticText &text, const QTransform &t, const swf::ColorTransform &cx);
+    void drawStaticText(QPainter &p, uint16_t id, const swf::StaticText &text, const QTransform &t, const swf::ColorTransform &cx);
     void drawBitmap(QPainter &p, uint16_t id, const QTransform &t, const swf::ColorTransform &cx);
     void drawEditText(QPainter &p, const RenderNode &node, const swf::EditText &e, const QTransform &t,
                       const swf::ColorTransform &cx);
     void clearTextCache();
-    QPainterPath outlineIn(const RenderNode &node, const QTransform &parent);
+    // ignoreVisibility: a mask masks even when it is hidden itself.
+    QPainterPath outlineIn(const RenderNode &node, const QTransform &parent, bool ignoreVisibility = false);
+    const QPainterPath &textRun(uint16_t textId, size_t index, const swf::TextRecord &rec);
 };
 
 }  // namespace vedaris::flash::render

@@ -206,24 +206,33 @@ const QPainterPath &Renderer::Private::glyphPath(uint16_t fontId, const Font &fo
     return glyphs.insert(key, path).value();
 }
 
-void Renderer::Private::drawStaticText(QPainter &p, const StaticText &text, const QTransform &t,
-                                       const ColorTransform &cx)
+const QPainterPath &Renderer::Private::textRun(uint16_t textId, size_t index, const TextRecord &rec)
 {
-    const QTransform base = toQTransform(text.matrix) * t;
-    for (const TextRecord &rec : text.records) {
-        const Font *font = movie->get<Font>(rec.fontId);
-        if (!font || font->emSize <= 0) continue;
+    const uint64_t key = (uint64_t(textId) << 32) | index;
+    auto it = textRuns.find(key);
+    if (it != textRuns.end()) return it.value();
+    QPainterPath run;
+    run.setFillRule(Qt::OddEvenFill);
+    const Font *font = movie->get<Font>(rec.fontId);
+    if (font && font->emSize > 0) {
         const double scale = rec.height / font->emSize;
-        QPainterPath run;
-        run.setFillRule(Qt::OddEvenFill);
         double x = rec.x;
         for (const TextGlyph &g : rec.glyphs) {
             const QPainterPath &gp = glyphPath(rec.fontId, *font, g.index);
             if (!gp.isEmpty()) run.addPath(QTransform(scale, 0, 0, scale, x, rec.y).map(gp));
             x += g.advance;
         }
-        p.setTransform(base);
-        p.fillPath(run, toQColor(cx.apply(rec.color)));
+    }
+    return textRuns.insert(key, run).value();
+}
+
+void Renderer::Private::drawStaticText(QPainter &p, uint16_t id, const StaticText &text, const QTransform &t,
+                                       const ColorTransform &cx)
+{
+    p.setTransform(toQTransform(text.matrix) * t);
+    for (size_t i = 0; i < text.records.size(); ++i) {
+        const QPainterPath &run = textRun(id, i, text.records[i]);
+        if (!run.isEmpty()) p.fillPath(run, toQColor(cx.apply(text.records[i].color)));
     }
 }
 
@@ -238,11 +247,11 @@ void Renderer::Private::drawBitmap(QPainter &p, uint16_t id, const QTransform &t
     p.setOpacity(opacity);
 }
 
-QPainterPath Renderer::Private::outlineIn(const RenderNode &node, const QTransform &parent)
+QPainterPath Renderer::Private::outlineIn(const RenderNode &node, const QTransform &parent, bool ignoreVisibility)
 {
     QPainterPath out;
     out.setFillRule(Qt::WindingFill);
-    if (!node.visible) return out;
+    if (!node.visible && !ignoreVisibility) return out;
     const QTransform t = toQTransform(node.matrix) * parent;
     auto addShape = [&](const Shape &shape, uint64_t key) {
         const ShapeCache &c = shapeCache(shape, key);
@@ -270,17 +279,8 @@ QPainterPath Renderer::Private::outlineIn(const RenderNode &node, const QTransfo
     case RenderNode::StaticText:
         if (const StaticText *text = movie->get<StaticText>(node.characterId)) {
             const QTransform base = toQTransform(text->matrix) * t;
-            for (const TextRecord &rec : text->records) {
-                const Font *font = movie->get<Font>(rec.fontId);
-                if (!font || font->emSize <= 0) continue;
-                const double scale = rec.height / font->emSize;
-                double x = rec.x;
-                for (const TextGlyph &g : rec.glyphs) {
-                    const QPainterPath &gp = glyphPath(rec.fontId, *font, g.index);
-                    out.addPath((QTransform(scale, 0, 0, scale, x, rec.y) * base).map(gp));
-                    x += g.advance;
-                }
-            }
+            for (size_t i = 0; i < text->records.size(); ++i)
+                out.addPath(base.map(textRun(node.characterId, i, text->records[i])));
         }
         break;
     case RenderNode::EditText:
@@ -330,7 +330,7 @@ void Renderer::Private::drawNode(QPainter &p, const RenderNode &node, const QTra
         }
         break;
     case RenderNode::StaticText:
-        if (const StaticText *text = movie->get<StaticText>(node.characterId)) drawStaticText(p, *text, t, cx);
+        if (const StaticText *text = movie->get<StaticText>(node.characterId)) drawStaticText(p, node.characterId, *text, t, cx);
         break;
     case RenderNode::EditText:
         if (const EditText *e = movie->get<EditText>(node.characterId)) drawEditText(p, node, *e, t, cx);
@@ -352,7 +352,7 @@ void Renderer::Private::drawChildren(QPainter &p, const std::vector<RenderNode> 
     for (const RenderNode &child : children) {
         std::erase_if(masks, [&](const Mask &m) { return child.depth > m.clipDepth; });
         if (child.clipDepth > 0) {
-            masks.push_back({outlineIn(child, t), child.clipDepth});
+            masks.push_back({outlineIn(child, t, true), child.clipDepth});
             continue;
         }
         if (masks.empty()) {
@@ -385,6 +385,7 @@ void Renderer::clearCaches()
     d->glyphs.clear();
     d->morphs.clear();
     d->tintedBitmaps.clear();
+    d->textRuns.clear();
     d->clearTextCache();
 }
 

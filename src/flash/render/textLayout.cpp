@@ -367,7 +367,7 @@ FieldLayout layoutField(const std::vector<TextParagraph> &paragraphs, const Edit
 
 // ---------------------------------------------------------------- drawing
 
-void Renderer::Private::clearTextCache() {}
+void Renderer::Private::clearTextCache() { fieldLayouts.clear(); }
 
 void Renderer::Private::drawEditText(QPainter &p, const RenderNode &node, const EditText &e,
                                      const QTransform &t, const ColorTransform &cx)
@@ -396,11 +396,6 @@ void Renderer::Private::drawEditText(QPainter &p, const RenderNode &node, const 
     const bool useDefault = node.text.isNull();
     QString text = useDefault ? e.initialText : node.text;
     const bool html = useDefault ? e.html : node.html;
-    std::vector<TextParagraph> paragraphs = parseFieldText(text, html, base, e.align);
-    if (e.password)
-        for (TextParagraph &para : paragraphs)
-            for (TextSpan &sp : para.spans) sp.text = QString(sp.text.size(), u'*');
-
     const FontLookup lookup = [&](const TextFormat &f, uint16_t &fid) -> const Font * {
         if (!e.useOutlines) return nullptr;
         if (fieldFont && !fieldFont->glyphs.empty() &&
@@ -418,7 +413,20 @@ void Renderer::Private::drawEditText(QPainter &p, const RenderNode &node, const 
         }
         return nullptr;
     };
-    const FieldLayout layout = layoutField(paragraphs, e, lookup);
+    // Layout measures every word; fields keep their text across frames, so it is cached.
+    const QString key = QStringLiteral("%1|%2|%3|%4").arg(node.characterId).arg(int(html)).arg(
+                            node.hasTextColorOverride ? int(base.color.r << 16 | base.color.g << 8 | base.color.b) : -1).arg(text);
+    std::shared_ptr<const FieldLayout> cached = fieldLayouts.value(key);
+    if (!cached) {
+        if (fieldLayouts.size() > 512) fieldLayouts.clear();
+        std::vector<TextParagraph> paragraphs = parseFieldText(text, html, base, e.align);
+        if (e.password)
+            for (TextParagraph &para : paragraphs)
+                for (TextSpan &sp : para.spans) sp.text = QString(sp.text.size(), u'*');
+        cached = std::make_shared<const FieldLayout>(layoutField(paragraphs, e, lookup));
+        fieldLayouts.insert(key, cached);
+    }
+    const FieldLayout &layout = *cached;
 
     double scrollOffset = 0;
     if (node.scroll > 0 && size_t(node.scroll) < layout.lines.size())
