@@ -591,6 +591,56 @@ public:
         tag(codes[std::clamp(version, 1, 4)], w.take());
     }
 
+    // DefineMorphShape (version 1) or DefineMorphShape2. Start records carry the styles; end
+    // records only moves and edges, paired one by one with the start's edges.
+    void defineMorphShape(uint16_t id, const std::vector<MorphFillStyle> &fills, const std::vector<MorphLineStyle> &lines,
+                          const ShapeSpec &start, const ShapeSpec &end, int version = 1)
+    {
+        auto writeMorphFill = [](BitWriter &w, const MorphFillStyle &f) {
+            w.u8(uint8_t(f.type));
+            if (f.type == FillType::Solid) {
+                w.rgba(f.startColor); w.rgba(f.endColor);
+            } else if ((uint8_t(f.type) & 0xF0) == 0x10) {
+                writeMatrix(w, f.startMatrix); writeMatrix(w, f.endMatrix);
+                w.u8(uint8_t(f.startGradient.size()));
+                for (size_t i = 0; i < f.startGradient.size(); ++i) {
+                    w.u8(f.startGradient[i].ratio); w.rgba(f.startGradient[i].color);
+                    w.u8(f.endGradient[i].ratio); w.rgba(f.endGradient[i].color);
+                }
+            } else {
+                w.u16(f.bitmapId); writeMatrix(w, f.startMatrix); writeMatrix(w, f.endMatrix);
+            }
+        };
+        BitWriter styles;
+        writeStyleCount(styles, fills.size(), 3);
+        for (const MorphFillStyle &f : fills) writeMorphFill(styles, f);
+        writeStyleCount(styles, lines.size(), 3);
+        for (const MorphLineStyle &l : lines) {
+            styles.u16(l.startWidth); styles.u16(l.endWidth);
+            if (version == 2) {
+                styles.ub(uint32_t(l.startCap), 2); styles.ub(uint32_t(l.join), 2); styles.ub(l.hasFill, 1);
+                styles.ub(l.noHScale, 1); styles.ub(l.noVScale, 1); styles.ub(l.pixelHinting, 1);
+                styles.ub(0, 5); styles.ub(l.noClose, 1); styles.ub(uint32_t(l.endCap), 2);
+                if (l.join == JoinStyle::Miter) styles.u16(uint16_t(std::lround(l.miterLimit * 256)));
+            }
+            if (l.hasFill && version == 2) writeMorphFill(styles, l.fill);
+            else { styles.rgba(l.startColor); styles.rgba(l.endColor); }
+        }
+        BitWriter startEdges;
+        writeShapeRecords(startEdges, start.records, 3, fills.size(), lines.size());
+        BitWriter endEdges;
+        writeShapeRecords(endEdges, end.records, 3, 0, 0);
+        const QByteArray st = styles.take(), se = startEdges.take();
+        BitWriter t;
+        t.u16(id);
+        writeRect(t, start.bounds());
+        writeRect(t, end.bounds());
+        if (version == 2) { writeRect(t, start.bounds()); writeRect(t, end.bounds()); t.u8(0); }
+        t.u32(uint32_t(st.size() + se.size()));
+        t.bytes(st); t.bytes(se); t.bytes(endEdges.take());
+        tag(version == 2 ? tag::DefineMorphShape2 : tag::DefineMorphShape, t.take());
+    }
+
     // DefineBitsLossless (alpha = false) or DefineBitsLossless2. format 3 = colour-mapped (up to
     // 256 colours of the image), 4 = 15-bit (Lossless only), 5 = 24/32-bit.
     void defineBitsLossless(uint16_t id, const QImage &source, int format = 5, bool alpha = false)

@@ -196,6 +196,24 @@ void TstSwfRender::features_data()
         QTest::newRow("sprite transform and cxform") << w.finish() << QSize(200, 150)
                                                      << Probes{{{150, 100}, QColor(255, 0, 255)}, {{50, 100}, white}, {{150, 40}, white}};
     }
+    for (const auto &[name, ratio] : {std::pair{"morph start", 0}, std::pair{"morph middle", 32768}, std::pair{"morph end", 65535}}) {
+        SwfWriter w = stageWriter();
+        swf::MorphFillStyle f;
+        f.startColor = kRed;
+        f.endColor = kBlue;
+        ShapeSpec start, end;
+        start.rect({0, 1000, 0, 1000}, 1);
+        // The end shape's bottom edge is curved: straight edges pair with it as curves.
+        end.moveTo(2000, 1000).lineTo(4000, 1000).lineTo(4000, 3000).curveTo(3000, 3000, 2000, 3000).lineTo(2000, 1000);
+        w.defineMorphShape(1, {f}, {}, start, end);
+        w.placeObject2({.depth = 1, .characterId = 1, .ratio = uint16_t(ratio)});
+        w.showFrame();
+        Probes probes;
+        if (ratio == 0) probes = {{{25, 25}, Qt::red}, {{150, 100}, white}};
+        else if (ratio == 65535) probes = {{{150, 100}, Qt::blue}, {{25, 25}, white}};
+        else probes = {{{75, 75}, QColor(128, 0, 127)}, {{25, 25}, white}, {{150, 140}, white}};
+        QTest::newRow(name) << w.finish() << QSize(200, 150) << probes;
+    }
     {
         SwfWriter w = stageWriter();
         w.defineShape(1, ShapeSpec::rectangle(kStage, solidFill(kGreen)), 1);
