@@ -7,6 +7,7 @@
 #include "engine/skUseStract.h"
 
 #include <QAbstractButton>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,11 +18,6 @@
 namespace vedaris {
 
 namespace {
-
-QJsonObject rectJson(const QRect &r)
-{
-    return QJsonObject{{"x", r.x()}, {"y", r.y()}, {"width", r.width()}, {"height", r.height()}};
-}
 
 QJsonArray anchorsJson(const QObject *o)
 {
@@ -75,14 +71,21 @@ QJsonObject describeWindow(const TSkStract &engine)
 {
     const TSkForm *form = engine.Form;
     QJsonObject win;
-    win["script"] = form->ScriptName;
     win["class"] = form->objectName();
     win["caption"] = form->windowTitle();
-    win["geometry"] = rectJson(form->geometry());
-    win["client"] = rectJson(QRect(QPoint(0, 0), form->clientSize()));
+    win["title"] = QGuiApplication::applicationDisplayName();
+    // Outer bounds: what left/top/width/height set and window state stores.
+    const QRect g = form->geometry();
+    win["x"] = g.x();
+    win["y"] = g.y();
+    win["width"] = g.width();
+    win["height"] = g.height();
+    win["client_width"] = form->clientSize().width();
+    win["client_height"] = form->clientSize().height();
+    win["frameless"] = bool(form->windowFlags() & Qt::FramelessWindowHint);
     win["visible"] = form->isVisible();
     win["pages"] = form->Pages ? form->Pages->pageCount() : 0;
-    win["page_index"] = engine.PageIndex;
+    win["page"] = form->currentPageIndex();
     win["dialog"] = form->Dialog;
     win["sizeable"] = form->Sizeable;
     win["esc_close"] = form->EscClose;
@@ -95,6 +98,7 @@ QJsonObject describeWindow(const TSkStract &engine)
     win["reg_dat"] = engine.RegPath;
     win["save_pos"] = engine.SavePos;
     win["splash"] = engine.splashWindow() != nullptr;
+    win["load_completed"] = engine.loadCompleted();
     QJsonArray hotKeys;
     const TSkHotKey &keys = *form->HotKeys;
     for (int i = 0; i < keys.Count(); ++i)
@@ -104,7 +108,12 @@ QJsonObject describeWindow(const TSkStract &engine)
     for (const QString &f : engine.Favorites)
         favorites.append(f);
     win["favorites"] = favorites;
+    return win;
+}
 
+QJsonArray describeObjects(const TSkStract &engine)
+{
+    const TSkForm *form = engine.Form;
     QJsonArray objects;
     for (const auto &entry : engine.registry().objects()) {
         const QObject *o = entry.object.data();
@@ -117,7 +126,10 @@ QJsonObject describeWindow(const TSkStract &engine)
         if (auto *w = qobject_cast<const QWidget *>(o)) {
             j["parent"] = parentName(engine, w);
             j["page"] = pageOf(form, w);
-            j["geometry"] = rectJson(w->geometry());
+            j["x"] = w->x();
+            j["y"] = w->y();
+            j["width"] = w->width();
+            j["height"] = w->height();
             j["visible"] = w->isVisibleTo(form);
             j["enabled"] = w->isEnabled();
             j["hint"] = w->toolTip();
@@ -130,8 +142,7 @@ QJsonObject describeWindow(const TSkStract &engine)
         }
         objects.append(j);
     }
-    win["objects"] = objects;
-    return win;
+    return objects;
 }
 
 } // namespace vedaris

@@ -109,8 +109,9 @@ public:
     bool loadCompleted() const { return m_loadCompleted; }
 
 signals:
-    /// A modal scripted window opened by form_show (for the inspector).
-    void modalWindowOpened(const QString &scriptName);
+    /// A modal scripted window opened by form_show has loaded and is about to
+    /// run its modal loop (the inspector describes and closes it).
+    void modalWindowOpened(vedaris::TSkStract *child);
 
 private:
     struct WorkEntry {

@@ -49,7 +49,7 @@ QString RecordingPlatform::saveFileDialog(const QString &filter, const QString &
 bool RecordingPlatform::printDialog(QPrinter *, QWidget *)
 {
     record(QStringLiteral("dialog"), QStringLiteral("print"), QString());
-    return printAnswers.isEmpty() ? true : printAnswers.dequeue();
+    return fileAnswers.isEmpty() ? true : !fileAnswers.dequeue().isEmpty();
 }
 
 void RecordingPlatform::shellOpen(const QString &file, const QString &parameters, const QString &verb)

@@ -48,10 +48,10 @@ public:
 
     // Test controls -------------------------------------------------------
     QList<RecordedEvent> events;
-    /// Answers for open/save dialogs, taken front first; empty queue = cancel.
+    /// Answers for the next file or print dialogs, front first. A file dialog
+    /// returns the text; a print dialog is accepted unless the text is empty.
+    /// With the queue empty, file dialogs are cancelled and print dialogs accepted.
     QQueue<QString> fileAnswers;
-    /// Answers for print dialogs; empty queue = accept.
-    QQueue<bool> printAnswers;
     bool m_hasPrinter = true;
     DriveKind m_driveKind = DriveKind::Fixed;
     /// When false, sleepMs returns at once (tests of Delay stay fast).

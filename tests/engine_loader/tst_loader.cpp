@@ -267,16 +267,12 @@ private slots:
         writeScript("child.txt", "[child]\ntype=form\ncaption=Child\naction=test*child loaded\n");
         auto w = load("[main]\ntype=form\n");
         int modalSeen = 0;
-        connect(w->engine.get(), &TSkStract::modalWindowOpened, this, [&] {
-            QTimer::singleShot(0, [&] {
-                for (QWidget *top : QApplication::topLevelWidgets()) {
-                    auto *f = qobject_cast<TfrmFORM *>(top);
-                    if (f && f != w->form.get() && isInModalLoop(f)) {
-                        ++modalSeen;
-                        QCOMPARE(f->windowTitle(), QStringLiteral("Child"));
-                        f->OnCommand(RHelpAction{QStringLiteral("form_close*2"), 0, 0, 0});
-                    }
-                }
+        connect(w->engine.get(), &TSkStract::modalWindowOpened, this, [&](TSkStract *child) {
+            QCOMPARE(child->Form->windowTitle(), QStringLiteral("Child"));
+            QTimer::singleShot(0, child, [&, child] {
+                QVERIFY(isInModalLoop(child->Form));
+                ++modalSeen;
+                child->RunAction(QStringLiteral("form_close*2"));
             });
         });
         w->engine->RunAction("form_show*child.txt//test*back");

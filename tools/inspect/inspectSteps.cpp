@@ -1,5 +1,6 @@
 #include "inspectSteps.h"
 
+#include "controls/shortcut.h"
 #include "controls/skForm.h"
 #include "engine/skUseStract.h"
 #include "platform/recordingPlatform.h"
@@ -67,8 +68,9 @@ QString runStep(TSkStract &engine, RecordingPlatform &platform, const InspectSte
         engine.Form->setGeometry(r);
         QTest::qWait(10);
     } else if (step.kind == QLatin1String("key")) {
-        const QKeySequence seq = QKeySequence::fromString(a0);
-        if (seq.isEmpty())
+        const int code = TextToShortCut(a0);
+        const QKeySequence seq = shortcutToKeySequence(code);
+        if (code == 0 || seq.isEmpty())
             return QStringLiteral("unknown key: ") + a0;
         QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : engine.Form;
         const QKeyCombination k = seq[0];

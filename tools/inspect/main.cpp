@@ -16,6 +16,9 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMenu>
+#include <QPointer>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 
@@ -25,8 +28,13 @@ namespace {
 
 const char kUsage[] =
     "usage: vedaris-inspect [--course DIR] [--script NAME] [--settings FILE] [STEP]... [--json FILE] [--png FILE]\n"
-    "steps: --do COMMANDS, --click NAME, --dblclick NAME, --key KEYS, --select NAME INDEX,\n"
-    "       --resize WxH, --wait MS, --answer TEXT\n";
+    "steps, run in order after loading:\n"
+    "  --do COMMANDS      dispatch a command string\n"
+    "  --click NAME       click an object       --dblclick NAME   double-click it\n"
+    "  --key KEYS         a shortcut text such as Ctrl+O, sent as real key events\n"
+    "  --select NAME N    select item N of a list or combo box\n"
+    "  --resize WxH       resize the window     --wait MS         run the event loop\n"
+    "  --answer TEXT      answer the next file or print dialog (empty text cancels)\n";
 
 QString optionValue(const QStringList &args, const QString &name)
 {
@@ -34,44 +42,60 @@ QString optionValue(const QStringList &args, const QString &name)
     return i >= 0 && i + 1 < args.size() ? args[i + 1] : QString();
 }
 
-QJsonArray eventsJson(const RecordingPlatform &p, const QString &kind)
-{
-    QJsonArray out;
-    for (const auto &e : p.events)
-        if (e.kind == kind)
-            out.append(QJsonObject{{"detail", e.detail}, {"text", e.text}});
-    return out;
-}
+// Modal windows and popup menus opened by a step would wait for a user:
+// each is recorded and closed as soon as its loop runs.
+class Watcher : public QObject {
+public:
+    QJsonArray modalWindows;
+    QJsonArray popups;
 
-// Modal windows opened by commands would wait for a user: each is described
-// and closed as soon as its loop runs.
-struct ModalCloser : QObject {
-    QJsonArray windows;
-    QList<QString> pending;
-    void watch(TSkStract &engine)
+    void watch(TSkStract *engine)
     {
-        QObject::connect(&engine, &TSkStract::modalWindowOpened, this, [this](const QString &script) {
-            pending.append(script);
-            QTimer::singleShot(0, this, [this] { closeModal(); });
+        connect(engine, &TSkStract::modalWindowOpened, this, [this](TSkStract *child) {
+            watch(child);
+            QPointer<TSkStract> guard(child);
+            QTimer::singleShot(0, this, [this, guard] {
+                if (!guard)
+                    return;
+                modalWindows.append(QJsonObject{{"script", guard->Form->ScriptName},
+                                                {"window", describeWindow(*guard)},
+                                                {"objects", describeObjects(*guard)}});
+                guard->RunAction(QStringLiteral("form_close*0"));
+            });
         });
     }
-    void closeModal()
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        bool closed = false;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *form = qobject_cast<TfrmFORM *>(w);
-            if (!form || !form->isVisible() || !isInModalLoop(form))
-                continue;
-            windows.append(QJsonObject{{"script", form->ScriptName}, {"caption", form->windowTitle()}});
-            form->close();
-            closed = true;
+        if (event->type() == QEvent::Show) {
+            if (auto *menu = qobject_cast<QMenu *>(watched)) {
+                popups.append(QJsonObject{{"menu", menu->objectName()}, {"x", menu->x()}, {"y", menu->y()}});
+                QTimer::singleShot(0, menu, [menu] { menu->close(); });
+            }
         }
-        if (closed)
-            pending.removeFirst();
-        if (!pending.isEmpty()) // not in its loop yet: look again shortly
-            QTimer::singleShot(10, this, [this] { closeModal(); });
+        return false;
     }
 };
+
+QJsonArray shellJson(const RecordingPlatform &p)
+{
+    QJsonArray out;
+    for (const auto &e : p.events) {
+        if (e.kind == QLatin1String("shell"))
+            out.append(QJsonObject{{"kind", "open"}, {"verb", e.detail}, {"file", e.text.section('\n', 0, 0)},
+                                   {"parameters", e.text.section('\n', 1)}});
+        else if (e.kind == QLatin1String("program"))
+            out.append(QJsonObject{{"kind", "program"}, {"program", e.text.section('\n', 0, 0)},
+                                   {"arguments", QJsonArray::fromStringList(e.text.split('\n').mid(1))},
+                                   {"directory", e.detail}});
+        else if (e.kind == QLatin1String("help"))
+            out.append(QJsonObject{{"kind", "help"}, {"file", e.text}, {"topic", e.detail}});
+        else if (e.kind == QLatin1String("restart"))
+            out.append(QJsonObject{{"kind", "restart"}});
+    }
+    return out;
+}
 
 } // namespace
 
@@ -80,6 +104,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Ведарис"));
     const QStringList args = QApplication::arguments();
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
         std::fputs(kUsage, stdout);
@@ -92,15 +117,22 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    auto *platform = new RecordingPlatform(optionValue(args, QStringLiteral("--settings")));
+    QTemporaryDir scratch;
+    QString settings = optionValue(args, QStringLiteral("--settings"));
+    if (settings.isEmpty())
+        settings = scratch.filePath(QStringLiteral("settings.ini"));
+    auto *platform = new RecordingPlatform(settings);
     Platform::install(platform);
     enterCourse(courseDirFromArguments(args));
     checkScreen(QApplication::primaryScreen());
 
+    Watcher watcher;
+    app.installEventFilter(&watcher);
+
     const QString script = optionValue(args, QStringLiteral("--script"));
     std::unique_ptr<TSkForm> window;
-    TSkStract *engine = nullptr;
     std::unique_ptr<TSkStract> ownEngine;
+    TSkStract *engine = nullptr;
     if (script.isEmpty()) {
         auto *main = new TfrmMain();
         window.reset(main);
@@ -121,9 +153,8 @@ int main(int argc, char **argv)
     if (scriptVisible(window.get()))
         window->show();
     QCoreApplication::processEvents();
+    watcher.watch(engine);
 
-    ModalCloser closer;
-    closer.watch(*engine);
     QJsonArray stepErrors;
     for (const InspectStep &step : steps) {
         const QString err = runStep(*engine, *platform, step);
@@ -132,14 +163,17 @@ int main(int argc, char **argv)
     }
 
     QJsonObject report;
+    report["script"] = window->ScriptName;
+    report["temp_script"] = engine->TempScript;
     report["window"] = describeWindow(*engine);
-    report["load_completed"] = engine->loadCompleted();
+    report["objects"] = describeObjects(*engine);
 
     const QString png = optionValue(args, QStringLiteral("--png"));
-    if (!png.isEmpty())
-        window->grab().save(png);
+    if (!png.isEmpty() && !window->grab().save(png))
+        std::fprintf(stderr, "vedaris-inspect: cannot write %s\n", qPrintable(png));
 
-    // Closing as the user would: the engine saves position and favorites.
+    // Closing as the user would: the engine saves position and favorites and
+    // deletes its temporary script.
     if (script.isEmpty())
         window->close();
     else
@@ -151,12 +185,11 @@ int main(int argc, char **argv)
         if (e.kind == QLatin1String("message"))
             messages.append(QJsonObject{{"kind", e.detail}, {"text", e.text}});
     report["messages"] = messages;
-    report["shell"] = eventsJson(*platform, QStringLiteral("shell"));
-    report["programs"] = eventsJson(*platform, QStringLiteral("program"));
-    report["help"] = eventsJson(*platform, QStringLiteral("help"));
-    report["restarts"] = eventsJson(*platform, QStringLiteral("restart")).size();
-    report["modal_windows"] = closer.windows;
-    report["step_errors"] = stepErrors;
+    report["shell"] = shellJson(*platform);
+    report["modal_windows"] = watcher.modalWindows;
+    report["popups"] = watcher.popups;
+    if (!stepErrors.isEmpty())
+        report["step_errors"] = stepErrors;
 
     const QByteArray json = QJsonDocument(report).toJson(QJsonDocument::Indented);
     const QString jsonFile = optionValue(args, QStringLiteral("--json"));

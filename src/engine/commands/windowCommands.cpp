@@ -56,13 +56,13 @@ void cmdFormShow(CommandContext &ctx)
     auto *window = new TfrmFORM(engine.Form);
     {
         auto child = std::make_unique<TSkStract>(window, ctx.arg0);
-        emit engine.modalWindowOpened(ctx.arg0);
         try {
             child->LoadStruct();
         } catch (const std::exception &e) {
             reportException(e);
         }
         child->Activate();
+        emit engine.modalWindowOpened(child.get());
         runModal(window);
     }
     delete window;
