@@ -168,7 +168,6 @@ std::vector<TextParagraph> parseFieldText(const QString &text, bool html, const 
     auto format = [&]() -> const TextFormat & { return stack.back().second; };
     qsizetype i = 0;
     const qsizetype n = text.size();
-    int depthGuard = 0;
     while (i < n) {
         if (text[i] != u'<') {
             const qsizetype lt = text.indexOf(u'<', i);
@@ -214,7 +213,7 @@ std::vector<TextParagraph> parseFieldText(const QString &text, bool html, const 
         } else if (t.name != u"p" && t.name != u"li" && t.name != u"textformat" && t.name != u"span") {
             continue;  // unknown tags carry no formatting and have no closing effect
         }
-        if (++depthGuard > 10000) break;  // hostile nesting: stop formatting, keep what we have
+        if (stack.size() >= 256) continue;  // hostile nesting: deeper tags keep the format they are in
         stack.emplace_back(t.name, f);
     }
     if (b.paragraphs.size() > 1 && b.paragraphs.back().spans.empty()) b.paragraphs.pop_back();
