@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QString>
+#include <QStringEncoder>
 
 #include <lzma.h>
 #include <zlib.h>
@@ -53,7 +54,14 @@ public:
     void s16(int16_t v) { u16(uint16_t(v)); }
     void u32(uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); }
     void bytes(const QByteArray &b) { align(); m_bytes.append(b); }
-    void string(const QString &s) { bytes(s.toUtf8()); u8(0); }
+    void string(const QString &s) { bytes(ansi ? toAnsi(s) : s.toUtf8()); u8(0); }
+    // SWF 5 and older store text in the ANSI code page (Windows-1251 for our courses).
+    static QByteArray toAnsi(const QString &s)
+    {
+        QStringEncoder enc("windows-1251");
+        return enc.isValid() ? QByteArray(enc.encode(s)) : s.toLatin1();
+    }
+    bool ansi = false;
     void rgb(RGBA c) { u8(c.r); u8(c.g); u8(c.b); }
     void rgba(RGBA c) { rgb(c); u8(c.a); }
     QByteArray take() { align(); return m_bytes; }
@@ -789,11 +797,12 @@ public:
         const bool wideOffsets = total + 4 * (f.glyphs.size() + 1) > 0xFFFF;
         const bool wideCodes = version == 3 || f.wideCodes;
         BitWriter t;
+        t.ansi = m_version < 6;
         t.u16(id);
         t.ub(f.hasLayout, 1); t.ub(0, 1); t.ub(0, 1); t.ub(0, 1); t.ub(wideOffsets, 1);
         t.ub(wideCodes, 1); t.ub(f.italic, 1); t.ub(f.bold, 1);
         t.u8(0);
-        const QByteArray n = f.name.toUtf8();
+        const QByteArray n = t.ansi ? BitWriter::toAnsi(f.name) : f.name.toUtf8();
         t.u8(uint8_t(n.size())); t.bytes(n);
         t.u16(uint16_t(f.glyphs.size()));
         const uint32_t entry = wideOffsets ? 4 : 2;
@@ -802,7 +811,11 @@ public:
         for (const QByteArray &s : shapes) { put(offset); offset += uint32_t(s.size()); }
         put(offset);  // CodeTableOffset
         for (const QByteArray &s : shapes) t.bytes(s);
-        for (const GlyphSpec &g : f.glyphs) wideCodes ? t.u16(g.code) : t.u8(uint8_t(g.code));
+        for (const GlyphSpec &g : f.glyphs) {
+            if (wideCodes) t.u16(g.code);
+            else if (t.ansi) t.u8(uint8_t(BitWriter::toAnsi(QString(QChar(g.code))).at(0)));
+            else t.u8(uint8_t(g.code));
+        }
         if (f.hasLayout) {
             t.s16(f.ascent); t.s16(f.descent); t.s16(f.leading);
             for (const GlyphSpec &g : f.glyphs) t.s16(g.advance);
@@ -846,6 +859,7 @@ public:
     void defineEditText(uint16_t id, const EditTextSpec &e)
     {
         BitWriter t;
+        t.ansi = m_version < 6;
         t.u16(id);
         writeRect(t, e.bounds);
         t.ub(e.initialText.has_value(), 1); t.ub(e.wordWrap, 1); t.ub(e.multiline, 1);

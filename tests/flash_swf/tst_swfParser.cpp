@@ -93,6 +93,7 @@ private slots:
     void jpegBitmaps();
     void fontsAndText();
     void editTextFields();
+    void legacyCodePage();
     void timelineTags();
 
     void truncatedInputFails_data();
@@ -415,6 +416,29 @@ void TstSwfParser::editTextFields()
     QCOMPARE(t->leading, int16_t(-4));
     QCOMPARE(t->variableName, e.variableName);
     QCOMPARE(t->initialText, *e.initialText);
+}
+
+void TstSwfParser::legacyCodePage()
+{
+    // SWF 5: text and 8-bit font codes are Windows-1251 bytes; SWF 6: UTF-8 and UCS-2.
+    const QString title = QStringLiteral("\u0423\u0440\u043e\u043a 1");  // "Урок 1"
+    for (uint8_t version : {5, 6}) {
+        SwfWriter w(version);
+        FontSpec f;
+        f.name = QStringLiteral("\u0428\u0440\u0438\u0444\u0442");
+        f.wideCodes = false;
+        f.glyphs = {boxGlyph(0x0423, 0, -700, 600, 0, 700), boxGlyph('1', 0, -700, 300, 0, 400)};
+        w.defineFont(1, f, 2);
+        w.defineEditText(2, {.fontId = 1, .variableName = QStringLiteral("title_text"), .initialText = title});
+        w.showFrame();
+        auto m = parseOk(w.finish());
+        QVERIFY(m);
+        QCOMPARE(m->get<swf::EditText>(2)->initialText, title);
+        QCOMPARE(m->get<swf::Font>(1)->name, f.name);
+        if (version == 5) QCOMPARE(m->get<swf::Font>(1)->glyphForCode.value(0x0423, -1), 0);
+    }
+    QCOMPARE(swf::decodeSwfString("\xc0\xff", 2, 5), QStringLiteral("\u0410\u044f"));
+    QCOMPARE(swf::decodeSwfString("\xd0\x90", 2, 6), QStringLiteral("\u0410"));
 }
 
 void TstSwfParser::timelineTags()

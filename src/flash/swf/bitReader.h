@@ -91,8 +91,7 @@ public:
     }
     QByteArray rest() { return bytes(m_size - m_pos); }
 
-    // Null-terminated string; SWF 6+ files are UTF-8, older ones use the system code page, which
-    // for our courses is Windows-1251/Latin-1 era text: decode as Latin-1 when it is not UTF-8.
+    // Null-terminated string, decoded as decodeSwfString() says.
     QString string(int swfVersion)
     {
         align();
@@ -104,13 +103,7 @@ public:
         m_pos = end + 1;
         return decodeString(s, n, swfVersion);
     }
-    static QString decodeString(const char *s, qsizetype n, int swfVersion)
-    {
-        QString text = QString::fromUtf8(s, n);
-        if (swfVersion < 6 && text.contains(QChar::ReplacementCharacter))
-            return QString::fromLatin1(s, n);
-        return text;
-    }
+    static QString decodeString(const char *s, qsizetype n, int swfVersion);
 
 private:
     const uint8_t *m_data = nullptr;
@@ -120,5 +113,12 @@ private:
     uint8_t m_cur = 0;
     bool m_failed = false;
 };
+
+QString decodeSwfString(const char *data, qsizetype size, int swfVersion);
+
+inline QString BitReader::decodeString(const char *s, qsizetype n, int swfVersion)
+{
+    return decodeSwfString(s, n, swfVersion);
+}
 
 }  // namespace vedaris::flash::swf

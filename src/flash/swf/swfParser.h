@@ -41,6 +41,12 @@ ParseResult parseSwfFile(const QString &path, const ParseLimits &limits = {});
 void buildShapePaths(const std::vector<ShapeRecord> &records, std::vector<FillStyle> &fillStyles,
                      std::vector<LineStyle> &lineStyles, std::vector<ShapePath> &paths);
 
+// A string from the file: UTF-8 from SWF 6 on; before that the authoring system's ANSI code page
+// (Windows-1251 for these courses). The interpreter decodes its string constants the same way.
+QString decodeSwfString(const char *data, qsizetype size, int swfVersion);
+// One byte of that code page (8-bit font code tables of SWF 5 and older).
+char16_t ansiToUnicode(uint8_t c);
+
 // The shape a morph shape shows at `ratio` (0 = start, 65535 = end).
 Shape morphShapeAt(const MorphShape &morph, uint16_t ratio);
 

@@ -32,6 +32,14 @@ QString fontName(const QByteArray &raw, int version)
     return BitReader::decodeString(n.constData(), n.size(), version);
 }
 
+// 8-bit code tables of SWF 5 and older are in the ANSI code page; glyphs are looked up by Unicode.
+void widenCodes(Font &f, bool wide, int swfVersion)
+{
+    if (wide || swfVersion >= 6 || f.shiftJIS) return;
+    for (Glyph &g : f.glyphs)
+        if (g.code < 0x100) g.code = ansiToUnicode(uint8_t(g.code));
+}
+
 void indexCodes(Font &f)
 {
     f.glyphForCode.clear();
@@ -105,6 +113,7 @@ bool decodeFont23(BitReader &r, uint16_t code, const DecodeContext &ctx, uint16_
     const bool wide = f.version == 3 || f.wideCodes;
     for (Glyph &g : f.glyphs) g.code = wide ? r.u16() : r.u8();
     if (r.failed()) return false;
+    widenCodes(f, wide, ctx.version);
     if (f.hasLayout) {
         f.ascent = r.s16();
         f.descent = r.s16();
@@ -134,6 +143,7 @@ bool decodeFontInfo(BitReader &r, uint16_t code, const DecodeContext &ctx, Font 
     if (code == tag::DefineFontInfo2) f.languageCode = r.u8();
     for (Glyph &g : f.glyphs) g.code = f.wideCodes ? r.u16() : r.u8();
     if (r.failed()) return false;
+    widenCodes(f, f.wideCodes, ctx.version);
     indexCodes(f);
     return true;
 }
