@@ -96,7 +96,7 @@ Value gIsFinite(Vm &vm, Object *, const Args &a) { return Value(std::isfinite(vm
 Value gParseInt(Vm &vm, Object *, const Args &a)
 {
     QString s = vm.toString(arg(a, 0)).trimmed();
-    int radix = a.size() > 1 ? int(vm.toNumber(a[1])) : 0;
+    int radix = a.size() > 1 ? toIntSafe(vm.toNumber(a[1])) : 0;
     bool neg = false;
     if (s.startsWith(QLatin1Char('-')) || s.startsWith(QLatin1Char('+'))) {
         neg = s.at(0) == QLatin1Char('-');
@@ -189,7 +189,7 @@ Value gSetInterval(Vm &vm, Object *, const Args &a)
 
 Value gClearInterval(Vm &vm, Object *, const Args &a)
 {
-    vm.clearInterval(int(vm.toNumber(arg(a, 0))));
+    vm.clearInterval(toIntSafe(vm.toNumber(arg(a, 0))));
     return {};
 }
 
@@ -420,7 +420,7 @@ Value arrSplice(Vm &vm, Object *self, const Args &a)
         return {};
     const int len = int(arr->items.size());
     const int s = clampIndex(vm.toNumber(a[0]), len);
-    int count = a.size() > 1 ? int(std::clamp(vm.toNumber(a[1]), 0.0, double(len - s))) : len - s;
+    int count = a.size() > 1 ? toIntSafe(std::clamp(vm.toNumber(a[1]), 0.0, double(len - s))) : len - s;
     if (std::isnan(vm.toNumber(arg(a, 1))) && a.size() > 1)
         count = 0;
     std::vector<Value> removed(arr->items.begin() + s, arr->items.begin() + s + count);
@@ -443,7 +443,7 @@ Value arrSort(Vm &vm, Object *self, const Args &a)
         if (v.asObject() && v.asObject()->kind() == Object::Kind::Function)
             cmp = v;
         else if (v.isNumber())
-            flags = int(v.asNumber());
+            flags = toIntSafe(v.asNumber());
     }
     const bool caseInsensitive = flags & 1, descending = flags & 2, numeric = flags & 16;
     // The comparator is a script: copy out so a comparator changing the array cannot
@@ -504,7 +504,7 @@ Value strIndexOf(Vm &vm, Object *self, const Args &a)
 Value strLastIndexOf(Vm &vm, Object *self, const Args &a)
 {
     const QString s = thisString(vm, self);
-    const int from = a.size() > 1 ? int(std::clamp(vm.toNumber(a[1]), 0.0, double(s.size()))) : -1;
+    const int from = a.size() > 1 ? toIntSafe(std::clamp(vm.toNumber(a[1]), 0.0, double(s.size()))) : -1;
     return Value(double(s.lastIndexOf(vm.toString(arg(a, 0)), from)));
 }
 Value strSubstr(Vm &vm, Object *self, const Args &a)
@@ -512,7 +512,7 @@ Value strSubstr(Vm &vm, Object *self, const Args &a)
     const QString s = thisString(vm, self);
     const int len = int(s.size());
     const int start = clampIndex(vm.toNumber(arg(a, 0)), len);
-    int count = a.size() > 1 && !a[1].isUndefined() ? int(std::clamp(vm.toNumber(a[1]), 0.0, double(len))) : len;
+    int count = a.size() > 1 && !a[1].isUndefined() ? toIntSafe(std::clamp(vm.toNumber(a[1]), 0.0, double(len))) : len;
     return Value(s.mid(start, count));
 }
 Value strSubstring(Vm &vm, Object *self, const Args &a)
@@ -584,8 +584,8 @@ Value numCtor(Vm &vm, Object *, const Args &a)
 Value numToString(Vm &vm, Object *self, const Args &a)
 {
     const double n = thisNumber(vm, self);
-    const int radix = a.empty() || a[0].isUndefined() ? 10 : int(vm.toNumber(a[0]));
-    if (radix == 10 || radix < 2 || radix > 36 || !std::isfinite(n))
+    const int radix = a.empty() || a[0].isUndefined() ? 10 : toIntSafe(vm.toNumber(a[0]));
+    if (radix == 10 || radix < 2 || radix > 36 || !std::isfinite(n) || std::fabs(n) > 9e15)
         return Value(numberToString(n));
     return Value(QString::number((long long)std::trunc(n), radix));
 }
@@ -655,6 +655,14 @@ Value mRandom(Vm &vm, Object *, const Args &) { return Value(std::uniform_real_d
 
 // ------------------------------------------------------------ Date (local time)
 
+// Dates of ActionScript span +-8.64e15 ms; anything beyond (or NaN) is no date.
+qint64 clampMs(double ms)
+{
+    if (!std::isfinite(ms) || std::fabs(ms) > 8.64e15)
+        return 0;
+    return qint64(ms);
+}
+
 double dateValue(Object *self)
 {
     if (self && self->kind() == Object::Kind::Date)
@@ -670,10 +678,10 @@ Value dateCtor(Vm &vm, Object *, const Args &a)
     } else if (a.size() == 1) {
         t = vm.toNumber(a[0]);
     } else {
-        const int y = int(vm.toNumber(a[0]));
+        const int y = std::clamp(toIntSafe(vm.toNumber(a[0])), -100000, 100000);
         const QDate d(y < 100 && y >= 0 ? 1900 + y : y, 1, 1);
-        QDateTime dt(d.addMonths(int(vm.toNumber(arg(a, 1)))).addDays(a.size() > 2 ? int(vm.toNumber(a[2])) - 1 : 0), QTime(0, 0));
-        dt = dt.addMSecs(qint64((a.size() > 3 ? vm.toNumber(a[3]) : 0) * 3600000 + (a.size() > 4 ? vm.toNumber(a[4]) : 0) * 60000 +
+        QDateTime dt(d.addMonths(std::clamp(toIntSafe(vm.toNumber(arg(a, 1))), -1200000, 1200000)).addDays(a.size() > 2 ? std::clamp(toIntSafe(vm.toNumber(a[2])), -40000000, 40000000) - 1 : 0), QTime(0, 0));
+        dt = dt.addMSecs(clampMs((a.size() > 3 ? vm.toNumber(a[3]) : 0) * 3600000 + (a.size() > 4 ? vm.toNumber(a[4]) : 0) * 60000 +
                                 (a.size() > 5 ? vm.toNumber(a[5]) : 0) * 1000 + (a.size() > 6 ? vm.toNumber(a[6]) : 0)));
         t = double(dt.toMSecsSinceEpoch());
     }
@@ -682,7 +690,7 @@ Value dateCtor(Vm &vm, Object *, const Args &a)
     return Value(o);
 }
 Value dateCall(Vm &vm, Object *, const Args &) { return Value(QDateTime::currentDateTime().toString(Qt::TextDate)); (void)vm; }
-QDateTime dt(Object *self) { return QDateTime::fromMSecsSinceEpoch(qint64(dateValue(self))); }
+QDateTime dt(Object *self) { return QDateTime::fromMSecsSinceEpoch(clampMs(dateValue(self))); }
 #define DATEGET(nm, expr) Value nm(Vm &, Object *self, const Args &) { if (std::isnan(dateValue(self))) return Value(std::nan("")); const QDateTime d = dt(self); return Value(double(expr)); }
 DATEGET(dGetFullYear, d.date().year())
 DATEGET(dGetYear, d.date().year() - 1900)
@@ -755,7 +763,7 @@ Value listenBroadcast(Vm &vm, Object *self, const Args &a)
             vm.call(o->get(vm, name), o, rest);
     return {};
 }
-Value keyIsDown(Vm &vm, Object *, const Args &a) { return Value(vm.host().isKeyDown(int(vm.toNumber(arg(a, 0))))); }
+Value keyIsDown(Vm &vm, Object *, const Args &a) { return Value(vm.host().isKeyDown(toIntSafe(vm.toNumber(arg(a, 0))))); }
 Value keyGetCode(Vm &vm, Object *, const Args &) { return Value(double(vm.host().lastKey())); }
 Value keyGetAscii(Vm &vm, Object *, const Args &) { return Value(double(vm.host().lastKey())); }
 Value mouseShow(Vm &vm, Object *, const Args &) { vm.host().setMouseVisible(true); return Value(1); }

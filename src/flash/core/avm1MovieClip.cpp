@@ -99,7 +99,7 @@ void gotoValue(Vm &vm, MovieClip *mc, const Value &frame, bool play)
     if (frame.isString()) {
         bool ok = false;
         const double n = frame.asString().toDouble(&ok);
-        target = ok ? int(n) - 1 : mc->frameForLabel(frame.asString());
+        target = ok ? toIntSafe(n) - 1 : mc->frameForLabel(frame.asString());
     } else {
         const double n = vm.toNumber(frame);
         if (std::isfinite(n))

@@ -56,6 +56,17 @@ double stringToNumber(const QString &text, int swfVersion)
     return ok ? d : std::nan("");
 }
 
+int toIntSafe(double n)
+{
+    if (std::isnan(n))
+        return 0;
+    if (n >= 2147483647.0)
+        return 2147483647;
+    if (n <= -2147483648.0)
+        return -2147483647 - 1;
+    return int(n);
+}
+
 qint32 toInt32(double n)
 {
     if (!std::isfinite(n))

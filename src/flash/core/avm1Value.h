@@ -52,5 +52,7 @@ QString numberToString(double n);
 double stringToNumber(const QString &s, int swfVersion);
 // ToInt32 of ECMA-262, which the bit operators use.
 qint32 toInt32(double n);
+// Truncates to int, NaN as 0 and out-of-range values clamped (a plain cast would be undefined).
+int toIntSafe(double n);
 
 } // namespace vedaris::flash::avm1

@@ -875,7 +875,7 @@ int Vm::execute(Frame &f, int pc, int end)
                 return;
             bool ok = false;
             const double n = s.toDouble(&ok);
-            int frame = ok ? int(n) - 1 + bias : mc->frameForLabel(s);
+            int frame = ok ? toIntSafe(n) - 1 + bias : mc->frameForLabel(s);
             if (frame < 0 && ok)
                 frame = 0;
             if (frame >= 0)
@@ -1048,7 +1048,7 @@ int Vm::execute(Frame &f, int pc, int end)
         }
         case 0x21: { QString b = popStr(), a = popStr(); push(Value(checkString(a + b))); break; }
         case 0x22: { // GetProperty
-            const int idx = int(popNum());
+            const int idx = toIntSafe(popNum());
             Object *t = targetOf(pop());
             core::DisplayObject *d = clipOf(t);
             push(d ? getClipProperty(*this, d, idx) : Value());
@@ -1056,7 +1056,7 @@ int Vm::execute(Frame &f, int pc, int end)
         }
         case 0x23: { // SetProperty
             Value v = pop();
-            const int idx = int(popNum());
+            const int idx = toIntSafe(popNum());
             Object *t = targetOf(pop());
             if (core::DisplayObject *d = clipOf(t))
                 setClipProperty(*this, d, idx, v);
@@ -1067,7 +1067,7 @@ int Vm::execute(Frame &f, int pc, int end)
             const QString name = popStr();
             Object *src = targetOf(pop());
             if (core::Player *pl = player(); pl && clipOf(src))
-                pl->duplicateClip(clipOf(src), name, int(depth));
+                pl->duplicateClip(clipOf(src), name, toIntSafe(depth));
             break;
         }
         case 0x25: { // RemoveSprite
@@ -1104,7 +1104,7 @@ int Vm::execute(Frame &f, int pc, int end)
         case 0x32: case 0x36: { QString s = popStr(); push(Value(s.isEmpty() ? 0.0 : double(s.at(0).unicode()))); break; }
         case 0x33: case 0x37: {
             const double n = popNum();
-            const quint32 c = std::isfinite(n) ? quint32(qint64(n) & 0xFFFF) : 0;
+            const quint32 c = quint32(toInt32(n)) & 0xFFFF;
             push(Value(c ? QString(QChar(char16_t(c))) : QString()));
             break;
         }
@@ -1182,7 +1182,7 @@ int Vm::execute(Frame &f, int pc, int end)
             if (core::MovieClip *mc = clip(t)) {
                 bool ok = false;
                 const double n = s.toDouble(&ok);
-                const int frame = ok ? int(n) - 1 : mc->frameForLabel(s);
+                const int frame = ok ? toIntSafe(n) - 1 : mc->frameForLabel(s);
                 if (frame >= 0 && frame < int(mc->frames()->size())) {
                     for (const auto &tag : (*mc->frames())[size_t(frame)].tags)
                         if (auto *da = std::get_if<swf::DoAction>(&tag)) {
@@ -1227,7 +1227,7 @@ int Vm::execute(Frame &f, int pc, int end)
             Value fr = pop();
             auto *mc = clip(f.target);
             const double n = toNumber(fr);
-            if (mc && len >= 1 && std::isfinite(n) && int(n) - 1 >= mc->totalFrames()) {
+            if (mc && len >= 1 && std::isfinite(n) && toIntSafe(n) - 1 >= mc->totalFrames()) {
                 int skip = quint8(code[data]);
                 for (; skip > 0 && next < end; --skip) {
                     const quint8 o = quint8(code[next]);

@@ -431,6 +431,7 @@ void MovieClip::enterFirstFrame(ActionQueue &queue)
     if (m_current >= 0)
         return;
     m_current = 0;
+    player().constructRegisteredClass(this);
     std::vector<MovieClip *> created;
     applyFrameTags(0, queue, created, true);
     enterCreated(this, created, queue);

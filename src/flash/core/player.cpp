@@ -32,6 +32,47 @@ Player::Player(std::shared_ptr<const swf::Movie> movie) : m_movie(std::move(movi
     ++displayObjectCount;
     m_root = std::make_unique<MovieClip>(*this, &m_movie->frames, &m_movie->frameLabels);
     m_root->isRoot = true;
+    for (auto it = m_movie->exports.constBegin(); it != m_movie->exports.constEnd(); ++it)
+        m_exportNames.insert(it.value(), it.key());
+    avm1::Object *stage = m_vm->global()->get(*m_vm, QStringLiteral("Stage")).asObject();
+    if (stage) {
+        const swf::Rect &fs = m_movie->header.frameSize;
+        stage->putOwn(QStringLiteral("width"), avm1::Value(fs.width() / 20.0));
+        stage->putOwn(QStringLiteral("height"), avm1::Value(fs.height() / 20.0));
+        stage->putOwn(QStringLiteral("scaleMode"), avm1::Value("showAll"));
+        stage->putOwn(QStringLiteral("align"), avm1::Value(""));
+    }
+}
+
+void Player::constructRegisteredClass(DisplayObject *d)
+{
+    if (!d->characterId || !m_exportNames.contains(d->characterId))
+        return;
+    avm1::Property *reg = m_vm->global()->findOwn(QStringLiteral("__registeredClasses"));
+    avm1::Object *classes = reg ? reg->value.asObject() : nullptr;
+    if (!classes)
+        return;
+    avm1::Object *ctor = nullptr;
+    for (const QString &name : m_exportNames.values(d->characterId))
+        if (avm1::Property *p = classes->findOwn(name))
+            if (avm1::Object *o = p->value.asObject(); o && o->kind() == avm1::Object::Kind::Function)
+                ctor = o;
+    if (!ctor)
+        return;
+    avm1::MovieClipObject *face = d->scriptObject();
+    avm1::Property *proto = ctor->findOwn(QStringLiteral("prototype"));
+    if (proto && proto->value.asObject())
+        face->setProto(proto->value.asObject());
+    if (m_queueDepth > 0) {
+        m_vm->call(avm1::Value(ctor), face, {});
+        return;
+    }
+    QueuedAction a;
+    a.kind = QueuedAction::Kind::Construct;
+    a.clip = face;
+    a.function = ctor;
+    a.what = QStringLiteral("class constructor");
+    m_queue.add(std::move(a));
 }
 
 Player::~Player()
@@ -136,6 +177,10 @@ void Player::runQueue()
             break;
         case QueuedAction::Kind::Method:
             m_vm->callMethodFromHost(face, a.method, {});
+            break;
+        case QueuedAction::Kind::Construct:
+            if (face->display)
+                m_vm->callFromHost(avm1::Value(a.function), face, {}, a.what);
             break;
         }
     }

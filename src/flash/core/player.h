@@ -33,10 +33,11 @@ public:
 
 // Scripts and events waiting for their turn within the current frame.
 struct QueuedAction {
-    enum class Kind { Actions, Method, Init } kind = Kind::Actions;
+    enum class Kind { Actions, Method, Init, Construct } kind = Kind::Actions;
     avm1::Object *clip = nullptr; // the clip's script object: survives the clip's removal
     std::shared_ptr<const QByteArray> code;
     QString method;
+    avm1::Object *function = nullptr; // Construct: the class registered for the clip's symbol
     QString what; // names the script in abort reports
 };
 
@@ -129,6 +130,9 @@ public:
     // A display object is going away: queue its unload events, forget drags.
     void aboutToRemove(DisplayObject *d);
     void queueLoadEvent(DisplayObject *d);
+    // Object.registerClass: gives a new instance of an exported symbol its class and
+    // runs the constructor (at once inside a script, otherwise before its frame scripts).
+    void constructRegisteredClass(DisplayObject *d);
 
     // avm1::Host
     avm1::Object *rootClip() override;
@@ -164,6 +168,7 @@ private:
     std::unique_ptr<MovieClip> m_root;
     ActionQueue m_queue;
     QSet<uint16_t> m_initDone;
+    QMultiHash<uint16_t, QString> m_exportNames;
     double m_elapsedMs = 0;
     bool m_started = false;
     int m_queueDepth = 0;
