@@ -17,7 +17,7 @@ for t in $targets; do
   exe=$(find build-fuzz/fuzz -type f -name "$t" -perm -u+x | head -n 1)
   corpus="build-fuzz/corpus/$t"; mkdir -p "$corpus"
   echo "== $t ($seconds s)"
-  if ! "$exe" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 "$corpus" > "build-fuzz/$t.log" 2>&1; then
+  if ! "$exe" -seed=1 -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 "$corpus" > "build-fuzz/$t.log" 2>&1; then
     echo "FAILED: $t"; tail -n 40 "build-fuzz/$t.log"; failed=1
   else
     grep -E '^(Done|#[0-9]+.*DONE)' "build-fuzz/$t.log" | tail -n 1 || true
