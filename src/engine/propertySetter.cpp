@@ -5,6 +5,7 @@
 
 #include "engine/skUseStract.h"
 
+#include "controls/dockLayout.h"
 #include "controls/skForm.h"
 #include "engine/keys/keyTable.h"
 #include "platform/platform.h"
@@ -25,7 +26,12 @@ Qt::Edges anchorsOf(QObject *o)
 
 void setAnchors(QObject *o, Qt::Edges edges)
 {
-    o->setProperty("vedarisAnchors", static_cast<int>(edges));
+    // Through the layout, so that the distances to the anchored edges are
+    // measured from the bounds the control has now.
+    if (auto *w = qobject_cast<QWidget *>(o); w && !w->isWindow())
+        SetAnchors(w, edges);
+    else
+        o->setProperty("vedarisAnchors", static_cast<int>(edges));
 }
 
 void applyMovingRule(TSkStract &engine, QObject *object)

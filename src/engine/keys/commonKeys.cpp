@@ -2,7 +2,10 @@
 
 #include "engine/keys/keyTable.h"
 
+#include "controls/dockLayout.h"
 #include "controls/skForm.h"
+#include "controls/skPanel.h"
+#include "controls/skParPanel.h"
 #include "engine/formState.h"
 #include "script/values.h"
 
@@ -55,8 +58,24 @@ void keyLeft(KeyContext &ctx, const QString &v)
     }
 }
 
+// Panels take percent sizes ("50%") as well as pixels.
+bool setPanelSize(QObject *o, Qt::Orientation axis, const QString &v)
+{
+    if (auto *p = qobject_cast<TSkPanel *>(o)) {
+        p->SetPercent(axis, v);
+        return true;
+    }
+    if (auto *p = qobject_cast<TParentPanel *>(o)) {
+        p->SetPercent(axis, v);
+        return true;
+    }
+    return false;
+}
+
 void keyWidth(KeyContext &ctx, const QString &v)
 {
+    if (setPanelSize(ctx.object, Qt::Horizontal, v))
+        return;
     if (QWidget *w = widgetOf(ctx)) {
         QRect r = boundsOf(w);
         r.setWidth(qMax(0, StrToInt(v)));
@@ -66,6 +85,8 @@ void keyWidth(KeyContext &ctx, const QString &v)
 
 void keyHeight(KeyContext &ctx, const QString &v)
 {
+    if (setPanelSize(ctx.object, Qt::Vertical, v))
+        return;
     if (QWidget *w = widgetOf(ctx)) {
         QRect r = boundsOf(w);
         r.setHeight(qMax(0, StrToInt(v)));
@@ -103,7 +124,7 @@ void keyAlign(KeyContext &ctx, const QString &v)
     if (QWidget *w = widgetOf(ctx)) {
         if (qobject_cast<TSkForm *>(w))
             return;
-        w->setProperty("vedarisAlign", static_cast<int>(StrToAlign(v)));
+        SetAlign(w, StrToAlign(v));
     }
 }
 

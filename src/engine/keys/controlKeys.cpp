@@ -1,11 +1,14 @@
-#include "engine/keys/keyTable.h"
+#include "engine/keys/controlKeyHelpers.h"
 
 namespace vedaris {
 
-// Control types register their key tables here as their classes arrive.
 void addControlKeys(QHash<QString, TypeKeys> &tables)
 {
-    Q_UNUSED(tables);
+    addButtonKeys(tables);
+    addPanelKeys(tables);
+    addInputKeys(tables);
+    addListKeys(tables);
+    addContentKeys(tables);
 }
 
 } // namespace vedaris

@@ -1,0 +1,10 @@
+#include "controls/skFlash.h"
+
+namespace vedaris {
+
+TSkFlash::TSkFlash(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_StyledBackground);
+}
+
+} // namespace vedaris

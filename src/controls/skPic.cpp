@@ -1,0 +1,12 @@
+#include "controls/skPic.h"
+
+namespace vedaris {
+
+TSkPic::TSkPic(QWidget *parent) : QFrame(parent)
+{
+    // The skin paints it entirely (background or border image).
+    setAttribute(Qt::WA_StyledBackground);
+    setFrameShape(QFrame::NoFrame);
+}
+
+} // namespace vedaris
