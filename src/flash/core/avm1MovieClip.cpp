@@ -206,6 +206,25 @@ Value mcCreateEmpty(Vm &vm, Object *self, const Args &a)
     return d ? Value(d->scriptObject()) : Value();
 }
 
+// A field made by a script has no definition in the movie's dictionary: it holds
+// text for scripts, but the renderer has nothing to draw it with yet.
+Value mcCreateTextField(Vm &vm, Object *self, const Args &a)
+{
+    MovieClip *mc = selfClip(vm, self);
+    if (!mc || mc->player().displayObjectCount >= core::Player::MaxDisplayObjects)
+        return {};
+    auto t = std::make_unique<core::EditTextInstance>(mc->player());
+    ++mc->player().displayObjectCount;
+    t->name = vm.toString(arg(a, 0));
+    t->dynamic = true;
+    t->matrix.tx = vm.toNumber(arg(a, 2)) * 20;
+    t->matrix.ty = vm.toNumber(arg(a, 3)) * 20;
+    if (!std::isfinite(t->matrix.tx) || !std::isfinite(t->matrix.ty))
+        t->matrix.tx = t->matrix.ty = 0;
+    DisplayObject *d = mc->insertChild(scriptDepth(vm, arg(a, 1)), std::move(t));
+    return d ? Value(d->scriptObject()) : Value();
+}
+
 Value mcGetDepth(Vm &vm, Object *self, const Args &)
 {
     DisplayObject *d = selfDisplay(vm, self);
@@ -459,7 +478,8 @@ bool MovieClipObject::getSpecial(Vm &vm, const QString &name, Value &out)
         return false;
     if (MovieClip *mc = display->asClip()) {
         DisplayObject *c = mc->childByName(name, heap().caseSensitive);
-        if (c && (c->type() == DisplayObject::Type::MovieClip || c->type() == DisplayObject::Type::EditText)) {
+        // Buttons are script objects too (SWF 6 on): components hide theirs through _visible.
+        if (c && c->type() != DisplayObject::Type::Graphic) {
             out = Value(c->scriptObject());
             return true;
         }
@@ -503,7 +523,7 @@ void MovieClipObject::specialNames(QStringList &names)
         return;
     if (MovieClip *mc = display->asClip())
         for (const auto &[d, c] : mc->children())
-            if (!c->name.isEmpty() && (c->type() == DisplayObject::Type::MovieClip || c->type() == DisplayObject::Type::EditText))
+            if (!c->name.isEmpty() && c->type() != DisplayObject::Type::Graphic)
                 names << c->name;
 }
 
@@ -519,7 +539,7 @@ void installMovieClipBuiltins(Vm &vm)
         {"play", mcPlay}, {"stop", mcStop}, {"gotoAndPlay", mcGotoAndPlay}, {"gotoAndStop", mcGotoAndStop},
         {"nextFrame", mcNextFrame}, {"prevFrame", mcPrevFrame}, {"getBytesLoaded", mcBytes},
         {"getBytesTotal", mcBytes}, {"attachMovie", mcAttachMovie}, {"duplicateMovieClip", mcDuplicate},
-        {"removeMovieClip", mcRemove}, {"createEmptyMovieClip", mcCreateEmpty}, {"getDepth", mcGetDepth},
+        {"removeMovieClip", mcRemove}, {"createEmptyMovieClip", mcCreateEmpty}, {"createTextField", mcCreateTextField}, {"getDepth", mcGetDepth},
         {"getNextHighestDepth", mcNextDepth}, {"hitTest", mcHitTest}, {"localToGlobal", mcLocalToGlobal},
         {"globalToLocal", mcGlobalToLocal}, {"getBounds", mcGetBounds}, {"startDrag", mcStartDrag},
         {"stopDrag", mcStopDrag}, {"swapDepths", mcSwapDepths}, {"setMask", mcSetMask}, {"getURL", mcGetUrl},

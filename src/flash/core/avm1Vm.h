@@ -120,7 +120,7 @@ public:
     bool running() const { return m_depth > 0; }
     void countInstruction();
     // A cap on all scripts of one frame together, so many small scripts cannot hang it either.
-    void resetFrameBudget(long long n = 4000000) { m_frameBudget = n; }
+    void resetFrameBudget(long long n = 1000000) { m_frameBudget = n; }
 
 private:
     struct Frame;
@@ -142,7 +142,7 @@ private:
     Object *m_global = nullptr;
     int m_depth = 0;
     long long m_budget = 0;
-    long long m_frameBudget = 4000000;
+    long long m_frameBudget = 1000000;
     int m_execDepth = 0;
     std::mt19937 m_random;
 

@@ -562,6 +562,8 @@ void Player::buildChildren(MovieClip *mc, render::RenderNode &node)
     for (const auto &[depth, c] : mc->children()) {
         if (scriptMasks.contains(c.get()))
             continue;
+        if (!c->character && c->type() != DisplayObject::Type::MovieClip)
+            continue; // script-made text fields have no definition to draw from
         if (c->maskedBy && c->maskedBy->display && c->maskedBy->display->parent == mc) {
             render::RenderNode maskNode;
             buildNode(c->maskedBy->display, maskNode);
