@@ -255,6 +255,25 @@ void TstSwfRender::features_data()
                                                           << Probes{{{10, 10}, Qt::black}, {{30, 10}, Qt::red},
                                                                     {{20, 10}, white}, {{10, 25}, white}};
     }
+    for (bool autoSize : {false, true}) {
+        SwfWriter w = stageWriter();
+        w.defineFont(1, boxFont(), 2);
+        EditTextSpec e;
+        e.bounds = {0, 400, 0, 1000};  // room for one glyph
+        e.fontId = 1;
+        e.fontHeight = 400;
+        e.useOutlines = true;
+        e.autoSize = autoSize;
+        e.textColor = swf::RGBA{0, 0, 0, 255};
+        e.initialText = QStringLiteral("AAAA");
+        w.defineEditText(2, e);
+        w.placeObject2({.depth = 1, .characterId = 2});
+        w.showFrame();
+        // The fourth glyph lies at 1240..1591 twips: shown only when the field sizes itself.
+        QTest::newRow(autoSize ? "edit text, auto size" : "edit text, clipped to its box")
+            << w.finish() << QSize(200, 150)
+            << Probes{{{10, 10}, Qt::black}, {{70, 10}, autoSize ? QColor(Qt::black) : white}};
+    }
 }
 
 void TstSwfRender::features()

@@ -371,19 +371,6 @@ void Renderer::Private::clearTextCache() { fieldLayouts.clear(); }
 void Renderer::Private::drawEditText(QPainter &p, const RenderNode &node, const EditText &e,
                                      const QTransform &t, const ColorTransform &cx)
 {
-    const QRectF box(e.bounds.xMin, e.bounds.yMin, e.bounds.width(), e.bounds.height());
-    p.save();
-    p.setTransform(t);
-    if (e.border) {
-        QPen pen(toQColor(cx.apply({0, 0, 0, 255})));
-        pen.setCosmetic(true);
-        pen.setWidthF(1);
-        p.setPen(pen);
-        p.setBrush(toQColor(cx.apply({255, 255, 255, 255})));
-        p.drawRect(box);
-    }
-    p.setClipRect(box, Qt::IntersectClip);
-
     const Font *fieldFont = e.hasFont ? movie->get<Font>(e.fontId) : nullptr;
     TextFormat base;
     base.face = fieldFont ? fieldFont->name : QStringLiteral("_sans");
@@ -427,13 +414,33 @@ void Renderer::Private::drawEditText(QPainter &p, const RenderNode &node, const 
     }
     const FieldLayout &layout = *cached;
 
+    QRectF box(e.bounds.xMin, e.bounds.yMin, e.bounds.width(), e.bounds.height());
+    if (e.autoSize) {  // the field grows to show all of its text
+        double right = box.right();
+        for (const LaidOutLine &line : layout.lines)
+            for (const LaidOutRun &run : line.runs) right = std::max(right, run.x + run.width + kGutter);
+        box.setRight(right);
+        box.setBottom(std::max(box.bottom(), box.top() + layout.height + 2 * kGutter));
+    }
+    p.save();
+    p.setTransform(t);
+    if (e.border) {
+        QPen pen(toQColor(cx.apply({0, 0, 0, 255})));
+        pen.setCosmetic(true);
+        pen.setWidthF(1);
+        p.setPen(pen);
+        p.setBrush(toQColor(cx.apply({255, 255, 255, 255})));
+        p.drawRect(box);
+    }
+    p.setClipRect(box, Qt::IntersectClip);
+
     double scrollOffset = 0;
     if (node.scroll > 0 && size_t(node.scroll) < layout.lines.size())
         scrollOffset = layout.lines[size_t(node.scroll)].baseline - layout.lines[size_t(node.scroll)].ascent -
                        (e.bounds.yMin + kGutter);
     for (const LaidOutLine &line : layout.lines) {
         const double baseline = line.baseline - scrollOffset;
-        if (baseline - line.ascent > e.bounds.yMax) break;
+        if (baseline - line.ascent > box.bottom()) break;
         for (const LaidOutRun &run : line.runs) {
             const QColor color = toQColor(cx.apply(run.format.color));
             if (run.embedded) {
