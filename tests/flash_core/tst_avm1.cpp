@@ -270,6 +270,7 @@ private slots:
                                                << "call depth";
         QTest::newRow("nested with blocks") << QString("push 'o', 0; initobject; setvariable;") + QString("push 'o'; getvariable; with e;").repeated(600) + "e:" << "";
         QTest::newRow("uncaught throw") << "push 'oops'; throw" << "oops";
+        QTest::newRow("array flood") << "top:; push 0; initarray; push 'length', 1000000; setmember; jump top" << "too much memory";
     }
     void limitsAbortTheScriptOnly()
     {
@@ -309,6 +310,28 @@ private slots:
         TestPlayer p(w.finish());
         p->tick();
         QVERIFY(true);
+    }
+
+    // A movie that keeps growing what it holds has its scripts stopped, not the machine's memory.
+    void movieHoldingTooMuchIsStopped()
+    {
+        SwfWriter w(6); // undefined counts as 0
+        w.doAction(actions("push 'k', 'k'; getvariable; increment; setvariable\n"
+                           "push 'big', 'k'; getvariable; add2; push 0; initarray; store 1; setvariable\n"
+                           "push r:1, 'length', 1500000; setmember"));
+        w.showFrame();
+        w.showFrame();
+        TestPlayer p(w.finish());
+        p->loop = true;
+        for (int i = 0; i < 12; ++i)
+            p->tick();
+        QVERIFY(p->vm().scriptsDisabled());
+        QCOMPARE(p.log->aborts.size(), 1);
+        QVERIFY(p.log->aborts.first().contains(QStringLiteral("too much memory")));
+        const QString k = p->getVariable("k");
+        p->tick();
+        p->tick();
+        QCOMPARE(p->getVariable("k"), k);
     }
 
     void setIntervalFiresOnTheMovieClock()

@@ -321,7 +321,7 @@ QString joinArray(Vm &vm, ArrayObject *arr, const QString &sep)
             out += vm.toString(v);
         else if (v.isNull())
             out += QStringLiteral("null");
-        if (out.size() > (1 << 24))
+        if (out.size() > vm.limits().maxStringLength)
             throw ScriptAbort("string too long");
     }
     return out;
@@ -335,6 +335,7 @@ Value arrPush(Vm &vm, Object *self, const Args &a)
     for (const Value &v : a) {
         if (arr->items.size() >= ArrayObject::MaxLength)
             throw ScriptAbort("array too long");
+        vm.heap().charge(1);
         arr->items.push_back(v);
     }
     (void)vm;
@@ -365,6 +366,7 @@ Value arrUnshift(Vm &, Object *self, const Args &a)
         return {};
     if (arr->items.size() + a.size() > ArrayObject::MaxLength)
         throw ScriptAbort("array too long");
+    arr->heap().charge(a.size());
     arr->items.insert(arr->items.begin(), a.begin(), a.end());
     return Value(double(arr->items.size()));
 }
@@ -397,6 +399,7 @@ Value arrConcat(Vm &vm, Object *self, const Args &a)
             out->items.push_back(v);
         if (out->items.size() > ArrayObject::MaxLength)
             throw ScriptAbort("array too long");
+        vm.heap().charge(out->items.size() / 4 + 1);
     }
     return Value(out);
 }
@@ -428,6 +431,7 @@ Value arrSplice(Vm &vm, Object *self, const Args &a)
     if (a.size() > 2) {
         if (arr->items.size() + a.size() > ArrayObject::MaxLength)
             throw ScriptAbort("array too long");
+        vm.heap().charge(a.size());
         arr->items.insert(arr->items.begin() + s, a.begin() + 2, a.end());
     }
     return Value(vm.newArray(removed));
@@ -551,8 +555,10 @@ Value strSplit(Vm &vm, Object *self, const Args &a)
         parts = s.split(sep);
     }
     const double limit = a.size() > 1 ? vm.toNumber(a[1]) : double(parts.size());
-    for (qsizetype i = 0; i < parts.size() && i < limit && size_t(i) < ArrayObject::MaxLength; ++i)
+    for (qsizetype i = 0; i < parts.size() && i < limit && size_t(i) < ArrayObject::MaxLength; ++i) {
+        vm.heap().charge(1);
         arr->items.push_back(Value(parts[i]));
+    }
     return Value(arr);
 }
 Value strUpper(Vm &vm, Object *self, const Args &) { return Value(thisString(vm, self).toUpper()); }
@@ -560,8 +566,12 @@ Value strLower(Vm &vm, Object *self, const Args &) { return Value(thisString(vm,
 Value strConcat(Vm &vm, Object *self, const Args &a)
 {
     QString s = thisString(vm, self);
-    for (const Value &v : a)
+    for (const Value &v : a) {
         s += vm.toString(v);
+        if (s.size() > vm.limits().maxStringLength)
+            throw ScriptAbort("string too long");
+    }
+    vm.heap().charge(size_t(s.size()) / 16);
     return Value(s);
 }
 Value strFromCharCode(Vm &vm, Object *, const Args &a)

@@ -175,6 +175,29 @@ void Object::traceRefs(std::vector<Object *> &out) const
         out.push_back(i);
 }
 
+namespace {
+size_t valueUnits(const Value &v)
+{
+    return 1 + (v.isString() ? size_t(v.asString().size()) / 16 : 0);
+}
+} // namespace
+
+size_t Object::liveUnits() const
+{
+    size_t n = 1;
+    for (const Property &p : m_props)
+        n += valueUnits(p.value);
+    return n;
+}
+
+size_t ArrayObject::liveUnits() const
+{
+    size_t n = Object::liveUnits();
+    for (const Value &v : items)
+        n += valueUnits(v);
+    return n;
+}
+
 Heap::~Heap()
 {
     for (Object *o : m_objects)
@@ -193,9 +216,11 @@ void Heap::collect(const std::vector<Object *> &roots)
         o->traceRefs(work);
     }
     size_t keep = 0;
+    m_liveUnits = 0;
     for (Object *o : m_objects) {
         if (o->marked) {
             o->marked = false;
+            m_liveUnits += o->liveUnits();
             m_objects[keep++] = o;
         } else {
             delete o;
@@ -203,6 +228,7 @@ void Heap::collect(const std::vector<Object *> &roots)
     }
     m_objects.resize(keep);
     m_afterLastCollect = keep;
+    m_unitsSinceCollect = 0;
 }
 
 void FunctionObject::traceRefs(std::vector<Object *> &out) const
@@ -247,7 +273,10 @@ void ArrayObject::resize(double n)
 {
     if (!(n >= 0))
         n = 0;
-    items.resize(size_t(std::min(n, double(MaxLength))));
+    const size_t want = size_t(std::min(n, double(MaxLength)));
+    if (want > items.size())
+        heap().charge(want - items.size());
+    items.resize(want);
 }
 
 bool ArrayObject::setSpecial(Vm &vm, const QString &name, const Value &v)
@@ -258,8 +287,10 @@ bool ArrayObject::setSpecial(Vm &vm, const QString &name, const Value &v)
     }
     const long long i = arrayIndex(name);
     if (i >= 0 && size_t(i) < MaxLength) {
-        if (size_t(i) >= items.size())
+        if (size_t(i) >= items.size()) {
+            heap().charge(size_t(i) + 1 - items.size());
             items.resize(size_t(i) + 1);
+        }
         items[size_t(i)] = v;
         return true;
     }

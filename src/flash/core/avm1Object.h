@@ -75,6 +75,8 @@ public:
 
     // Pushes every object this one references, for the collector.
     virtual void traceRefs(std::vector<Object *> &out) const;
+    // Rough memory held, in value-sized units (text counts 16 characters a unit).
+    virtual size_t liveUnits() const;
 
     bool marked = false;
     std::vector<Object *> interfaces; // ImplementsOp, on a constructor's prototype
@@ -100,6 +102,7 @@ public:
     {
         if (m_objects.size() >= m_limit)
             throw ScriptAbort("too many objects");
+        charge(1);
         auto *o = new T(*this, std::forward<A>(args)...);
         m_objects.push_back(o);
         return o;
@@ -114,9 +117,26 @@ public:
     }
 
     size_t count() const { return m_objects.size(); }
+    // Memory a frame's scripts may take on top of what the movie holds; beyond it the
+    // script is aborted.
+    void charge(size_t units)
+    {
+        m_frameUnits += units;
+        m_unitsSinceCollect += units;
+        if (m_frameUnits > FrameUnitLimit)
+            throw ScriptAbort("scripts of this frame allocated too much memory");
+    }
+    void resetFrameCharge() { m_frameUnits = 0; }
+    // What the last collection found alive.
+    size_t liveUnits() const { return m_liveUnits; }
+    static constexpr size_t FrameUnitLimit = 2000000;
+    static constexpr size_t LiveUnitLimit = 4000000;
     // Frees everything not reachable from the roots. Only call when no script runs.
     void collect(const std::vector<Object *> &roots);
-    bool wantsCollection() const { return m_objects.size() > m_afterLastCollect * 2 + 2000; }
+    bool wantsCollection() const
+    {
+        return m_objects.size() > m_afterLastCollect * 2 + 2000 || m_unitsSinceCollect > 1000000;
+    }
 
     bool caseSensitive = false; // SWF 7 and later
     int swfVersion = 6;
@@ -125,6 +145,9 @@ private:
     std::vector<Object *> m_objects;
     size_t m_limit;
     size_t m_afterLastCollect = 0;
+    size_t m_frameUnits = 0;
+    size_t m_unitsSinceCollect = 0;
+    size_t m_liveUnits = 0;
 };
 
 class FunctionObject : public Object {
@@ -165,6 +188,7 @@ public:
     void traceRefs(std::vector<Object *> &out) const override;
 
     void resize(double n);
+    size_t liveUnits() const override;
     std::vector<Value> items;
     static constexpr size_t MaxLength = 1u << 20;
 };

@@ -313,6 +313,7 @@ ArrayObject *Vm::newArray(const std::vector<Value> &items)
 {
     auto *a = m_heap.make<ArrayObject>();
     a->setProto(arrayProto);
+    m_heap.charge(items.size());
     a->items = items;
     return a;
 }
@@ -662,6 +663,8 @@ Value Vm::runFunction(FunctionObject *fn, Object *self, const Args &args, Object
 
 Value Vm::callFromHost(const Value &fn, Object *self, const Args &args, const QString &what)
 {
+    if (m_disabled)
+        return Value();
     m_budget = m_limits.instructionBudget;
     try {
         return call(fn, self, args);
@@ -694,6 +697,8 @@ bool Vm::runActions(const std::shared_ptr<const QByteArray> &code, Object *clip,
 {
     if (!code || code->isEmpty())
         return true;
+    if (m_disabled)
+        return false;
     Frame f;
     f.code = code;
     f.target = f.originalTarget = f.self = clip;
@@ -782,6 +787,12 @@ void Vm::collectGarbage(const std::vector<Object *> &extraRoots)
     std::vector<Object *> roots = extraRoots;
     addRoots(roots);
     m_heap.collect(roots);
+    if (m_heap.liveUnits() > Heap::LiveUnitLimit && !m_disabled) {
+        // The movie keeps more than any lesson needs: stop its scripts for good rather
+        // than let it take the machine's memory.
+        m_disabled = true;
+        m_host.scriptAborted(QStringLiteral("scripts stopped: the movie holds too much memory"));
+    }
 }
 
 // ------------------------------------------------------------ the interpreter
@@ -827,6 +838,7 @@ int Vm::execute(Frame &f, int pc, int end)
     auto checkString = [&](const QString &s) {
         if (s.size() > m_limits.maxStringLength)
             throw ScriptAbort("string too long");
+        m_heap.charge(size_t(s.size()) / 16);
         return s;
     };
     auto popArgs = [&]() {

@@ -49,7 +49,7 @@ public:
         int instructionBudget = 200000; // per script run
         int maxCallDepth = 256;
         int maxStack = 100000;
-        int maxStringLength = 1 << 24;
+        int maxStringLength = 1 << 20;
         int maxIntervals = 1000;
     };
 
@@ -120,7 +120,12 @@ public:
     bool running() const { return m_depth > 0; }
     void countInstruction();
     // A cap on all scripts of one frame together, so many small scripts cannot hang it either.
-    void resetFrameBudget(long long n = 1000000) { m_frameBudget = n; }
+    void resetFrameBudget(long long n = 1000000)
+    {
+        m_frameBudget = n;
+        m_heap.resetFrameCharge();
+    }
+    bool scriptsDisabled() const { return m_disabled; }
 
 private:
     struct Frame;
@@ -144,6 +149,7 @@ private:
     long long m_budget = 0;
     long long m_frameBudget = 1000000;
     int m_execDepth = 0;
+    bool m_disabled = false;
     std::mt19937 m_random;
 
     struct Interval {
