@@ -77,6 +77,7 @@ private slots:
     void features_data();
     void features();
     void repeatedFramesUseCaches();
+    void deepTreeIsCut();
     void deviceFontText();
     void htmlSubset_data();
     void htmlSubset();
@@ -315,6 +316,36 @@ void TstSwfRender::repeatedFramesUseCaches()
     QVERIFY(near(a.pixelColor(110, 10), Qt::red, 10));
     renderer.clearCaches();
     QCOMPARE(renderer.renderToImage(tree, {200, 150}), a);
+}
+
+void TstSwfRender::deepTreeIsCut()
+{
+    // A tree nested thousands of levels deep (a sprite placing itself) draws its first levels
+    // and stops, instead of running out of stack.
+    SwfWriter w = stageWriter();
+    w.defineShape(1, ShapeSpec::rectangle({0, 2000, 0, 3000}, solidFill(kRed)), 1);
+    w.showFrame();
+    const swf::ParseResult r = swf::parseSwf(w.finish());
+    QVERIFY(r.ok);
+    render::RenderNode root;
+    render::RenderNode *level = &root;
+    for (int i = 0; i < 5000; ++i) {
+        level->children.emplace_back();
+        level = &level->children.back();
+    }
+    level->kind = render::RenderNode::Shape;
+    level->characterId = 1;
+    render::RenderNode shallow;
+    shallow.kind = render::RenderNode::Shape;
+    shallow.characterId = 1;
+    shallow.matrix.tx = 2000;
+    shallow.depth = 2;
+    root.children.push_back(shallow);
+    render::Renderer renderer(r.movie);
+    const QImage img = renderer.renderToImage(root, {200, 150});
+    QVERIFY(near(img.pixelColor(150, 75), Qt::red, 10));
+    QVERIFY(near(img.pixelColor(50, 75), Qt::white, 10));
+    QVERIFY(renderer.outline(root).boundingRect().width() > 0);
 }
 
 void TstSwfRender::deviceFontText()

@@ -42,6 +42,8 @@ struct Renderer::Private {
     };
 
     std::shared_ptr<const swf::Movie> movie;
+    int nesting = 0;  // current tree depth while drawing; a hostile tree cannot exhaust the stack
+    static constexpr int kMaxNesting = 256;
     QHash<uint64_t, ShapeCache> shapes;  // character id, or (1<<40 | id<<16 | ratio) for morphs
     QHash<uint64_t, QPainterPath> glyphs;  // fontId<<32 | glyph index, em units
     std::unordered_map<uint16_t, MorphCache> morphs;

@@ -299,8 +299,11 @@ QPainterPath Renderer::Private::outlineIn(const RenderNode &node, const QTransfo
         break;
     case RenderNode::Container:
     case RenderNode::Button:
+        if (nesting >= kMaxNesting) break;
+        ++nesting;
         for (const RenderNode &c : node.children)
             if (c.clipDepth == 0) out.addPath(outlineIn(c, t));
+        --nesting;
         break;
     }
     return out;
@@ -317,7 +320,10 @@ void Renderer::Private::drawNode(QPainter &p, const RenderNode &node, const QTra
     switch (node.kind) {
     case RenderNode::Container:
     case RenderNode::Button:
+        if (nesting >= kMaxNesting) break;
+        ++nesting;
         drawChildren(p, node.children, t, cx);
+        --nesting;
         break;
     case RenderNode::Shape:
         if (const Shape *s = movie->get<Shape>(node.characterId)) drawShape(p, *s, node.characterId, t, cx);
