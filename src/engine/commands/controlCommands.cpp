@@ -2,10 +2,18 @@
 
 namespace vedaris {
 
-// Commands that act on controls register here as their classes arrive.
 void addControlCommands(QHash<QString, CommandHandler> &table)
 {
-    Q_UNUSED(table);
+    addButtonCommands(table);
+    addPanelCommands(table);
+    addVisibilityCommands(table);
+    addMenuCommands(table);
+    addComboCommands(table);
+    addHtmlCommands(table);
+    addTreeCommands(table);
+    addPlayerCommands(table);
+    addPictureCommands(table);
+    addGridCommands(table);
 }
 
 } // namespace vedaris

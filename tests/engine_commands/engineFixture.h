@@ -1,0 +1,91 @@
+#pragma once
+// A scripted window on a small script in a temp course directory, with the
+// recording platform. Controls are made here and registered the way the
+// factory registers them, so each test holds exactly the objects it needs.
+
+#include "archive/gPackUtils.h"
+#include "controls/skForm.h"
+#include "controls/uFORM.h"
+#include "engine/skUseStract.h"
+#include "platform/recordingPlatform.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <memory>
+
+namespace vedaris::test {
+
+inline QString writeFile(const QTemporaryDir &dir, const QString &name, const QString &text)
+{
+    QFile f(dir.filePath(name));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(text.toUtf8());
+    return name;
+}
+
+struct EngineFixture {
+    QTemporaryDir dir;
+    RecordingPlatform *platform = nullptr;
+    std::unique_ptr<TfrmFORM> form;
+    std::unique_ptr<TSkStract> engine;
+    QStringList handedOn;           ///< actions that reached OnCommand
+    QList<RHelpAction> handedOnFull;
+
+    /// \a script: the text after the window's own section; \a settingsFile
+    /// keeps the settings store between two fixtures.
+    explicit EngineFixture(const QString &script = QString(), const QString &settingsFile = QString())
+    {
+        platform = new RecordingPlatform(settingsFile);
+        Platform::install(platform);
+        setAppDir(dir.path());
+        writeFile(dir, QStringLiteral("struct_test.txt"),
+                  QStringLiteral("[main]\ntype=form\nreg_dat=Software\\Vedaris\\Test\n") + script);
+        start();
+    }
+
+    void start()
+    {
+        form = std::make_unique<TfrmFORM>();
+        engine = std::make_unique<TSkStract>(form.get(), QStringLiteral("struct_test.txt"));
+        engine->LoadStruct();
+        form->show();
+        platform->clear();
+    }
+
+    /// Destroys the engine and window (favorites and position are saved).
+    void stop()
+    {
+        engine.reset();
+        form.reset();
+    }
+
+    void catchHandedOn()
+    {
+        engine->OnCommand = [this](const RHelpAction &a) {
+            handedOn << a.Action;
+            handedOnFull << a;
+        };
+    }
+
+    QWidget *page() const { return form->Pages->page(0); }
+
+    template <class T> T *add(const QString &name, const QString &type, const QString &list,
+                              const QString &action = QString())
+    {
+        auto *c = new T(page());
+        c->setObjectName(name);
+        c->Name = name;
+        c->Action = action;
+        c->show();
+        engine->registry().add(c, name, type, list);
+        return c;
+    }
+
+    QStringList messages() const { return platform->messages(); }
+    /// A script error as the engine shows it.
+    static QString scriptError(const QString &text) { return QStringLiteral("struct_test.txt\r\n") + text; }
+};
+
+} // namespace vedaris::test
