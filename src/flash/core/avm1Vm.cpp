@@ -55,6 +55,33 @@ bool nameIs(const QString &name, const char *lit, bool caseSensitive)
 
 } // namespace
 
+// Marks the outermost entry into script code for the stack guard.
+struct StackEntry {
+    Vm &vm;
+    bool outer;
+    explicit StackEntry(Vm &v) : vm(v), outer(v.m_stackBase == nullptr)
+    {
+        if (outer)
+            vm.m_stackBase = reinterpret_cast<const char *>(__builtin_frame_address(0));
+    }
+    ~StackEntry()
+    {
+        if (outer)
+            vm.m_stackBase = nullptr;
+    }
+};
+
+void Vm::checkStack()
+{
+    if (!m_stackBase)
+        return;
+    const char *here = reinterpret_cast<const char *>(__builtin_frame_address(0));
+    // The stack grows down on every platform we build for.
+    constexpr ptrdiff_t limit = 1536 * 1024;
+    if (m_stackBase - here > limit)
+        throw ScriptAbort("script nests too deeply for the stack");
+}
+
 struct Vm::Frame {
     std::shared_ptr<const QByteArray> code;
     std::shared_ptr<const std::vector<QString>> constants;
@@ -475,6 +502,7 @@ void Vm::setVariable(Frame &f, const QString &name, const Value &v)
 
 Value Vm::getVariablePath(const QString &path, Object *clip)
 {
+    StackEntry entry(*this);
     Frame f;
     f.target = f.originalTarget = clip ? clip : m_host.rootClip();
     f.version = m_version;
@@ -490,6 +518,7 @@ Value Vm::getVariablePath(const QString &path, Object *clip)
 
 void Vm::setVariablePath(const QString &path, const Value &v, Object *clip)
 {
+    StackEntry entry(*this);
     Frame f;
     f.target = f.originalTarget = clip ? clip : m_host.rootClip();
     f.version = m_version;
@@ -526,6 +555,7 @@ Value Vm::call(const Value &fnv, Object *self, const Args &args)
     auto *fn = static_cast<FunctionObject *>(o);
     if (m_depth >= m_limits.maxCallDepth)
         throw ScriptAbort("script exceeded the call depth limit");
+    checkStack();
     ++m_depth;
     struct Guard {
         int &d;
@@ -665,6 +695,7 @@ Value Vm::callFromHost(const Value &fn, Object *self, const Args &args, const QS
 {
     if (m_disabled)
         return Value();
+    StackEntry entry(*this);
     m_budget = m_limits.instructionBudget;
     try {
         return call(fn, self, args);
@@ -699,6 +730,7 @@ bool Vm::runActions(const std::shared_ptr<const QByteArray> &code, Object *clip,
         return true;
     if (m_disabled)
         return false;
+    StackEntry entry(*this);
     Frame f;
     f.code = code;
     f.target = f.originalTarget = f.self = clip;
@@ -802,6 +834,7 @@ int Vm::execute(Frame &f, int pc, int end)
     // Nested With/Try blocks recurse here; a crafted file could nest thousands.
     if (m_execDepth >= 2 * m_limits.maxCallDepth)
         throw ScriptAbort("script nests blocks too deeply");
+    checkStack();
     ++m_execDepth;
     struct ExecGuard {
         int &d;

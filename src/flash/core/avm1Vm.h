@@ -149,6 +149,11 @@ private:
     long long m_budget = 0;
     long long m_frameBudget = 1000000;
     int m_execDepth = 0;
+    // Where the outermost script entry began on the C++ stack: nested calls are also
+    // limited by the stack they take, whatever the compiler makes of a frame.
+    const char *m_stackBase = nullptr;
+    friend struct StackEntry;
+    void checkStack();
     bool m_disabled = false;
     std::mt19937 m_random;
 
