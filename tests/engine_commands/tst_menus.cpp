@@ -11,6 +11,7 @@
 #include "engine/favorites.h"
 #include "engine/menuBuilder.h"
 
+#include <QLabel>
 #include <QtTest>
 
 using namespace vedaris;
@@ -96,6 +97,7 @@ private slots:
     void noFavoriteMenus();
     void saveDeletesStaleValues();
     void favoritesSurviveARestart();
+    void scriptedWindowEndToEnd();
 };
 
 void TestMenus::buildItems_data()
@@ -351,6 +353,50 @@ void TestMenus::favoritesSurviveARestart()
     ReadFavorite(*again.engine);
     QCOMPARE(again.engine->Favorites, (QStringList{"Second=cmd*2", "First=cmd*1"}));
     QCOMPARE(captions(fav), (QStringList{"Second", "First"}));
+}
+
+// The same through the loader: the menu is built in its pass, the favorites
+// are read when loading ends, a button opens the menu below itself, an item
+// runs its command, and the closing engine stores what changed.
+void TestMenus::scriptedWindowEndToEnd()
+{
+    const QString script = QStringLiteral(
+        "[fav]\ntype=pop_menu\ncaption=Home\naction=label*title*home\nkey=Ctrl+H\n"
+        "glob_action=label*title*insert\nfavorite=1\n"
+        "[open]\ntype=button\nleft=30\ntop=40\nwidth=80\nheight=22\naction=menu_show*fav\n"
+        "[title]\ntype=label\nleft=200\ntop=10\n");
+    QTemporaryDir settings;
+    const QString file = settings.filePath("settings.ini");
+    {
+        RecordingPlatform seed(file);
+        seed.setSettingsValue("Software/Vedaris/Test/favorite_0", "Stored=stored page");
+        seed.setSettingsValue("Software/Vedaris/Test/favorite_1", "Older=older page");
+        seed.syncSettings();
+    }
+    EngineFixture f(script, file);
+    auto *menu = qobject_cast<TSkPopMenu *>(f.engine->registry().find("fav"));
+    auto *button = qobject_cast<QWidget *>(f.engine->registry().find("open"));
+    auto *title = qobject_cast<QLabel *>(f.engine->registry().find("title"));
+    QVERIFY(menu && button && title);
+    QCOMPARE(captions(menu), (QStringList{"Home", "Stored", "Older"}));
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(menu->isVisible());
+    QCOMPARE(menu->pos(), button->mapToGlobal(QPoint(0, button->height())));
+    menu->ItemAt(1)->trigger();
+    QCOMPARE(title->text(), QString("stored page"));
+    menu->hide();
+
+    QKeyEvent ctrlH(QEvent::KeyPress, Qt::Key_H, Qt::ControlModifier);
+    f.form->KeyHandler(&ctrlH);
+    QCOMPARE(title->text(), QString("home"));
+
+    f.engine->RunAction("menu_del_favore*older page");
+    f.stop();
+    RecordingPlatform after(file);
+    QCOMPARE(after.settingsValue("Software/Vedaris/Test/favorite_0").toString(), QString("Stored=stored page"));
+    QVERIFY(!after.settingsValue("Software/Vedaris/Test/favorite_1").isValid());
+    QVERIFY(f.messages().isEmpty());
 }
 
 QTEST_MAIN(TestMenus)
