@@ -8,6 +8,7 @@
 #include "flash/render/textLayout.h"
 #include "flash/swf/swfParser.h"
 
+#include <QPainter>
 #include <QTest>
 
 using namespace vedaris::flash;
@@ -78,6 +79,7 @@ private slots:
     void features();
     void repeatedFramesUseCaches();
     void deepTreeIsCut();
+    void honoursPainterTransform();
     void deviceFontText();
     void htmlSubset_data();
     void htmlSubset();
@@ -130,6 +132,17 @@ void TstSwfRender::features_data()
         w.showFrame();
         QTest::newRow("linear gradient") << w.finish() << QSize(200, 150)
                                          << Probes{{{1, 75}, Qt::red}, {{198, 75}, Qt::blue}, {{100, 20}, QColor(128, 0, 128)}};
+    }
+    {
+        SwfWriter w = stageWriter();
+        swf::FillStyle f = gradientFill(swf::FillType::LinearGradient, gradientBox(kStage), {{0, kRed}, {255, kBlue}});
+        f.gradient.interpolation = swf::InterpolationMode::Linear;
+        w.defineShape(1, ShapeSpec::rectangle(kStage, f), 3);
+        w.placeObject2({.depth = 1, .characterId = 1});
+        w.showFrame();
+        // Halfway in linear light is 188 in sRGB, not 128.
+        QTest::newRow("linear-RGB gradient") << w.finish() << QSize(200, 150)
+                                             << Probes{{{1, 75}, Qt::red}, {{100, 20}, QColor(188, 0, 188)}};
     }
     {
         SwfWriter w = stageWriter();
@@ -316,6 +329,29 @@ void TstSwfRender::repeatedFramesUseCaches()
     QVERIFY(near(a.pixelColor(110, 10), Qt::red, 10));
     renderer.clearCaches();
     QCOMPARE(renderer.renderToImage(tree, {200, 150}), a);
+}
+
+void TstSwfRender::honoursPainterTransform()
+{
+    // A widget may paint the movie into part of itself through a transformed painter.
+    SwfWriter w = stageWriter();
+    w.defineShape(1, ShapeSpec::rectangle({0, 2000, 0, 3000}, solidFill(kRed)), 1);
+    w.placeObject2({.depth = 1, .characterId = 1});
+    w.showFrame();
+    const swf::ParseResult r = swf::parseSwf(w.finish());
+    QVERIFY(r.ok);
+    render::Renderer renderer(r.movie);
+    QImage img(200, 150, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.translate(50, 0);
+    renderer.render(p, frameTree(*r.movie), QRect(0, 0, 100, 75));
+    QCOMPARE(p.transform(), QTransform::fromTranslate(50, 0));  // state restored
+    p.end();
+    QCOMPARE(img.pixelColor(25, 30).alpha(), 0);
+    QVERIFY(near(img.pixelColor(75, 30), Qt::red, 10));
+    QVERIFY(near(img.pixelColor(125, 30), Qt::white, 10));
+    QCOMPARE(img.pixelColor(75, 100).alpha(), 0);
 }
 
 void TstSwfRender::deepTreeIsCut()

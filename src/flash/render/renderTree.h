@@ -46,8 +46,9 @@ public:
     Renderer(const Renderer &) = delete;
     Renderer &operator=(const Renderer &) = delete;
 
-    // Draws the stage fitted into `viewport` keeping its aspect ("show all"), centred, the stage
-    // filled with the movie's background colour, anti-aliased. The painter's state is restored.
+    // Draws the stage fitted into `viewport` (in the painter's current coordinates) keeping its
+    // aspect ("show all"), centred, the stage filled with the movie's background colour,
+    // anti-aliased. The painter's state is restored.
     void render(QPainter &painter, const RenderNode &root, const QRect &viewport);
 
     // The stage rendered into an ARGB32 premultiplied image of `size`, letterboxed as render()

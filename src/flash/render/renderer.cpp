@@ -68,11 +68,32 @@ QGradientStops Renderer::Private::stops(const Gradient &g, const ColorTransform 
 {
     QGradientStops s;
     double last = -1;
-    for (const GradientRecord &r : g.records) {
-        double pos = r.ratio / 255.0;
+    auto add = [&](double pos, QColor c) {
         if (pos <= last) pos = std::min(1.0, last + 1e-6);  // Qt needs increasing positions
         last = pos;
-        s.append({pos, toQColor(cx.apply(r.color))});
+        s.append({pos, c});
+    };
+    // Qt interpolates in sRGB; linear-RGB gradients get intermediate stops computed in linear light.
+    auto toLinear = [](double v) { v /= 255; return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    auto toSrgb = [](double v) {
+        v = v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
+        return int(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+    };
+    for (size_t i = 0; i < g.records.size(); ++i) {
+        const GradientRecord &r = g.records[i];
+        const RGBA c = cx.apply(r.color);
+        if (g.interpolation == InterpolationMode::Linear && i > 0) {
+            const GradientRecord &p = g.records[i - 1];
+            const RGBA a = cx.apply(p.color);
+            constexpr int steps = 8;
+            for (int k = 1; k < steps; ++k) {
+                const double f = double(k) / steps;
+                auto mix = [&](uint8_t x, uint8_t y) { return toSrgb(toLinear(x) + (toLinear(y) - toLinear(x)) * f); };
+                add((p.ratio + (r.ratio - p.ratio) * f) / 255.0,
+                    QColor(mix(a.r, c.r), mix(a.g, c.g), mix(a.b, c.b), int(std::lround(a.a + (c.a - a.a) * f))));
+            }
+        }
+        add(r.ratio / 255.0, toQColor(c));
     }
     if (s.isEmpty()) s.append({0.0, QColor(0, 0, 0, 0)});
     return s;
@@ -413,16 +434,16 @@ void Renderer::render(QPainter &painter, const RenderNode &root, const QRect &vi
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    const QTransform stage = stageTransform(viewport);
+    // Everything below sets absolute transforms: fold in whatever the caller's painter had.
+    const QTransform stage = stageTransform(viewport) * painter.worldTransform();
     const Rect &s = d->movie->header.frameSize;
     const QRectF stageRect = stage.mapRect(QRectF(s.xMin, s.yMin, std::max(1, s.width()), std::max(1, s.height())));
+    painter.setTransform(QTransform());
     RGBA bg = d->movie->backgroundColor;
     bg.a = 255;
     painter.fillRect(stageRect, toQColor(bg));
     // Clipping costs on every fill; it is only needed when the stage does not cover the device.
-    const QRectF deviceRect = painter.device() ? painter.worldTransform().inverted().mapRect(
-                                                     QRectF(0, 0, painter.device()->width(), painter.device()->height()))
-                                               : QRectF();
+    const QRectF deviceRect = painter.device() ? QRectF(0, 0, painter.device()->width(), painter.device()->height()) : QRectF();
     if (!stageRect.contains(deviceRect) || painter.hasClipping()) painter.setClipRect(stageRect, Qt::IntersectClip);
     d->drawNode(painter, root, stage, ColorTransform());
     painter.restore();
