@@ -148,7 +148,13 @@ QImage Renderer::Private::bitmapImage(uint16_t id, const ColorTransform &cx)
         }
     }
     img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (tintedBitmaps.size() >= 32) tintedBitmaps.erase(tintedBitmaps.begin());
+    // Keep a few recent tints, bounded in bytes as well as in number (bitmaps can be large).
+    qsizetype bytes = img.sizeInBytes();
+    for (const auto &entry : tintedBitmaps) bytes += entry.second.sizeInBytes();
+    while (!tintedBitmaps.empty() && (tintedBitmaps.size() >= 32 || bytes > 128 * 1024 * 1024)) {
+        bytes -= tintedBitmaps.front().second.sizeInBytes();
+        tintedBitmaps.erase(tintedBitmaps.begin());
+    }
     tintedBitmaps.emplace_back(key, img);
     return img;
 }
