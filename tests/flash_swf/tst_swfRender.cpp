@@ -191,10 +191,13 @@ void TstSwfRender::features_data()
                         .cxform = swf::ColorTransform{1, 1, 1, 0.5, 0, 0, 0, 0}});
         w.placeObject2({.depth = 3, .characterId = 2, .matrix = swf::Matrix{1, 0, 0, 1, 0, 2000},
                         .cxform = swf::ColorTransform{0, 0, 0, 1, 0, 0, 255, 0}});
+        w.placeObject2({.depth = 4, .characterId = 2, .matrix = swf::Matrix{1, 0, 0, 1, 2000, 2000},
+                        .cxform = swf::ColorTransform{1, 1, 1, 0.5, 0, 0, 0, 0}});
         w.showFrame();
         QTest::newRow("colour transforms") << w.finish() << QSize(200, 150)
                                            << Probes{{{50, 20}, Qt::green}, {{150, 20}, QColor(255, 128, 128)},
-                                                     {{10, 110}, Qt::blue}, {{30, 130}, Qt::blue}};
+                                                     {{10, 110}, Qt::blue}, {{30, 130}, Qt::blue},
+                                                     {{110, 110}, QColor(255, 64, 64)}, {{110, 130}, QColor(128, 64, 191)}};  // over the faded red
     }
     {
         SwfWriter w = stageWriter();

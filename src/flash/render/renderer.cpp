@@ -203,7 +203,15 @@ void Renderer::Private::drawShape(QPainter &p, const Shape &shape, uint64_t key,
             const QBrush b = identity ? cp.identityBrush : brushFor(f, cx);
             if (b.style() == Qt::NoBrush) continue;
             p.setRenderHint(QPainter::SmoothPixmapTransform, !f.isBitmap() || f.bitmapSmoothed());
-            p.fillPath(cp.path, b);
+            if (f.isBitmap() && cx.onlyAlphaMultiply() && cx.aMult != 1) {
+                // The bitmap itself is not tinted for a pure fade: apply it as opacity.
+                const double opacity = p.opacity();
+                p.setOpacity(opacity * std::clamp(cx.aMult, 0.0, 1.0));
+                p.fillPath(cp.path, b);
+                p.setOpacity(opacity);
+            } else {
+                p.fillPath(cp.path, b);
+            }
         } else {
             if (cp.style >= shape.lineStyles.size()) continue;
             p.strokePath(cp.path, penFor(shape.lineStyles[cp.style], cx, t));
