@@ -693,8 +693,9 @@ Value Vm::runFunction(FunctionObject *fn, Object *self, const Args &args, Object
 
 Value Vm::callFromHost(const Value &fn, Object *self, const Args &args, const QString &what)
 {
-    if (m_disabled)
+    if (m_disabled || m_frameBudget <= 0)
         return Value();
+    m_frameBudget -= 10;
     StackEntry entry(*this);
     m_budget = m_limits.instructionBudget;
     try {
@@ -728,8 +729,11 @@ bool Vm::runActions(const std::shared_ptr<const QByteArray> &code, Object *clip,
 {
     if (!code || code->isEmpty())
         return true;
-    if (m_disabled)
+    if (m_disabled || m_frameBudget <= 0)
         return false;
+    // Starting a script has a price of its own, so thousands of tiny ones cannot
+    // stretch a frame either.
+    m_frameBudget -= 10;
     StackEntry entry(*this);
     Frame f;
     f.code = code;

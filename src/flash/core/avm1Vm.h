@@ -126,6 +126,7 @@ public:
         m_heap.resetFrameCharge();
     }
     bool scriptsDisabled() const { return m_disabled; }
+    bool frameBudgetExhausted() const { return m_frameBudget <= 0; }
 
 private:
     struct Frame;

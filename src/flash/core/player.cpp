@@ -162,6 +162,11 @@ void Player::runQueue()
             scriptAborted(QStringLiteral("too many scripts queued in one frame"));
             break;
         }
+        if (m_vm->frameBudgetExhausted()) {
+            scriptAborted(QStringLiteral("%1 more scripts of this frame skipped: the frame's instruction budget is spent")
+                              .arg(m_queue.items.size() - i));
+            break;
+        }
         QueuedAction a = m_queue.items[i];
         auto *face = static_cast<avm1::MovieClipObject *>(a.clip);
         if (!face)

@@ -44,7 +44,7 @@ struct QueuedAction {
 struct ActionQueue {
     std::vector<QueuedAction> items;
     size_t dropped = 0;
-    static constexpr size_t Limit = 100000;
+    static constexpr size_t Limit = 20000;
     void add(QueuedAction a)
     {
         if (items.size() >= Limit) {
