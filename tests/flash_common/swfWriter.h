@@ -882,6 +882,38 @@ public:
         tag(tag::DefineEditText, t.take());
     }
 
+    // DefineButton (version 1: one action list, run on release) or DefineButton2 (condition
+    // actions; ButtonCondAction::conditions as the parser reports it).
+    void defineButton(uint16_t id, const std::vector<ButtonRecord> &records, const QByteArray &actions)
+    {
+        BitWriter t;
+        t.u16(id);
+        writeButtonRecords(t, records, 1);
+        t.bytes(actions);
+        tag(tag::DefineButton, t.take());
+    }
+    void defineButton2(uint16_t id, const std::vector<ButtonRecord> &records,
+                       const std::vector<ButtonCondAction> &actions, bool trackAsMenu = false)
+    {
+        BitWriter rec;
+        writeButtonRecords(rec, records, 2);
+        const QByteArray r = rec.take();
+        BitWriter t;
+        t.u16(id);
+        t.u8(trackAsMenu ? 1 : 0);
+        t.u16(actions.empty() ? 0 : uint16_t(r.size() + 2));
+        t.bytes(r);
+        for (size_t i = 0; i < actions.size(); ++i) {
+            const ButtonCondAction &a = actions[i];
+            const bool last = i + 1 == actions.size();
+            t.u16(last ? 0 : uint16_t(a.actions.size() + 4));
+            t.u8(uint8_t(a.conditions >> 8));
+            t.u8(uint8_t(a.conditions & 0xFF));
+            t.bytes(a.actions);
+        }
+        tag(tag::DefineButton2, t.take());
+    }
+
     void doInitAction(uint16_t spriteId, const QByteArray &actions)
     {
         BitWriter t; t.u16(spriteId); t.bytes(actions);
@@ -965,6 +997,19 @@ private:
             shapes.push_back(s.take());
         }
         return shapes;
+    }
+
+    static void writeButtonRecords(BitWriter &t, const std::vector<ButtonRecord> &records, int version)
+    {
+        for (const ButtonRecord &b : records) {
+            t.ub(0, 2); t.ub(0, 1); t.ub(0, 1);
+            t.ub(b.stateHitTest, 1); t.ub(b.stateDown, 1); t.ub(b.stateOver, 1); t.ub(b.stateUp, 1);
+            t.u16(b.characterId);
+            t.u16(b.depth);
+            writeMatrix(t, b.matrix);
+            if (version == 2) writeColorTransform(t, b.colorTransform, true);
+        }
+        t.u8(0);
     }
 
     uint8_t m_version;

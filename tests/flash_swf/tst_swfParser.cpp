@@ -95,6 +95,7 @@ private slots:
     void editTextFields();
     void legacyCodePage();
     void timelineTags();
+    void buttons();
 
     void truncatedInputFails_data();
     void truncatedInputFails();
@@ -484,6 +485,58 @@ void TstSwfParser::timelineTags()
     QVERIFY(init);
     QCOMPARE(init->spriteId, uint16_t(3));
     QCOMPARE(init->actions, QByteArray("\x06\x00", 2));
+}
+
+void TstSwfParser::buttons()
+{
+    SwfWriter w;
+    w.defineShape(1, ShapeSpec::rectangle({0, 100, 0, 100}, solidFill({1, 2, 3})));
+    swf::ButtonRecord up;
+    up.stateUp = up.stateOver = true;
+    up.characterId = 1;
+    up.depth = 1;
+    up.matrix.tx = 40;
+    swf::ButtonRecord hit = up;
+    hit.stateUp = hit.stateOver = false;
+    hit.stateHitTest = true;
+    hit.colorTransform.aMult = 0.5;
+    w.defineButton(2, {up, hit}, QByteArray("\x07\x00", 2));
+    swf::ButtonCondAction press, key;
+    press.conditions = 1u << 10;  // OverUpToOverDown
+    press.actions = QByteArray("\x06\x00", 2);
+    key.conditions = uint16_t(65 << 1);  // key press 'A'
+    key.actions = QByteArray("\x07\x00", 2);
+    w.defineButton2(3, {up, hit}, {press, key}, true);
+    w.defineButton2(4, {up}, {});  // ActionOffset 0: no actions
+    w.showFrame();
+    auto m = parseOk(w.finish());
+    QVERIFY(m);
+    QVERIFY2(m->warnings.isEmpty(), qPrintable(m->warnings.join(u'\n')));
+
+    const swf::Button *b1 = m->get<swf::Button>(2);
+    QVERIFY(b1);
+    QCOMPARE(b1->records.size(), size_t(2));
+    QVERIFY(b1->records[0].stateUp && b1->records[0].stateOver && !b1->records[0].stateHitTest);
+    QCOMPARE(b1->records[0].matrix.tx, 40.0);
+    QCOMPARE(b1->actions.size(), size_t(1));
+    QCOMPARE(b1->actions[0].conditions, uint16_t(1u << 11));  // OverDownToOverUp
+    QCOMPARE(b1->actions[0].actions, QByteArray("\x07\x00", 2));
+
+    const swf::Button *b2 = m->get<swf::Button>(3);
+    QVERIFY(b2);
+    QVERIFY(b2->trackAsMenu);
+    QCOMPARE(b2->records[1].colorTransform.aMult, 0.5);
+    QVERIFY(b2->records[1].stateHitTest);
+    QCOMPARE(b2->actions.size(), size_t(2));
+    QCOMPARE(b2->actions[0].conditions, uint16_t(1u << 10));
+    QCOMPARE(b2->actions[0].actions, QByteArray("\x06\x00", 2));
+    QCOMPARE(int(b2->actions[1].keyCode), 65);
+    QCOMPARE(b2->actions[1].actions, QByteArray("\x07\x00", 2));
+
+    const swf::Button *b3 = m->get<swf::Button>(4);
+    QVERIFY(b3);
+    QCOMPARE(b3->records.size(), size_t(1));
+    QVERIFY(b3->actions.empty());
 }
 
 // ---------------------------------------------------------------- robustness
