@@ -247,6 +247,53 @@ private slots:
         QCOMPARE(texts(), QStringLiteral("frame 2|set by script"));
     }
 
+    // A button shows its state under the mouse and runs its release actions on the
+    // timeline that holds it; a press dragged off the button does not click.
+    void buttonsFollowTheMouse()
+    {
+        SwfWriter w(8);
+        w.defineShape(1, ShapeSpec::rectangle(box, solidFill({255, 0, 0})));
+        w.defineShape(2, ShapeSpec::rectangle(box, solidFill({0, 255, 0})));
+        ButtonRecord up;
+        up.stateUp = up.stateHitTest = true;
+        up.characterId = 1;
+        up.depth = 1;
+        ButtonRecord over = up;
+        over.stateUp = over.stateHitTest = false;
+        over.stateOver = over.stateDown = true;
+        over.characterId = 2;
+        ButtonCondAction release;
+        release.conditions = 0x0800; // OverDownToOverUp
+        release.actions = actions("getUrl 'FSCommand:clicked' ''; push 'where', '', 13; getproperty; setvariable");
+        w.defineButton2(5, {up, over}, {release});
+        TagStream body;
+        Matrix m;
+        m.tx = 1000;
+        body.placeObject2({.depth = 1, .characterId = 5, .matrix = m});
+        body.showFrame();
+        w.defineSprite(6, body);
+        w.placeObject2({.depth = 1, .characterId = 6, .name = QStringLiteral("panel")});
+        w.showFrame();
+        TestPlayer p(w.finish());
+        auto shown = [&] { return p->renderTree().children.at(0).children.at(0).children.at(0).characterId; };
+        const QPointF inside(1200, 200), outside(100, 100);
+        QCOMPARE(shown(), uint16_t(1));
+        p->mouseMove(inside);
+        QCOMPARE(shown(), uint16_t(2));
+        p->mouseDown(outside);
+        p->mouseUp(outside);
+        p->mouseDown(inside);
+        p->mouseMove(outside);
+        p->mouseUp(outside);
+        QCOMPARE(shown(), uint16_t(1));
+        QCOMPARE(p.log->fsCommands, QStringList());
+        p->mouseMove(inside);
+        p->mouseDown(inside);
+        p->mouseUp(inside);
+        QCOMPARE(p.log->fsCommands, QStringList{QStringLiteral("clicked|")});
+        QCOMPARE(p->getVariable(QStringLiteral("panel.where")), QStringLiteral("panel"));
+    }
+
     void controlOperations()
     {
         QTemporaryDir dir;

@@ -118,6 +118,41 @@ QRectF ButtonInstance::localBounds() const
     return r;
 }
 
+const swf::Button *ButtonInstance::definition() const
+{
+    return character ? std::get_if<swf::Button>(&character->data) : nullptr;
+}
+
+bool ButtonInstance::hitTest(QPointF stage) const
+{
+    const swf::Button *b = definition();
+    if (!b)
+        return false;
+    const swf::Matrix m = stageMatrix();
+    const double det = m.a * m.d - m.b * m.c;
+    if (std::fabs(det) < 1e-12)
+        return false;
+    const double x = stage.x() - m.tx, y = stage.y() - m.ty;
+    const QPointF local((m.d * x - m.c * y) / det, (-m.b * x + m.a * y) / det);
+    for (const swf::ButtonRecord &rec : b->records) {
+        if (!rec.stateHitTest)
+            continue;
+        const swf::Character *c = player().movie().character(rec.characterId);
+        if (!c)
+            continue;
+        QRectF cb;
+        if (auto *s = std::get_if<swf::Shape>(&c->data))
+            cb = toRectF(s->bounds);
+        else if (auto *t = std::get_if<swf::StaticText>(&c->data))
+            cb = mapRect(t->matrix, toRectF(t->bounds));
+        else if (auto *e = std::get_if<swf::EditText>(&c->data))
+            cb = toRectF(e->bounds);
+        if (mapRect(rec.matrix, cb).contains(local))
+            return true;
+    }
+    return false;
+}
+
 const swf::EditText *EditTextInstance::definition() const
 {
     return character ? std::get_if<swf::EditText>(&character->data) : nullptr;

@@ -85,6 +85,13 @@ class ButtonInstance : public DisplayObject {
 public:
     explicit ButtonInstance(Player &p) : DisplayObject(p, Type::Button) {}
     QRectF localBounds() const override;
+    const swf::Button *definition() const;
+    // Whether a stage point (twips) falls in the button's hit-test area (by the
+    // bounds of its hit-state characters).
+    bool hitTest(QPointF stageTwips) const;
+
+    enum class State { Up, Over, Down };
+    State state = State::Up;
 };
 
 class EditTextInstance : public DisplayObject {

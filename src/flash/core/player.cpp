@@ -146,6 +146,12 @@ void Player::collectRoots(DisplayObject *d, std::vector<avm1::Object *> &out) co
         out.push_back(o);
     if (d->maskedBy)
         out.push_back(d->maskedBy);
+    if (d == m_root.get()) {
+        if (m_hover)
+            out.push_back(m_hover);
+        if (m_pressed)
+            out.push_back(m_pressed);
+    }
     if (MovieClip *mc = d->asClip())
         for (const auto &[depth, c] : mc->children())
             collectRoots(c.get(), out);
@@ -325,9 +331,82 @@ void Player::stopDrag()
 
 // ------------------------------------------------------------ input hooks
 
+// Topmost visible button under the point, searching children from the top depth down.
+ButtonInstance *Player::buttonAt(DisplayObject *d, QPointF stage) const
+{
+    if (!d->visible)
+        return nullptr;
+    if (d->type() == DisplayObject::Type::Button) {
+        auto *b = static_cast<ButtonInstance *>(d);
+        return b->hitTest(stage) ? b : nullptr;
+    }
+    if (MovieClip *mc = d->asClip()) {
+        for (auto it = mc->children().rbegin(); it != mc->children().rend(); ++it)
+            if (ButtonInstance *b = buttonAt(it->second.get(), stage))
+                return b;
+    }
+    return nullptr;
+}
+
+void Player::queueButtonActions(ButtonInstance *b, uint16_t mask)
+{
+    const swf::Button *def = b->definition();
+    if (!def || !b->parent)
+        return;
+    for (const swf::ButtonCondAction &ca : def->actions)
+        if ((ca.conditions & mask) && !ca.actions.isEmpty()) {
+            QueuedAction a;
+            // Button actions run on the timeline that holds the button.
+            a.clip = b->parent->scriptObject();
+            a.code = std::make_shared<const QByteArray>(ca.actions);
+            a.what = QStringLiteral("button");
+            m_queue.add(std::move(a));
+        }
+}
+
+void Player::setButtonState(ButtonInstance *b, ButtonInstance::State state)
+{
+    if (b)
+        b->state = state;
+}
+
+namespace {
+// BUTTONCONDACTION condition bits.
+constexpr uint16_t condIdleToOverUp = 0x0100, condOverUpToIdle = 0x0200, condOverUpToOverDown = 0x0400,
+                   condOverDownToOverUp = 0x0800, condOverDownToOutDown = 0x1000, condOutDownToIdle = 0x4000;
+
+ButtonInstance *buttonOf(avm1::MovieClipObject *face)
+{
+    return face && face->display && face->display->type() == DisplayObject::Type::Button
+               ? static_cast<ButtonInstance *>(face->display) : nullptr;
+}
+} // namespace
+
 void Player::mouseMove(QPointF stage)
 {
     m_mouse = stage;
+    {
+        ButtonInstance *under = buttonAt(m_root.get(), stage);
+        ButtonInstance *hover = buttonOf(m_hover);
+        ButtonInstance *pressed = buttonOf(m_pressed);
+        if (under != hover) {
+            if (hover) {
+                if (hover == pressed) {
+                    setButtonState(hover, ButtonInstance::State::Over);
+                    queueButtonActions(hover, condOverDownToOutDown);
+                } else {
+                    setButtonState(hover, ButtonInstance::State::Up);
+                    queueButtonActions(hover, condOverUpToIdle);
+                }
+            }
+            if (under) {
+                setButtonState(under, under == pressed ? ButtonInstance::State::Down : ButtonInstance::State::Over);
+                if (under != pressed)
+                    queueButtonActions(under, condIdleToOverUp);
+            }
+            m_hover = under ? under->scriptObject() : nullptr;
+        }
+    }
     if (m_drag && m_drag->parent) {
         // The drag position is in the parent's space; invert the parent's stage matrix.
         const swf::Matrix pm = m_drag->parent->stageMatrix();
@@ -358,6 +437,11 @@ void Player::mouseMove(QPointF stage)
 void Player::mouseDown(QPointF stage)
 {
     m_mouse = stage;
+    if (ButtonInstance *b = buttonAt(m_root.get(), stage)) {
+        m_hover = m_pressed = b->scriptObject();
+        setButtonState(b, ButtonInstance::State::Down);
+        queueButtonActions(b, condOverUpToOverDown);
+    }
     std::vector<avm1::MovieClipObject *> clips;
     collectClips(m_root.get(), clips);
     for (auto *o : clips)
@@ -370,6 +454,16 @@ void Player::mouseDown(QPointF stage)
 void Player::mouseUp(QPointF stage)
 {
     m_mouse = stage;
+    if (ButtonInstance *pressed = buttonOf(m_pressed)) {
+        if (pressed->hitTest(stage)) {
+            setButtonState(pressed, ButtonInstance::State::Over);
+            queueButtonActions(pressed, condOverDownToOverUp);
+        } else {
+            setButtonState(pressed, ButtonInstance::State::Up);
+            queueButtonActions(pressed, condOutDownToIdle);
+        }
+    }
+    m_pressed = nullptr;
     std::vector<avm1::MovieClipObject *> clips;
     collectClips(m_root.get(), clips);
     for (auto *o : clips)
@@ -458,10 +552,13 @@ void Player::updateTextFields()
 
 // ------------------------------------------------------------ render tree
 
-void Player::buttonStateNodes(const swf::Button &b, std::vector<render::RenderNode> &out, int level) const
+void Player::buttonStateNodes(const swf::Button &b, std::vector<render::RenderNode> &out, int level,
+                              ButtonInstance::State state) const
 {
     for (const swf::ButtonRecord &rec : b.records) {
-        if (!rec.stateUp)
+        const bool shown = state == ButtonInstance::State::Up ? rec.stateUp
+                           : state == ButtonInstance::State::Over ? rec.stateOver : rec.stateDown;
+        if (!shown)
             continue;
         const swf::Character *c = m_movie->character(rec.characterId);
         if (!c)
@@ -536,8 +633,9 @@ void Player::buildNode(DisplayObject *d, render::RenderNode &node)
     }
     case DisplayObject::Type::Button: {
         node.kind = render::RenderNode::Button;
-        if (auto *b = d->character ? std::get_if<swf::Button>(&d->character->data) : nullptr)
-            buttonStateNodes(*b, node.children, 0);
+        auto *bi = static_cast<ButtonInstance *>(d);
+        if (const swf::Button *b = bi->definition())
+            buttonStateNodes(*b, node.children, 0, bi->state);
         break;
     }
     case DisplayObject::Type::Graphic: {

@@ -161,7 +161,11 @@ public:
     void updateTextFields();
 private:
     void updateTextField(EditTextInstance *t);
-    void buttonStateNodes(const swf::Button &b, std::vector<render::RenderNode> &out, int level) const;
+    void buttonStateNodes(const swf::Button &b, std::vector<render::RenderNode> &out, int level,
+                          ButtonInstance::State state = ButtonInstance::State::Up) const;
+    ButtonInstance *buttonAt(DisplayObject *d, QPointF stage) const;
+    void setButtonState(ButtonInstance *b, ButtonInstance::State state);
+    void queueButtonActions(ButtonInstance *b, uint16_t conditionMask);
 
     std::shared_ptr<const swf::Movie> m_movie;
     std::unique_ptr<avm1::Vm> m_vm;
@@ -176,6 +180,8 @@ private:
     QSet<int> m_keys;
     int m_lastKey = 0;
     DisplayObject *m_drag = nullptr;
+    avm1::MovieClipObject *m_hover = nullptr;   // the button under the mouse
+    avm1::MovieClipObject *m_pressed = nullptr; // the button the mouse went down on
     QPointF m_dragOffset;
     bool m_dragConstrain = false;
     QRectF m_dragBounds;
