@@ -294,6 +294,32 @@ private slots:
         QCOMPARE(p->getVariable(QStringLiteral("panel.where")), QStringLiteral("panel"));
     }
 
+    // Clips with onPress/onRelease take the mouse over their bounds, as buttons do.
+    void clipMouseHandlers()
+    {
+        SwfWriter w(8);
+        w.defineShape(1, ShapeSpec::rectangle(box, solidFill({255, 0, 0})));
+        TagStream body;
+        body.placeObject2({.depth = 1, .characterId = 1});
+        body.showFrame();
+        w.defineSprite(6, body);
+        Matrix m;
+        m.tx = 1000;
+        w.placeObject2({.depth = 1, .characterId = 6, .matrix = m, .name = QStringLiteral("btn")});
+        w.doAction(actions("push 'btn'; getvariable; push 'onRelease'; function - >e1; push 'released'; trace; e1:; setmember\n"
+                           "push 'btn'; getvariable; push 'onRollOver'; function - >e2; push 'this'; getvariable; push '_name'; getmember; trace; e2:; setmember"));
+        w.showFrame();
+        TestPlayer p(w.finish());
+        p->mouseMove(QPointF(100, 100));
+        p->mouseDown(QPointF(100, 100));
+        p->mouseUp(QPointF(100, 100));
+        QCOMPARE(p.log->traces, QStringList());
+        p->mouseMove(QPointF(1200, 200));
+        p->mouseDown(QPointF(1200, 200));
+        p->mouseUp(QPointF(1200, 200));
+        QCOMPARE(p.log->traces, (QStringList{QStringLiteral("btn"), QStringLiteral("released")}));
+    }
+
     void controlOperations()
     {
         QTemporaryDir dir;

@@ -364,6 +364,73 @@ void Player::queueButtonActions(ButtonInstance *b, uint16_t mask)
         }
 }
 
+namespace {
+bool hasMouseHandlers(avm1::Vm &vm, avm1::Object *face)
+{
+    for (const char *n : {"onPress", "onRelease", "onReleaseOutside", "onRollOver", "onRollOut"})
+        if (face->has(vm, QString::fromLatin1(n)))
+            return true;
+    return false;
+}
+} // namespace
+
+MovieClip *Player::mouseClipAt(MovieClip *clip, QPointF stage)
+{
+    if (!clip->visible)
+        return nullptr;
+    for (auto it = clip->children().rbegin(); it != clip->children().rend(); ++it) {
+        MovieClip *mc = it->second->asClip();
+        if (!mc || !mc->visible)
+            continue;
+        avm1::MovieClipObject *face = mc->existingScriptObject();
+        if (face && hasMouseHandlers(*m_vm, face)) {
+            const QRectF local = mc->localBounds();
+            const swf::Matrix m = mc->stageMatrix();
+            const double det = m.a * m.d - m.b * m.c;
+            if (std::fabs(det) > 1e-12) {
+                const double x = stage.x() - m.tx, y = stage.y() - m.ty;
+                if (local.contains(QPointF((m.d * x - m.c * y) / det, (-m.b * x + m.a * y) / det)))
+                    return mc;
+            }
+            continue; // a clip with handlers takes the mouse for its whole content
+        }
+        if (MovieClip *inner = mouseClipAt(mc, stage))
+            return inner;
+    }
+    return nullptr;
+}
+
+DisplayObject *Player::mouseTargetAt(QPointF stage)
+{
+    ButtonInstance *b = buttonAt(m_root.get(), stage);
+    MovieClip *c = mouseClipAt(m_root.get(), stage);
+    if (!b || !c)
+        return b ? static_cast<DisplayObject *>(b) : c;
+    // The one higher in the display list wins: compare their paths from the root.
+    auto path = [](DisplayObject *d) {
+        std::vector<int> p;
+        for (; d && d->parent; d = d->parent)
+            p.insert(p.begin(), d->depth);
+        return p;
+    };
+    return path(b) > path(c) ? static_cast<DisplayObject *>(b) : c;
+}
+
+void Player::mouseEvent(DisplayObject *target, uint16_t condition, const char *method)
+{
+    if (!target)
+        return;
+    if (target->type() == DisplayObject::Type::Button)
+        queueButtonActions(static_cast<ButtonInstance *>(target), condition);
+    else if (avm1::MovieClipObject *face = target->existingScriptObject()) {
+        QueuedAction a;
+        a.kind = QueuedAction::Kind::Method;
+        a.clip = face;
+        a.method = QString::fromLatin1(method);
+        m_queue.add(std::move(a));
+    }
+}
+
 void Player::setButtonState(ButtonInstance *b, ButtonInstance::State state)
 {
     if (b)
@@ -380,31 +447,46 @@ ButtonInstance *buttonOf(avm1::MovieClipObject *face)
     return face && face->display && face->display->type() == DisplayObject::Type::Button
                ? static_cast<ButtonInstance *>(face->display) : nullptr;
 }
+
+DisplayObject *displayOf(avm1::MovieClipObject *face)
+{
+    return face ? face->display : nullptr;
+}
+
+bool under(DisplayObject *target, QPointF stage, Player &p)
+{
+    if (!target)
+        return false;
+    if (target->type() == DisplayObject::Type::Button)
+        return static_cast<ButtonInstance *>(target)->hitTest(stage);
+    return p.mouseTargetAt(stage) == target;
+}
 } // namespace
 
 void Player::mouseMove(QPointF stage)
 {
     m_mouse = stage;
     {
-        ButtonInstance *under = buttonAt(m_root.get(), stage);
-        ButtonInstance *hover = buttonOf(m_hover);
-        ButtonInstance *pressed = buttonOf(m_pressed);
-        if (under != hover) {
+        DisplayObject *now = mouseTargetAt(stage);
+        DisplayObject *hover = displayOf(m_hover);
+        DisplayObject *pressed = displayOf(m_pressed);
+        if (now != hover) {
             if (hover) {
                 if (hover == pressed) {
-                    setButtonState(hover, ButtonInstance::State::Over);
-                    queueButtonActions(hover, condOverDownToOutDown);
+                    setButtonState(buttonOf(m_hover), ButtonInstance::State::Over);
+                    mouseEvent(hover, condOverDownToOutDown, "onDragOut");
                 } else {
-                    setButtonState(hover, ButtonInstance::State::Up);
-                    queueButtonActions(hover, condOverUpToIdle);
+                    setButtonState(buttonOf(m_hover), ButtonInstance::State::Up);
+                    mouseEvent(hover, condOverUpToIdle, "onRollOut");
                 }
             }
-            if (under) {
-                setButtonState(under, under == pressed ? ButtonInstance::State::Down : ButtonInstance::State::Over);
-                if (under != pressed)
-                    queueButtonActions(under, condIdleToOverUp);
+            if (now) {
+                auto *b = now->type() == DisplayObject::Type::Button ? static_cast<ButtonInstance *>(now) : nullptr;
+                setButtonState(b, now == pressed ? ButtonInstance::State::Down : ButtonInstance::State::Over);
+                if (now != pressed)
+                    mouseEvent(now, condIdleToOverUp, "onRollOver");
             }
-            m_hover = under ? under->scriptObject() : nullptr;
+            m_hover = now ? now->scriptObject() : nullptr;
         }
     }
     if (m_drag && m_drag->parent) {
@@ -437,10 +519,10 @@ void Player::mouseMove(QPointF stage)
 void Player::mouseDown(QPointF stage)
 {
     m_mouse = stage;
-    if (ButtonInstance *b = buttonAt(m_root.get(), stage)) {
-        m_hover = m_pressed = b->scriptObject();
-        setButtonState(b, ButtonInstance::State::Down);
-        queueButtonActions(b, condOverUpToOverDown);
+    if (DisplayObject *t = mouseTargetAt(stage)) {
+        m_hover = m_pressed = t->scriptObject();
+        setButtonState(buttonOf(m_pressed), ButtonInstance::State::Down);
+        mouseEvent(t, condOverUpToOverDown, "onPress");
     }
     std::vector<avm1::MovieClipObject *> clips;
     collectClips(m_root.get(), clips);
@@ -454,13 +536,13 @@ void Player::mouseDown(QPointF stage)
 void Player::mouseUp(QPointF stage)
 {
     m_mouse = stage;
-    if (ButtonInstance *pressed = buttonOf(m_pressed)) {
-        if (pressed->hitTest(stage)) {
-            setButtonState(pressed, ButtonInstance::State::Over);
-            queueButtonActions(pressed, condOverDownToOverUp);
+    if (DisplayObject *pressed = displayOf(m_pressed)) {
+        if (under(pressed, stage, *this)) {
+            setButtonState(buttonOf(m_pressed), ButtonInstance::State::Over);
+            mouseEvent(pressed, condOverDownToOverUp, "onRelease");
         } else {
-            setButtonState(pressed, ButtonInstance::State::Up);
-            queueButtonActions(pressed, condOutDownToIdle);
+            setButtonState(buttonOf(m_pressed), ButtonInstance::State::Up);
+            mouseEvent(pressed, condOutDownToIdle, "onReleaseOutside");
         }
     }
     m_pressed = nullptr;

@@ -113,6 +113,9 @@ public:
     void keyPressed(int code);
     void keyReleased(int code);
     QPointF mouseStage() const { return m_mouse; }
+    // What a click at the point would reach: a button or a clip with mouse handlers
+    // (onPress, onRelease, ...), whichever is on top; null for none.
+    DisplayObject *mouseTargetAt(QPointF stage);
 
     // Called by scripts.
     void scriptGoto(MovieClip *clip, int frame, bool play);
@@ -164,6 +167,9 @@ private:
     void buttonStateNodes(const swf::Button &b, std::vector<render::RenderNode> &out, int level,
                           ButtonInstance::State state = ButtonInstance::State::Up) const;
     ButtonInstance *buttonAt(DisplayObject *d, QPointF stage) const;
+    // The topmost clip with mouse handlers (onPress, onRelease, ...) under the point.
+    MovieClip *mouseClipAt(MovieClip *clip, QPointF stage);
+    void mouseEvent(DisplayObject *target, uint16_t buttonCondition, const char *clipMethod);
     void setButtonState(ButtonInstance *b, ButtonInstance::State state);
     void queueButtonActions(ButtonInstance *b, uint16_t conditionMask);
 
