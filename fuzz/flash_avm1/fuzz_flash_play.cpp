@@ -14,7 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!r.ok)
         return 0;
     core::Player player(r.movie);
+    // Small budgets keep each run short; the limits themselves are what is under test.
     player.vm().limits().instructionBudget = 20000;
+    player.vm().limits().frameBudget = 60000;
     player.start();
     for (int i = 0; i < 5; ++i)
         player.tick();

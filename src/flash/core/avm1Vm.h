@@ -47,6 +47,7 @@ class Vm {
 public:
     struct Limits {
         int instructionBudget = 200000; // per script run
+        long long frameBudget = 1000000; // all scripts of one frame together
         int maxCallDepth = 256;
         int maxStack = 100000;
         int maxStringLength = 1 << 20;
@@ -120,9 +121,9 @@ public:
     bool running() const { return m_depth > 0; }
     void countInstruction();
     // A cap on all scripts of one frame together, so many small scripts cannot hang it either.
-    void resetFrameBudget(long long n = 1000000)
+    void resetFrameBudget()
     {
-        m_frameBudget = n;
+        m_frameBudget = m_limits.frameBudget;
         m_heap.resetFrameCharge();
     }
     bool scriptsDisabled() const { return m_disabled; }
