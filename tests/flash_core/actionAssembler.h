@@ -10,7 +10,7 @@
 //   pool 'a', 'b'       ConstantPool
 //   NAME:               a label;  jump NAME / if NAME branch to it
 //   gotoFrame N | gotoLabel 'x' | setTarget 'x' | getUrl 'url' 'target' | store N
-//   getUrl2 FLAGS | gotoFrame2 FLAGS [BIAS] | waitForFrame N SKIP | waitForFrame2 SKIP
+//   getUrl2 FLAGS | gotoFrame2 FLAGS [BIAS] | waitForFrame N SKIP | waitForFrame2 SKIP | call
 //   with END            a With block that ends at label END
 //   function NAME a b >END            DefineFunction, body up to label END ('-' for no name)
 //   function2 NAME REGS FLAGS a=1 b=0 >END   DefineFunction2 (param=register)
@@ -240,6 +240,9 @@ private:
             for (int i = 1; i < t.size(); ++i)
                 pushValue(t[i]);
             finish(at);
+        } else if (op == QLatin1String("call")) {
+            u8(0x9E); // Call has the long form with an empty body
+            u16(0);
         } else if (op == QLatin1String("pool")) {
             const int at = begin(0x88);
             u16(int(t.size()) - 1);

@@ -334,6 +334,22 @@ private slots:
         QCOMPARE(p->getVariable("k"), k);
     }
 
+    // Call runs another frame's scripts at once without moving the playhead; on a clip
+    // made by createEmptyMovieClip (no frames at all) it does nothing.
+    void callRunsAFrameScriptInPlace()
+    {
+        SwfWriter w(8);
+        w.doAction(actions("stop; push 'sub'; call; push 'after'; trace; push '', 4; getproperty; trace\n"
+                           "push 1, 'e', 2, '_root'; getvariable; push 'createEmptyMovieClip'; callmethod; pop; push 'e:1'; call"));
+        w.showFrame();
+        w.frameLabel(QStringLiteral("sub"));
+        w.doAction(actions("push 'in sub'; trace"));
+        w.showFrame();
+        TestPlayer p(w.finish());
+        QCOMPARE(p.log->aborts, QStringList());
+        QCOMPARE(p.log->traces.join(QLatin1Char('|')), QStringLiteral("in sub|after|1"));
+    }
+
     void setIntervalFiresOnTheMovieClock()
     {
         SwfWriter w(8, {0, 8000, 0, 6000}, 10); // 100 ms a frame

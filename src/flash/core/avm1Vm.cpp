@@ -1232,7 +1232,7 @@ int Vm::execute(Frame &f, int pc, int end)
                 bool ok = false;
                 const double n = s.toDouble(&ok);
                 const int frame = ok ? toIntSafe(n) - 1 : mc->frameForLabel(s);
-                if (frame >= 0 && frame < int(mc->frames()->size())) {
+                if (mc->frames() && frame >= 0 && frame < int(mc->frames()->size())) {
                     for (const auto &tag : (*mc->frames())[size_t(frame)].tags)
                         if (auto *da = std::get_if<swf::DoAction>(&tag)) {
                             if (m_depth >= m_limits.maxCallDepth)
