@@ -90,7 +90,7 @@ void TstSwfRender::features_data()
     QTest::addColumn<QByteArray>("swf");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<Probes>("probes");
-    const QColor white(255, 255, 255), transparent(0, 0, 0, 0);
+    const QColor white(255, 255, 255);
 
     {
         SwfWriter w = stageWriter();
@@ -232,13 +232,16 @@ void TstSwfRender::features_data()
         QTest::newRow(name) << w.finish() << QSize(200, 150) << probes;
     }
     {
-        SwfWriter w = stageWriter();
-        w.defineShape(1, ShapeSpec::rectangle(kStage, solidFill(kGreen)), 1);
+        SwfWriter w(8, kStage, 12);
+        w.setBackgroundColor({0, 0, 255});
+        w.defineShape(1, ShapeSpec::rectangle({0, 2000, 0, 3000}, solidFill(kGreen)), 1);
         w.placeObject2({.depth = 1, .characterId = 1});
+        w.placeObject2({.depth = 2, .characterId = 1, .matrix = swf::Matrix{1, 0, 0, 1, -2000, 0}});  // off stage
         w.showFrame();
-        // Show all: a 400x150 view letterboxes the 200x150 stage in its middle.
+        // Show all: a 400x150 view centres the 200x150 stage; the borders show the background,
+        // and what lies off the stage on the left.
         QTest::newRow("show all") << w.finish() << QSize(400, 150)
-                                  << Probes{{{50, 75}, transparent}, {{105, 75}, Qt::green}, {{295, 75}, Qt::green}, {{350, 75}, transparent}};
+                                  << Probes{{{50, 75}, Qt::green}, {{105, 75}, Qt::green}, {{250, 75}, Qt::blue}, {{350, 75}, Qt::blue}};
     }
     {
         SwfWriter w = stageWriter();
@@ -351,10 +354,11 @@ void TstSwfRender::honoursPainterTransform()
     renderer.render(p, frameTree(*r.movie), QRect(0, 0, 100, 75));
     QCOMPARE(p.transform(), QTransform::fromTranslate(50, 0));  // state restored
     p.end();
-    QCOMPARE(img.pixelColor(25, 30).alpha(), 0);
+    QCOMPARE(img.pixelColor(25, 30).alpha(), 0);  // outside the viewport: untouched
     QVERIFY(near(img.pixelColor(75, 30), Qt::red, 10));
     QVERIFY(near(img.pixelColor(125, 30), Qt::white, 10));
     QCOMPARE(img.pixelColor(75, 100).alpha(), 0);
+    QCOMPARE(img.pixelColor(175, 30).alpha(), 0);
 }
 
 void TstSwfRender::deepTreeIsCut()

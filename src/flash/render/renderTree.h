@@ -47,12 +47,12 @@ public:
     Renderer &operator=(const Renderer &) = delete;
 
     // Draws the stage fitted into `viewport` (in the painter's current coordinates) keeping its
-    // aspect ("show all"), centred, the stage filled with the movie's background colour,
-    // anti-aliased. The painter's state is restored.
+    // aspect ("show all"), centred, anti-aliased. The whole viewport gets the movie's background
+    // colour; beside a stage of another aspect, what lies off the stage shows too, as in Flash
+    // Player. The painter's state is restored.
     void render(QPainter &painter, const RenderNode &root, const QRect &viewport);
 
-    // The stage rendered into an ARGB32 premultiplied image of `size`, letterboxed as render()
-    // does; pixels outside the stage stay fully transparent.
+    // The movie rendered into an ARGB32 premultiplied image of `size`, as render() draws it.
     QImage renderToImage(const RenderNode &root, const QSize &size);
 
     // The transform from stage twips to viewport pixels that render() uses.

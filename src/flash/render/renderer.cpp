@@ -449,16 +449,18 @@ void Renderer::render(QPainter &painter, const RenderNode &root, const QRect &vi
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     // Everything below sets absolute transforms: fold in whatever the caller's painter had.
-    const QTransform stage = stageTransform(viewport) * painter.worldTransform();
-    const Rect &s = d->movie->header.frameSize;
-    const QRectF stageRect = stage.mapRect(QRectF(s.xMin, s.yMin, std::max(1, s.width()), std::max(1, s.height())));
+    const QTransform base = painter.worldTransform();
+    const QTransform stage = stageTransform(viewport) * base;
+    // As Flash Player's show-all did, the borders beside a stage of another aspect show the
+    // background colour and whatever lies off the stage there; only the viewport clips.
+    const QRectF view = base.mapRect(QRectF(viewport));
     painter.setTransform(QTransform());
     RGBA bg = d->movie->backgroundColor;
     bg.a = 255;
-    painter.fillRect(stageRect, toQColor(bg));
-    // Clipping costs on every fill; it is only needed when the stage does not cover the device.
+    painter.fillRect(view, toQColor(bg));
+    // Clipping costs on every fill; it is only needed when the viewport does not cover the device.
     const QRectF deviceRect = painter.device() ? QRectF(0, 0, painter.device()->width(), painter.device()->height()) : QRectF();
-    if (!stageRect.contains(deviceRect) || painter.hasClipping()) painter.setClipRect(stageRect, Qt::IntersectClip);
+    if (!view.contains(deviceRect) || painter.hasClipping()) painter.setClipRect(view, Qt::IntersectClip);
     d->drawNode(painter, root, stage, ColorTransform());
     painter.restore();
 }
