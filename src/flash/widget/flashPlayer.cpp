@@ -44,6 +44,20 @@ FlashPlayer::FlashPlayer(QWidget *parent) : QWidget(parent), m_clock(std::make_u
     setMouseTracking(true);
 }
 
+void FlashPlayer::setTickSource(std::unique_ptr<core::TickSource> source)
+{
+    if (!source)
+        return;
+    const bool running = m_clock->isRunning();
+    m_clock->setRunning(false);
+    m_clock = std::move(source);
+    m_clock->onTick = [this] { tick(); };
+    if (m_player) {
+        m_clock->setFrameRate(m_player->frameRate());
+        m_clock->setRunning(running);
+    }
+}
+
 FlashPlayer::~FlashPlayer()
 {
     m_clock->setRunning(false);

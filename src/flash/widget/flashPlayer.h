@@ -64,8 +64,10 @@ public:
     QImage grabFrame(QSize size = {}) const;
     // Advances one frame as the timer does; for tools and tests.
     void tick();
-    // The clock that drives playback; a sound stream can take over later.
+    // The clock that drives playback. A streaming sound can take over with its own
+    // source, so frames follow the audio actually played.
     core::TickSource *tickSource() const { return m_clock.get(); }
+    void setTickSource(std::unique_ptr<core::TickSource> source);
 
     QSize sizeHint() const override;
 
