@@ -134,6 +134,14 @@ void Vm::countInstruction()
         throw ScriptAbort("scripts of this frame exceeded the instruction budget");
 }
 
+void Vm::chargeInstructions(long long n)
+{
+    m_budget -= n;
+    m_frameBudget -= n;
+    if (m_budget < 0 || m_frameBudget < 0)
+        throw ScriptAbort("script exceeded the instruction budget");
+}
+
 core::DisplayObject *Vm::clipOf(Object *o) const
 {
     if (!o || (o->kind() != Object::Kind::MovieClip && o->kind() != Object::Kind::TextField))

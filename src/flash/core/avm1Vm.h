@@ -120,6 +120,9 @@ public:
     // A run in progress is being torn down (aborted or the host cancelled).
     bool running() const { return m_depth > 0; }
     void countInstruction();
+    // Work done for a script outside the interpreter (a seek rebuilding a display list)
+    // is paid from the same budgets, as so many instructions.
+    void chargeInstructions(long long n);
     // A cap on all scripts of one frame together, so many small scripts cannot hang it either.
     void resetFrameBudget()
     {

@@ -273,6 +273,8 @@ void Player::setPlaying(bool playing)
 
 void Player::scriptGoto(MovieClip *clip, int frame, bool play)
 {
+    // A seek can rebuild a whole display list; scripts bouncing between frames pay for it.
+    m_vm->chargeInstructions(200);
     clip->playing = play;
     clip->gotoFrame(frame, m_queue);
 }
