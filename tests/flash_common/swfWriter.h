@@ -581,7 +581,7 @@ public:
     }
     void fileAttributes(uint32_t flags) { BitWriter w; w.u32(flags); tag(tag::FileAttributes, w.take()); }
 
-    // DefineShape (1..4) from a spec; bounds default to the spec's extent.
+    // DefineShape (1..4) from a shape description; bounds default to its extent.
     void defineShape(uint16_t id, const ShapeSpec &s, int version = 3, std::optional<Rect> bounds = {})
     {
         static const uint16_t codes[] = {tag::DefineShape, tag::DefineShape, tag::DefineShape2,

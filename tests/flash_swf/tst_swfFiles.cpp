@@ -17,10 +17,10 @@ namespace {
 
 QString dataPath(const QString &name) { return QStringLiteral(VEDARIS_TESTDATA_DIR "/swf/") + name; }
 
-QMap<uint16_t, int> counts(const QString &spec)
+QMap<uint16_t, int> counts(const QString &list)
 {
     QMap<uint16_t, int> m;
-    for (const QString &item : spec.split(u' ', Qt::SkipEmptyParts)) {
+    for (const QString &item : list.split(u' ', Qt::SkipEmptyParts)) {
         const QStringList kv = item.split(u':');
         m[uint16_t(kv[0].toUInt())] = kv[1].toInt();
     }
