@@ -227,6 +227,17 @@ private slots:
                 "push 'I'; getvariable; push 'c'; getvariable; castop; typeof; trace\n"
                 "push 'Array'; getvariable; push 'c'; getvariable; castop; trace",
                 "true|object|null");
+        // A conversion (valueOf/toString) that removes the very clip being changed.
+        addCase("valueOf removing its clip",
+                "push 1, 'mc', 2, '_root'; getvariable; push 'createEmptyMovieClip'; callmethod; pop\n"
+                "push 'o', 0; initobject; setvariable\n"
+                "push 'o'; getvariable; push 'valueOf'; function - >e; push 0, 'mc'; getvariable; push 'removeMovieClip'; callmethod; pop; push 5; return; e:; setmember\n"
+                "push 'mc'; getvariable; push '_x'; push 'o'; getvariable; setmember\n"
+                "push 2, 'mc2', 2, '_root'; getvariable; push 'createEmptyMovieClip'; callmethod; pop\n"
+                "push 'o'; getvariable; push 'valueOf'; function - >e2; push 0, 'mc2'; getvariable; push 'removeMovieClip'; callmethod; pop; push 3; return; e2:; setmember\n"
+                "push 'o'; getvariable; push 1, 'mc2'; getvariable; push 'gotoAndStop'; callmethod; pop\n"
+                "push 'mc'; getvariable; typeof; trace",
+                "undefined");
         addCase("Function.call passes this",
                 "function f >e; push 'this'; getvariable; push 'k'; getmember; return; e:\n"
                 "push 'k', 'K', 1; initobject; push 1, 'f'; getvariable; push 'call'; callmethod; trace",

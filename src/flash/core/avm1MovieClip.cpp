@@ -91,8 +91,10 @@ Value arg(const Args &a, size_t i)
     return i < a.size() ? a[i] : Value();
 }
 
-void gotoValue(Vm &vm, MovieClip *mc, const Value &frame, bool play)
+void gotoValue(Vm &vm, Object *self, const Value &frame, bool play)
 {
+    const double number = frame.isString() ? 0.0 : vm.toNumber(frame);
+    MovieClip *mc = selfClip(vm, self);
     if (!mc)
         return;
     int target = -1;
@@ -100,10 +102,8 @@ void gotoValue(Vm &vm, MovieClip *mc, const Value &frame, bool play)
         bool ok = false;
         const double n = frame.asString().toDouble(&ok);
         target = ok ? toIntSafe(n) - 1 : mc->frameForLabel(frame.asString());
-    } else {
-        const double n = vm.toNumber(frame);
-        if (std::isfinite(n))
-            target = int(std::clamp(n, 1.0, 1e6)) - 1;
+    } else if (std::isfinite(number)) {
+        target = int(std::clamp(number, 1.0, 1e6)) - 1;
     }
     if (target < 0)
         return;
@@ -120,8 +120,8 @@ void copyInit(Vm &vm, Object *from, Object *to)
 
 Value mcPlay(Vm &vm, Object *self, const Args &) { if (auto *mc = selfClip(vm, self)) mc->playing = true; return {}; }
 Value mcStop(Vm &vm, Object *self, const Args &) { if (auto *mc = selfClip(vm, self)) mc->playing = false; return {}; }
-Value mcGotoAndPlay(Vm &vm, Object *self, const Args &a) { gotoValue(vm, selfClip(vm, self), arg(a, 0), true); return {}; }
-Value mcGotoAndStop(Vm &vm, Object *self, const Args &a) { gotoValue(vm, selfClip(vm, self), arg(a, 0), false); return {}; }
+Value mcGotoAndPlay(Vm &vm, Object *self, const Args &a) { gotoValue(vm, self, arg(a, 0), true); return {}; }
+Value mcGotoAndStop(Vm &vm, Object *self, const Args &a) { gotoValue(vm, self, arg(a, 0), false); return {}; }
 Value mcNextFrame(Vm &vm, Object *self, const Args &)
 {
     if (auto *mc = selfClip(vm, self))
@@ -151,10 +151,12 @@ int scriptDepth(Vm &vm, const Value &v)
 
 Value mcAttachMovie(Vm &vm, Object *self, const Args &a)
 {
+    const QString id = vm.toString(arg(a, 0));
+    const QString newName = vm.toString(arg(a, 1));
+    const int depth = scriptDepth(vm, arg(a, 2));
     MovieClip *mc = selfClip(vm, self);
     if (!mc)
         return {};
-    const QString id = vm.toString(arg(a, 0));
     const auto &exports = mc->player().movie().exports;
     auto it = exports.constFind(id);
     if (it == exports.constEnd()) {
@@ -166,28 +168,35 @@ Value mcAttachMovie(Vm &vm, Object *self, const Args &a)
     }
     if (it == exports.constEnd())
         return {};
-    DisplayObject *d = mc->placeCharacter(it.value(), scriptDepth(vm, arg(a, 2)), nullptr);
+    core::Player &player = mc->player();
+    DisplayObject *d = mc->placeCharacter(it.value(), depth, nullptr);
     if (!d)
         return {};
-    d->name = vm.toString(arg(a, 1));
+    d->name = newName;
     d->dynamic = true;
-    Object *face = d->scriptObject();
-    copyInit(vm, arg(a, 3).asObject(), face);
+    MovieClipObject *face = d->scriptObject();
     if (MovieClip *child = d->asClip())
-        child->enterFirstFrame(mc->player().queue());
+        child->enterFirstFrame(player.queue(), false);
+    // Scripts may run from here on (setters, the constructor): hold only the face.
+    copyInit(vm, arg(a, 3).asObject(), face);
+    if (face->display)
+        player.constructRegisteredClass(face->display, true);
     return Value(face);
 }
 
 Value mcDuplicate(Vm &vm, Object *self, const Args &a)
 {
+    const QString newName = vm.toString(arg(a, 0));
+    const int depth = scriptDepth(vm, arg(a, 1)) - core::ScriptDepthOffset;
     DisplayObject *d = selfDisplay(vm, self);
     if (!d)
         return {};
-    DisplayObject *copy = d->player().duplicateClip(d, vm.toString(arg(a, 0)), scriptDepth(vm, arg(a, 1)) - core::ScriptDepthOffset);
+    DisplayObject *copy = d->player().duplicateClip(d, newName, depth);
     if (!copy)
         return {};
-    copyInit(vm, arg(a, 2).asObject(), copy->scriptObject());
-    return Value(copy->scriptObject());
+    MovieClipObject *face = copy->scriptObject();
+    copyInit(vm, arg(a, 2).asObject(), face);
+    return Value(face);
 }
 
 Value mcRemove(Vm &vm, Object *self, const Args &)
@@ -199,10 +208,12 @@ Value mcRemove(Vm &vm, Object *self, const Args &)
 
 Value mcCreateEmpty(Vm &vm, Object *self, const Args &a)
 {
+    const QString newName = vm.toString(arg(a, 0));
+    const int depth = scriptDepth(vm, arg(a, 1));
     MovieClip *mc = selfClip(vm, self);
     if (!mc)
         return {};
-    DisplayObject *d = mc->createEmptyClip(vm.toString(arg(a, 0)), scriptDepth(vm, arg(a, 1)));
+    DisplayObject *d = mc->createEmptyClip(newName, depth);
     return d ? Value(d->scriptObject()) : Value();
 }
 
@@ -210,18 +221,21 @@ Value mcCreateEmpty(Vm &vm, Object *self, const Args &a)
 // text for scripts, but the renderer has nothing to draw it with yet.
 Value mcCreateTextField(Vm &vm, Object *self, const Args &a)
 {
+    const QString newName = vm.toString(arg(a, 0));
+    const int depth = scriptDepth(vm, arg(a, 1));
+    double x = vm.toNumber(arg(a, 2)) * 20, y = vm.toNumber(arg(a, 3)) * 20;
+    if (!std::isfinite(x) || !std::isfinite(y))
+        x = y = 0;
     MovieClip *mc = selfClip(vm, self);
     if (!mc || mc->player().displayObjectCount >= core::Player::MaxDisplayObjects)
         return {};
     auto t = std::make_unique<core::EditTextInstance>(mc->player());
     ++mc->player().displayObjectCount;
-    t->name = vm.toString(arg(a, 0));
+    t->name = newName;
     t->dynamic = true;
-    t->matrix.tx = vm.toNumber(arg(a, 2)) * 20;
-    t->matrix.ty = vm.toNumber(arg(a, 3)) * 20;
-    if (!std::isfinite(t->matrix.tx) || !std::isfinite(t->matrix.ty))
-        t->matrix.tx = t->matrix.ty = 0;
-    DisplayObject *d = mc->insertChild(scriptDepth(vm, arg(a, 1)), std::move(t));
+    t->matrix.tx = x;
+    t->matrix.ty = y;
+    DisplayObject *d = mc->insertChild(depth, std::move(t));
     return d ? Value(d->scriptObject()) : Value();
 }
 
@@ -247,7 +261,7 @@ Value mcHitTest(Vm &vm, Object *self, const Args &a)
     const QRectF mine = stageBounds(d);
     if (a.size() >= 2) {
         const QPointF p(vm.toNumber(a[0]) * 20, vm.toNumber(a[1]) * 20);
-        return Value(mine.contains(p));
+        return Value(mine.contains(p)); // `mine` was taken before the conversions ran
     }
     DisplayObject *other = vm.clipOf(arg(a, 0).asObject());
     if (!other)
@@ -257,11 +271,14 @@ Value mcHitTest(Vm &vm, Object *self, const Args &a)
 
 Value mcLocalToGlobal(Vm &vm, Object *self, const Args &a)
 {
-    DisplayObject *d = selfDisplay(vm, self);
     Object *pt = arg(a, 0).asObject();
-    if (!d || !pt)
+    if (!pt)
         return {};
-    const QPointF s = toStage(d, QPointF(vm.toNumber(pt->get(vm, "x")) * 20, vm.toNumber(pt->get(vm, "y")) * 20));
+    const QPointF in(vm.toNumber(pt->get(vm, "x")) * 20, vm.toNumber(pt->get(vm, "y")) * 20);
+    DisplayObject *d = selfDisplay(vm, self);
+    if (!d)
+        return {};
+    const QPointF s = toStage(d, in);
     pt->set(vm, "x", Value(s.x() / 20));
     pt->set(vm, "y", Value(s.y() / 20));
     return {};
@@ -269,11 +286,14 @@ Value mcLocalToGlobal(Vm &vm, Object *self, const Args &a)
 
 Value mcGlobalToLocal(Vm &vm, Object *self, const Args &a)
 {
-    DisplayObject *d = selfDisplay(vm, self);
     Object *pt = arg(a, 0).asObject();
-    if (!d || !pt)
+    if (!pt)
         return {};
-    const QPointF l = toLocal(d, QPointF(vm.toNumber(pt->get(vm, "x")) * 20, vm.toNumber(pt->get(vm, "y")) * 20));
+    const QPointF in(vm.toNumber(pt->get(vm, "x")) * 20, vm.toNumber(pt->get(vm, "y")) * 20);
+    DisplayObject *d = selfDisplay(vm, self);
+    if (!d)
+        return {};
+    const QPointF l = toLocal(d, in);
     pt->set(vm, "x", Value(l.x() / 20));
     pt->set(vm, "y", Value(l.y() / 20));
     return {};
@@ -295,14 +315,15 @@ Value mcGetBounds(Vm &vm, Object *self, const Args &a)
 
 Value mcStartDrag(Vm &vm, Object *self, const Args &a)
 {
-    DisplayObject *d = selfDisplay(vm, self);
-    if (!d)
-        return {};
     const bool constrain = a.size() >= 5;
     QRectF r;
     if (constrain)
         r = QRectF(QPointF(vm.toNumber(a[1]), vm.toNumber(a[2])), QPointF(vm.toNumber(a[3]), vm.toNumber(a[4])));
-    d->player().startDrag(d, vm.toBoolean(arg(a, 0)), constrain, r);
+    const bool lock = vm.toBoolean(arg(a, 0));
+    DisplayObject *d = selfDisplay(vm, self);
+    if (!d)
+        return {};
+    d->player().startDrag(d, lock, constrain, r);
     return {};
 }
 
@@ -315,16 +336,15 @@ Value mcStopDrag(Vm &vm, Object *self, const Args &)
 
 Value mcSwapDepths(Vm &vm, Object *self, const Args &a)
 {
+    const int byNumber = vm.clipOf(arg(a, 0).asObject()) ? 0 : scriptDepth(vm, arg(a, 0));
     DisplayObject *d = selfDisplay(vm, self);
     if (!d || !d->parent)
         return {};
-    int other;
+    int other = byNumber;
     if (DisplayObject *o = vm.clipOf(arg(a, 0).asObject())) {
         if (o->parent != d->parent)
             return {};
         other = o->depth;
-    } else {
-        other = scriptDepth(vm, arg(a, 0));
     }
     d->parent->swapDepths(d->depth, other);
     return {};
@@ -396,13 +416,19 @@ Value getClipProperty(Vm &vm, DisplayObject *d, int index)
     }
 }
 
-void setClipProperty(Vm &vm, DisplayObject *d, int index, const Value &v)
+void setClipProperty(Vm &vm, Object *face, int index, const Value &v)
 {
+    // Conversions can run valueOf/toString, which may remove the clip: convert first.
+    const QString text = index == 13 ? vm.toString(v) : QString();
+    const double n = index == 13 || index == 7 ? 0.0 : vm.toNumber(v);
+    const bool flag = index == 7 && vm.toBoolean(v);
+    DisplayObject *d = vm.clipOf(face);
+    if (!d)
+        return;
     if (index == 13) {
-        d->name = vm.toString(v);
+        d->name = text;
         return;
     }
-    const double n = vm.toNumber(v);
     swf::Matrix &m = d->matrix;
     switch (index) {
     case 0: if (std::isfinite(n)) { m.tx = n * 20; d->scriptTransformed = true; } break;
@@ -410,7 +436,7 @@ void setClipProperty(Vm &vm, DisplayObject *d, int index, const Value &v)
     case 2: if (std::isfinite(n)) { setScaleRotation(m, n / 100, scaleY(m), rotation(m)); d->scriptTransformed = true; } break;
     case 3: if (std::isfinite(n)) { setScaleRotation(m, scaleX(m), n / 100, rotation(m)); d->scriptTransformed = true; } break;
     case 6: if (std::isfinite(n)) { d->cxform.aMult = n / 100; d->scriptTransformed = true; } break;
-    case 7: d->visible = vm.toBoolean(v); break;
+    case 7: d->visible = flag; break;
     case 8: case 9: {
         const QRectF b = d->boundsInParent();
         const double cur = index == 8 ? b.width() : b.height();
@@ -494,14 +520,17 @@ bool MovieClipObject::setSpecial(Vm &vm, const QString &name, const Value &v)
     if (name.startsWith(QLatin1Char('_'))) {
         const int idx = propertyIndex(name);
         if (idx >= 0) {
-            setClipProperty(vm, display, idx, v);
+            setClipProperty(vm, this, idx, v);
             return true;
         }
     }
     if (m_textField) {
         auto *t = static_cast<core::EditTextInstance *>(display);
         if (name == QLatin1String("text") || name == QLatin1String("htmlText")) {
-            t->text = vm.toString(v);
+            const QString value = vm.toString(v);
+            if (!display)
+                return true; // the conversion's script removed the field
+            t->text = value;
             if (name == QLatin1String("htmlText"))
                 t->html = true;
             // A bound field writes through to its variable, so the next update keeps the text.

@@ -1115,8 +1115,8 @@ int Vm::execute(Frame &f, int pc, int end)
             Value v = pop();
             const int idx = toIntSafe(popNum());
             Object *t = targetOf(pop());
-            if (core::DisplayObject *d = clipOf(t))
-                setClipProperty(*this, d, idx, v);
+            if (clipOf(t))
+                setClipProperty(*this, t, idx, v);
             break;
         }
         case 0x24: { // CloneSprite

@@ -195,7 +195,9 @@ private:
 int propertyIndex(const QString &name);
 QString propertyName(int index);
 Value getClipProperty(Vm &vm, core::DisplayObject *d, int index);
-void setClipProperty(Vm &vm, core::DisplayObject *d, int index, const Value &v);
+// Converts the value first (which may run scripts), then sets the property of the
+// clip behind `face` if it is still there.
+void setClipProperty(Vm &vm, Object *face, int index, const Value &v);
 
 void installBuiltins(Vm &vm);
 void installMovieClipBuiltins(Vm &vm);

@@ -461,12 +461,13 @@ void enterCreated(MovieClip *parent, const std::vector<MovieClip *> &created, Ac
 }
 } // namespace
 
-void MovieClip::enterFirstFrame(ActionQueue &queue)
+void MovieClip::enterFirstFrame(ActionQueue &queue, bool queueConstructor)
 {
     if (m_current >= 0)
         return;
     m_current = 0;
-    player().constructRegisteredClass(this);
+    if (queueConstructor)
+        player().constructRegisteredClass(this, false);
     std::vector<MovieClip *> created;
     applyFrameTags(0, queue, created, true);
     enterCreated(this, created, queue);

@@ -120,8 +120,9 @@ public:
     // Moves one frame forward as a tick does: loops sprites, stops the root at its
     // end unless `loop`.
     void advance(ActionQueue &queue, bool loop);
-    // Enters frame 0 after placement.
-    void enterFirstFrame(ActionQueue &queue);
+    // Enters frame 0 after placement. A registered class's constructor is queued ahead
+    // of the frame's scripts unless the caller runs it itself.
+    void enterFirstFrame(ActionQueue &queue, bool queueConstructor = true);
     // Seeks; forward applies the control tags of the skipped frames, backward
     // rebuilds from frame 0; only the target frame's actions are queued.
     void gotoFrame(int frame, ActionQueue &queue);

@@ -44,7 +44,7 @@ Player::Player(std::shared_ptr<const swf::Movie> movie) : m_movie(std::move(movi
     }
 }
 
-void Player::constructRegisteredClass(DisplayObject *d)
+void Player::constructRegisteredClass(DisplayObject *d, bool now)
 {
     if (!d->characterId || !m_exportNames.contains(d->characterId))
         return;
@@ -63,7 +63,7 @@ void Player::constructRegisteredClass(DisplayObject *d)
     avm1::Property *proto = ctor->findOwn(QStringLiteral("prototype"));
     if (proto && proto->value.asObject())
         face->setProto(proto->value.asObject());
-    if (m_queueDepth > 0) {
+    if (now) {
         m_vm->call(avm1::Value(ctor), face, {});
         return;
     }

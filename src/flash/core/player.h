@@ -134,8 +134,9 @@ public:
     void aboutToRemove(DisplayObject *d);
     void queueLoadEvent(DisplayObject *d);
     // Object.registerClass: gives a new instance of an exported symbol its class and
-    // runs the constructor (at once inside a script, otherwise before its frame scripts).
-    void constructRegisteredClass(DisplayObject *d);
+    // runs the constructor now (from a script's attachMovie, which holds no display
+    // pointers across it) or queues it ahead of the clip's frame scripts.
+    void constructRegisteredClass(DisplayObject *d, bool now);
 
     // avm1::Host
     avm1::Object *rootClip() override;
