@@ -274,11 +274,11 @@ private slots:
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("reason");
         QTest::newRow("endless loop") << "top:; jump top" << "instruction budget";
-        QTest::newRow("endless recursion") << "function r >e; push 0, 'r'; callfunction; return; e:; push 0, 'r'; callfunction" << "call depth";
+        QTest::newRow("endless recursion") << "function r >e; push 0, 'r'; callfunction; return; e:; push 0, 'r'; callfunction" << "call depth|for the stack";
         QTest::newRow("string doubling") << "push 's', 'x'; setvariable; top:; push 's', 's'; getvariable; push 's'; getvariable; add2; setvariable; jump top"
                                          << "string too long";
         QTest::newRow("getter calling itself") << "push 'o', 0; initobject; setvariable; push null; function - >g; push 'this'; getvariable; push 'p'; getmember; return; g:; push 'p', 3, 'o'; getvariable; push 'addProperty'; callmethod; pop; push 'o'; getvariable; push 'p'; getmember; trace"
-                                               << "call depth";
+                                               << "call depth|for the stack";
         QTest::newRow("nested with blocks") << QString("push 'o', 0; initobject; setvariable;") + QString("push 'o'; getvariable; with e;").repeated(600) + "e:" << "";
         QTest::newRow("uncaught throw") << "push 'oops'; throw" << "oops";
         QTest::newRow("array flood") << "top:; push 0; initarray; push 'length', 1000000; setmember; jump top" << "too much memory";
@@ -295,7 +295,9 @@ private slots:
         TestPlayer p(w.finish());
         if (!reason.isEmpty()) {
             QCOMPARE(p.log->aborts.size(), 1);
-            QVERIFY2(p.log->aborts.first().contains(reason), qPrintable(p.log->aborts.first()));
+            // Deep recursion stops at the call limit, or earlier where stack frames are
+            // large (sanitizer builds): either way with a reason.
+            QVERIFY2(p.log->aborts.first().contains(QRegularExpression(reason)), qPrintable(p.log->aborts.first()));
         }
         p->tick();
         QVERIFY(p.log->traces.contains(QStringLiteral("still running")));

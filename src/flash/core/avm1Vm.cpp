@@ -718,8 +718,9 @@ Value Vm::callFromHost(const Value &fn, Object *self, const Args &args, const QS
 
 bool Vm::callMethodFromHost(Object *obj, const QString &name, const Args &args)
 {
-    if (!obj)
+    if (!obj || m_disabled)
         return false;
+    StackEntry entry(*this);
     Value fn;
     try {
         m_budget = m_limits.instructionBudget;
