@@ -6,6 +6,7 @@
 #include "flash/widget/flashPlayer.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -401,6 +402,40 @@ private slots:
             fp.SetVariable("a", "b");
             QCOMPARE(fp.GetVariable("a"), QString());
         }
+    }
+
+    // The headless tool prints host calls as tab-separated lines, renders frames at the
+    // movie's size and fails cleanly on a file it cannot read.
+    void toolReportsAndRenders()
+    {
+        QTemporaryDir dir;
+        SwfWriter w(8, {0, 3200, 0, 2400}, 12);
+        w.doAction(actions("push 'hello '; push 'title_text'; getvariable; add2; trace; getUrl 'FSCommand:next' '5'"));
+        w.showFrame();
+        w.doAction(actions("top:; jump top"));
+        w.showFrame();
+        w.doAction(actions("stop; push 'end '; push 'title_text'; getvariable; add2; trace"));
+        w.showFrame();
+        const QString movie = writeTemp(dir, "m.swf", w.finish());
+        const QString png = dir.filePath("f.png");
+        QProcess tool;
+        tool.start(QStringLiteral(VEDARIS_SWF_TOOL), {movie, "--set", "title_text=Урок 1", "--ticks", "5", "--frame", "1", "--png", png});
+        QVERIFY(tool.waitForFinished(30000));
+        QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tool.exitCode(), 0);
+        const QStringList lines = QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.value(0), QStringLiteral("trace\thello undefined")); // frame 1 runs before --set
+        QCOMPARE(lines.value(1), QStringLiteral("fscommand\tnext\t5"));
+        QVERIFY2(lines.value(2).startsWith(QStringLiteral("abort\t")), qPrintable(lines.value(2)));
+        QCOMPARE(lines.value(3), QStringLiteral("trace\tend Урок 1"));
+        QVERIFY2(lines.value(4).startsWith(QStringLiteral("abort\t")), qPrintable(lines.join('|'))); // the seek runs frame 2 again
+        QCOMPARE(QImage(png).size(), QSize(160, 120));
+
+        tool.start(QStringLiteral(VEDARIS_SWF_TOOL), {dir.filePath("missing.swf")});
+        QVERIFY(tool.waitForFinished(30000));
+        QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+        QVERIFY(tool.exitCode() != 0);
+        QVERIFY(tool.readAllStandardError().contains("missing.swf"));
     }
 
     void thirdPartyMoviesPlay_data()
