@@ -122,6 +122,11 @@ private slots:
                 "push r:1; trace\n"
                 "push 0, r:1, 'pop'; callmethod; trace",
                 "2|a|x,y|b,z|z");
+        addCase("array sortOn",
+                "push 'n', 3, 1; initobject; push 'n', 1, 1; initobject; push 'n', 2, 1; initobject; push 3; initarray; store 1; pop\n"
+                "push 16, 'n', 2, r:1, 'sortOn'; callmethod; pop\n"
+                "push r:1, 0; getmember; push 'n'; getmember; push r:1, 2; getmember; push 'n'; getmember; add2; trace",
+                "4");
         addCase("new Array(n)", "push 3, 1, 'Array'; newobject; push 'length'; getmember; trace", "3");
         addCase("string methods", "push 0, 'abc', 'toUpperCase'; callmethod; trace; push 'b', 1, 'abcb', 'lastIndexOf'; callmethod; trace; push 2, 1, 2, 'hello', 'substr'; callmethod; trace; push ',', 1, 'a,b,c', 'split'; callmethod; push 'length'; getmember; trace; push 'abc', 'length'; getmember; trace",
                 "ABC|3|el|3|3");

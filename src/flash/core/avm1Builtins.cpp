@@ -473,6 +473,37 @@ Value arrSort(Vm &vm, Object *self, const Args &a)
     return Value(arr);
 }
 
+// sortOn(field [, options]): sorts objects by one of their members.
+Value arrSortOn(Vm &vm, Object *self, const Args &a)
+{
+    ArrayObject *arr = asArray(self);
+    if (!arr || a.empty())
+        return Value(self);
+    const QString field = vm.toString(a[0]);
+    const int flags = a.size() > 1 ? toIntSafe(vm.toNumber(a[1])) : 0;
+    const bool caseInsensitive = flags & 1, descending = flags & 2, numeric = flags & 16;
+    std::vector<std::pair<Value, Value>> keyed;
+    keyed.reserve(arr->items.size());
+    for (const Value &v : arr->items) {
+        Object *o = vm.toObject(v);
+        keyed.emplace_back(o ? o->get(vm, field) : Value(), v);
+    }
+    auto less = [&](const Value &x, const Value &y) {
+        vm.countInstruction();
+        if (numeric)
+            return vm.toNumber(x) < vm.toNumber(y);
+        const QString sx = vm.toString(x), sy = vm.toString(y);
+        return caseInsensitive ? sx.compare(sy, Qt::CaseInsensitive) < 0 : sx < sy;
+    };
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto &x, const auto &y) {
+        return descending ? less(y.first, x.first) : less(x.first, y.first);
+    });
+    arr->items.clear();
+    for (auto &k : keyed)
+        arr->items.push_back(k.second);
+    return Value(arr);
+}
+
 // ------------------------------------------------------------ String
 
 Value strCall(Vm &vm, Object *, const Args &a) { return Value(a.empty() ? QString() : vm.toString(a[0])); }
@@ -927,6 +958,7 @@ void installBuiltins(Vm &vm)
     method(vm, ap, "concat", arrConcat, 1);
     method(vm, ap, "reverse", arrReverse);
     method(vm, ap, "sort", arrSort, 1);
+    method(vm, ap, "sortOn", arrSortOn, 2);
     FunctionObject *arrayCtor = makeClass(vm, "Array", arrCtor, arrCtor, ap);
     const std::pair<const char *, int> sortFlags[] = {{"CASEINSENSITIVE", 1}, {"DESCENDING", 2}, {"UNIQUESORT", 4}, {"RETURNINDEXEDARRAY", 8}, {"NUMERIC", 16}};
     for (auto [n, v] : sortFlags)
