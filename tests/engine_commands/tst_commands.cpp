@@ -35,6 +35,7 @@ private slots:
     void controlCommands();
     void comboLoadRunsTheFirstItem();
     void findByCommand();
+    void windowOpeningItselfStops();
 };
 
 // Each row runs one string against a window with the label `Title`; the
@@ -327,6 +328,17 @@ void TestCommands::findByCommand()
     QCOMPARE(FindSpButtonByCommand(*f.engine, "play", "CLIP*2"), two);
     QCOMPARE(FindSpButtonByCommand(*f.engine, "play", "clip*3"), nullptr);
     QVERIFY(f.messages().isEmpty());
+}
+
+// A script whose start command opens the script itself would nest windows
+// until the stack ran out; the chain stops with one report.
+void TestCommands::windowOpeningItselfStops()
+{
+    EngineFixture f;
+    writeFile(f.dir, "struct_loop.txt", "[w]\ntype=form\nvisible=0\naction=form_show*struct_loop.txt\n");
+    f.engine->RunAction("form_show*struct_loop.txt");
+    QCOMPARE(f.messages().size(), 1);
+    QVERIFY(f.messages().first().endsWith("form_show. Слишком много вложенных окон: struct_loop.txt"));
 }
 
 QTEST_MAIN(TestCommands)

@@ -48,11 +48,25 @@ void cmdFormMaxi(CommandContext &ctx)
     form->update();
 }
 
+// Scripted windows opened from scripted windows, innermost first. A script
+// whose start command opens itself would otherwise nest windows until the
+// stack runs out; no course chains anywhere near this many.
+constexpr int kMaxNestedWindows = 8;
+int g_nestedWindows = 0;
+
 void cmdFormShow(CommandContext &ctx)
 {
     if (ctx.arg0.isEmpty())
         return;
     TSkStract &engine = ctx.engine;
+    if (g_nestedWindows >= kMaxNestedWindows) {
+        engine.ReportError(QStringLiteral("form_show. Слишком много вложенных окон: ") + ctx.arg0);
+        return;
+    }
+    struct Nesting {
+        Nesting() { ++g_nestedWindows; }
+        ~Nesting() { --g_nestedWindows; }
+    } nesting;
     auto *window = new TfrmFORM(engine.Form);
     {
         auto child = std::make_unique<TSkStract>(window, ctx.arg0);
