@@ -60,6 +60,7 @@ struct PlayerCallbacks {
     std::function<void(const QString &text)> trace;
     std::function<void(const QString &url, const QString &target)> urlRequested;
     std::function<void(const QString &reason)> scriptAborted;
+    std::function<void(bool visible)> mouseVisible; // Mouse.show() / Mouse.hide()
 };
 
 // ClipEventFlags as the parser stores them in swf::ClipAction::events.
@@ -148,6 +149,11 @@ public:
     double mouseY() override { return m_mouse.y() / 20.0; }
     bool isKeyDown(int code) override { return m_keys.contains(code); }
     int lastKey() override { return m_lastKey; }
+    void setMouseVisible(bool visible) override
+    {
+        if (callbacks.mouseVisible)
+            callbacks.mouseVisible(visible);
+    }
 
     // Limits on what one movie may do.
     static constexpr int MaxDisplayObjects = 100000;

@@ -101,6 +101,14 @@ void FlashPlayer::setMovie(const QString &path)
     m_player->callbacks.scriptAborted = [self](const QString &r) {
         QMetaObject::invokeMethod(self, [self, r] { if (self) emit self->scriptAborted(r); }, Qt::QueuedConnection);
     };
+    m_player->callbacks.mouseVisible = [self](bool visible) {
+        if (self) {
+            self->m_mouseHidden = !visible;
+            self->setCursor(visible ? Qt::ArrowCursor : Qt::BlankCursor);
+        }
+    };
+    m_mouseHidden = false;
+    unsetCursor();
     m_player->start();
     m_clock->setFrameRate(m_player->frameRate());
     m_clock->setRunning(true);
@@ -222,8 +230,13 @@ QPointF FlashPlayer::toStage(const QPointF &pos) const
 
 void FlashPlayer::mouseMoveEvent(QMouseEvent *e)
 {
-    if (m_player)
-        m_player->mouseMove(toStage(e->position()));
+    if (!m_player)
+        return;
+    const QPointF stage = toStage(e->position());
+    m_player->mouseMove(stage);
+    // The hand over what a click would reach, as the player showed it.
+    if (m_player && !m_mouseHidden)
+        setCursor(m_player->mouseTargetAt(stage) ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void FlashPlayer::mousePressEvent(QMouseEvent *e)

@@ -95,6 +95,7 @@ private:
     QString m_error;
     bool m_loop = false;
     bool m_menu = false;
+    bool m_mouseHidden = false;
     std::unique_ptr<core::Player> m_player;
     std::unique_ptr<render::Renderer> m_renderer;
     std::unique_ptr<core::TickSource> m_clock;
