@@ -52,12 +52,24 @@ void TSkStract::SetProperty(QObject *control, const QString &name, const QString
     if (keys.isEmpty())
         return;
 
+    QStringList lowerKeys;
+    lowerKeys.reserve(keys.size());
+    bool anchorKey = false;
+    for (const QString &k : keys) {
+        lowerKeys.append(k.toLower());
+        anchorKey = anchorKey || lowerKeys.last() == QLatin1String("anchor");
+    }
+
+    // Only an `anchor` key can change the anchor set; without one, clearing
+    // and restoring it would be a round trip through the layout for nothing.
+    const Qt::Edges saved = anchorKey ? anchorsOf(control) : Qt::Edges();
+    if (anchorKey)
+        setAnchors(control, {});
+
     // Common pass, last key first.
-    const Qt::Edges saved = anchorsOf(control);
-    setAnchors(control, {});
     const auto &common = commonKeys();
     for (qsizetype i = keys.size() - 1; i >= 0; --i) {
-        const QString key = keys[i].toLower();
+        const QString &key = lowerKeys[i];
         if (const auto handler = common.value(key)) {
             KeyContext ctx{*this, control, name, type, key};
             handler(ctx, Ini.readString(name, keys[i], QString()));
@@ -71,18 +83,18 @@ void TSkStract::SetProperty(QObject *control, const QString &name, const QString
         Platform::instance().showMessage(MessageKind::Plain, QStringLiteral("SetProperty. Объект ") + name
                                                                  + QStringLiteral(" имеет неизвестный тип ") + typeName);
     } else {
-        for (const QString &rawKey : keys) {
-            const QString key = rawKey.toLower();
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            const QString &key = lowerKeys[i];
             if (const auto handler = table->keys.value(key)) {
                 KeyContext ctx{*this, control, name, type, key};
-                handler(ctx, Ini.readString(name, rawKey, QString()));
+                handler(ctx, Ini.readString(name, keys[i], QString()));
             }
             if (table->movingRule && !table->movingExcluded.contains(key))
                 applyMovingRule(*this, control);
         }
     }
 
-    if (saved && !anchorsOf(control))
+    if (anchorKey && saved && !anchorsOf(control))
         setAnchors(control, saved);
 }
 

@@ -93,7 +93,8 @@ void TSkStract::LoadStruct()
     m_work.clear();
     m_work.reserve(sections.size());
     for (const QString &s : sections)
-        m_work.append({s, Ini.readString(s, QStringLiteral("master"), QString())});
+        m_work.append({s, Ini.readString(s, QStringLiteral("master"), QString()),
+                       Ini.readString(s, QStringLiteral("type"), QString())});
 
     buildAll();
 
@@ -117,7 +118,7 @@ void TSkStract::buildAll()
     QString pageMaster;
     for (qsizetype i = 0; i < m_work.size();) {
         const QString name = m_work[i].name;
-        if (Ini.readString(name, QStringLiteral("type"), QString()).toLower() != QLatin1String("form")) {
+        if (m_work[i].type.compare(QLatin1String("form"), Qt::CaseInsensitive) != 0) {
             ++i;
             continue;
         }
@@ -133,7 +134,7 @@ void TSkStract::buildAll()
     // Pass 2: popup menus, before every control that may name them.
     for (qsizetype i = 0; i < m_work.size();) {
         const QString name = m_work[i].name;
-        if (Ini.readString(name, QStringLiteral("type"), QString()).toLower() == QLatin1String("pop_menu")) {
+        if (m_work[i].type.compare(QLatin1String("pop_menu"), Qt::CaseInsensitive) == 0) {
             MakeObject(Form, name, QStringLiteral("pop_menu"));
             m_work.removeAt(i);
         } else {
@@ -149,49 +150,53 @@ void TSkStract::buildAll()
         return;
     }
 
-    // Pass 3: page-level objects, each followed by its subtree. The walk over
-    // the list repeats while it still places something; entries whose master
-    // never resolves are reported once and dropped (they can never be placed).
+    // Pass 3: page-level objects in file order, each followed at once by its
+    // whole subtree. One walk places everything reachable: a container takes
+    // its children from wherever they stand in the file, before or after it.
+    // Entries whose master never resolves are reported once and dropped.
     QWidget *page = Form->Pages->page(PageIndex);
-    bool placedAny = true;
-    while (!m_work.isEmpty() && placedAny) {
-        placedAny = false;
-        for (qsizetype i = 0; i < m_work.size();) {
-            const QString master = m_work[i].master.toLower();
-            if (!master.isEmpty() && master != pageMaster) {
-                ++i;
-                continue;
-            }
-            const WorkEntry entry = m_work.takeAt(i);
-            placedAny = true;
-            const QString type = Ini.readString(entry.name, QStringLiteral("type"), QString());
-            QWidget *container = MakeObject(page, entry.name, type);
-            if (Form->PageColor != 0)
-                Form->ApplyPageColor(PageIndex);
-            if (container) {
-                const qsizetype before = m_work.size();
-                MakeChildren(container, entry.name);
-                // Children removed entries at or after i; keep walking from i.
-                Q_UNUSED(before);
-            }
-        }
+    m_placed.fill(false, m_work.size());
+    m_childrenOf.clear();
+    for (qsizetype i = 0; i < m_work.size(); ++i) {
+        const QString master = m_work[i].master.toLower();
+        if (!master.isEmpty() && master != pageMaster)
+            m_childrenOf[master].append(i);
     }
-    for (const WorkEntry &e : std::as_const(m_work))
-        ReportError(QStringLiteral("LoadStruct. Объект ") + e.name + QStringLiteral(" не размещён: не найден контейнер ") + e.master);
+    for (qsizetype i = 0; i < m_work.size(); ++i) {
+        const QString master = m_work[i].master.toLower();
+        if (m_placed[i] || (!master.isEmpty() && master != pageMaster))
+            continue;
+        m_placed[i] = true;
+        const QString name = m_work[i].name;
+        QWidget *container = MakeObject(page, name, m_work[i].type);
+        if (Form->PageColor != 0)
+            Form->ApplyPageColor(PageIndex);
+        if (container)
+            MakeChildren(container, name);
+    }
+    for (qsizetype i = 0; i < m_work.size(); ++i) {
+        if (!m_placed[i])
+            ReportError(QStringLiteral("LoadStruct. Объект ") + m_work[i].name
+                        + QStringLiteral(" не размещён: не найден контейнер ") + m_work[i].master);
+    }
     m_work.clear();
+    m_childrenOf.clear();
+    m_placed.clear();
 }
 
 void TSkStract::MakeChildren(QWidget *container, const QString &containerName)
 {
-    for (qsizetype i = 0; i < m_work.size();) {
-        if (m_work[i].master.compare(containerName, Qt::CaseInsensitive) != 0) {
-            ++i;
+    const auto it = m_childrenOf.constFind(containerName.toLower());
+    if (it == m_childrenOf.cend())
+        return;
+    const QList<qsizetype> children = *it;
+    for (const qsizetype i : children) {
+        if (m_placed[i])
             continue;
-        }
-        const WorkEntry entry = m_work.takeAt(i);
-        const QString type = Ini.readString(entry.name, QStringLiteral("type"), QString());
-        if (QWidget *child = MakeObject(container, entry.name, type))
-            MakeChildren(child, entry.name);
+        m_placed[i] = true;
+        const QString name = m_work[i].name;
+        if (QWidget *child = MakeObject(container, name, m_work[i].type))
+            MakeChildren(child, name);
     }
 }
 

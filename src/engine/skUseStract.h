@@ -9,6 +9,7 @@
 #include "script/helpAction.h"
 #include "script/iniFile.h"
 
+#include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -117,6 +118,7 @@ private:
     struct WorkEntry {
         QString name;
         QString master;
+        QString type; ///< as written; each pass compares it in lower case
     };
     void makeTempScript();
     void MakeChildren(QWidget *container, const QString &containerName);
@@ -124,6 +126,11 @@ private:
 
     ObjectRegistry m_registry;
     QList<WorkEntry> m_work;
+    /// Pass 3: work-list indices of the entries naming each master (lower
+    /// case), in file order, and which entries are placed, so that building a
+    /// container's subtree looks at its own children only.
+    QHash<QString, QList<qsizetype>> m_childrenOf;
+    QList<bool> m_placed;
     QPointer<SplashWindow> m_splash;
     bool m_loadCompleted = false;
     friend struct EngineAccess;

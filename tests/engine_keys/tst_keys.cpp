@@ -207,6 +207,20 @@ private slots:
         QCOMPARE(described(*w, "late")["parent"].toString(), QStringLiteral("box"));
     }
 
+    // A container that takes a child from before it in the file must not
+    // push the page-level sections after it out of file order.
+    void childrenBeforeTheirContainerKeepSiblingOrder()
+    {
+        auto w = load(QString(kForm)
+                      + "[kid]\ntype=button\nmaster=box\n[box]\ntype=panel\n[d]\ntype=label\n[e]\ntype=label\n"
+                        "[grandkid]\ntype=label\nmaster=inner\n[inner]\ntype=panel\nmaster=box\n[f]\ntype=label\n",
+                      false);
+        QStringList order;
+        for (const auto &e : w->engine->registry().objects())
+            order << e.name;
+        QCOMPARE(order, QStringList({"box", "kid", "inner", "grandkid", "d", "e", "f"}));
+    }
+
     // The later types exist, join their lists and take the shared keys.
     void everyTypeIsCreatedInItsList()
     {
