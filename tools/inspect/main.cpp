@@ -155,22 +155,34 @@ int main(int argc, char **argv)
     QCoreApplication::processEvents();
     watcher.watch(engine);
 
+    // A step may close the main window (form_close), which destroys its engine.
+    QPointer<TSkStract> live(engine);
+    const QString tempScript = engine->TempScript;
+    QJsonObject report;
+    report["script"] = window->ScriptName;
+    report["temp_script"] = tempScript;
     QJsonArray stepErrors;
     for (const InspectStep &step : steps) {
+        if (!live) {
+            stepErrors.append(step.kind + QStringLiteral(": the window was closed by an earlier step"));
+            continue;
+        }
         const QString err = runStep(*engine, *platform, step);
         if (!err.isEmpty())
             stepErrors.append(step.kind + QStringLiteral(": ") + err);
     }
 
-    QJsonObject report;
-    report["script"] = window->ScriptName;
-    report["temp_script"] = engine->TempScript;
-    report["window"] = describeWindow(*engine);
-    report["objects"] = describeObjects(*engine);
-
-    const QString png = optionValue(args, QStringLiteral("--png"));
-    if (!png.isEmpty() && !window->grab().save(png))
-        std::fprintf(stderr, "vedaris-inspect: cannot write %s\n", qPrintable(png));
+    if (live) {
+        report["window"] = describeWindow(*engine);
+        report["objects"] = describeObjects(*engine);
+        const QString png = optionValue(args, QStringLiteral("--png"));
+        if (!png.isEmpty() && !window->grab().save(png))
+            std::fprintf(stderr, "vedaris-inspect: cannot write %s\n", qPrintable(png));
+    } else {
+        report["window"] = QJsonValue::Null;
+        report["objects"] = QJsonArray();
+        report["closed_by_step"] = true;
+    }
 
     // Closing as the user would: the engine saves position and favorites and
     // deletes its temporary script.
@@ -179,6 +191,7 @@ int main(int argc, char **argv)
     else
         ownEngine.reset();
     window.reset();
+    report["temp_script_removed"] = !QFile::exists(tempScript);
 
     QJsonArray messages;
     for (const auto &e : platform->events)
