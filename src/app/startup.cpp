@@ -3,8 +3,16 @@
 #include "archive/gPackUtils.h"
 #include "platform/platform.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QScreen>
+
+// Q_INIT_RESOURCE must be used outside any namespace.
+static void initAppResources()
+{
+    Q_INIT_RESOURCE(app);
+}
 
 namespace vedaris {
 
@@ -20,6 +28,13 @@ void enterCourse(const QString &dir)
 {
     setAppDir(dir);
     QDir::setCurrent(AppDir());
+}
+
+void installProgramIcon()
+{
+    // The resource lives in a static library: make sure its registration is linked in.
+    initAppResources();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/vedaris/vedaris.png")));
 }
 
 bool checkScreen(const QScreen *screen)

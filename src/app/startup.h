@@ -18,6 +18,9 @@ QString courseDirFromArguments(const QStringList &arguments);
 /// "interface.dat" resolves inside the course.
 void enterCourse(const QString &dir);
 
+/// The program's own icon for every window (a course may replace it with `ico`).
+void installProgramIcon();
+
 /// Shows "Требуется разрешение не меньше чем 1024x768" when the screen is
 /// smaller than 1024 by 768; start-up goes on either way. Returns whether it warned.
 bool checkScreen(const QScreen *screen);
