@@ -6,9 +6,10 @@
 //   bench_engine_load [benchmark options]
 //   (e.g. --benchmark_repetitions=5: the summary then uses the fastest)
 //
-// BM_LoadScript/N and BM_UiLoader/N run for N = 500 ... 8000; the summary
+// BM_SideBySide/N loads both, alternating, for N = 500 ... 8000; the summary
 // prints the ratio at 2000 objects (target <= 1.0) and the time per object
 // at every size, which stays flat when loading grows linearly.
+// BM_LoadScript/N is the script load alone, with Google Benchmark's O(N) fit.
 
 #include "archive/gPackUtils.h"
 #include "controls/uFORM.h"
@@ -23,6 +24,8 @@
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include <cstdio>
 #include <cstdlib>
@@ -130,44 +133,88 @@ QString scriptFor(int objects)
     return g_scripts[objects] = name;
 }
 
+/// One script load into a fresh window; seconds spent, the window destroyed after.
+double loadScriptOnce(const QString &script, int objects, bool &ok)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    auto form = std::make_unique<TfrmFORM>();
+    auto engine = std::make_unique<TSkStract>(form.get(), script);
+    engine->LoadStruct();
+    const auto t1 = std::chrono::steady_clock::now();
+    ok = ok && engine->registry().objects().size() == size_t(objects / kUnitObjects * kUnitObjects);
+    engine.reset();
+    form.reset();
+    return std::chrono::duration<double>(t1 - t0).count();
+}
+
+double loadUiOnce(QUiLoader &loader, QByteArray &ui, bool &ok)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    QBuffer buffer(&ui);
+    buffer.open(QIODevice::ReadOnly);
+    std::unique_ptr<QWidget> form(loader.load(&buffer));
+    const auto t1 = std::chrono::steady_clock::now();
+    ok = ok && form;
+    return std::chrono::duration<double>(t1 - t0).count();
+}
+
+QByteArray &uiFor(int objects)
+{
+    QByteArray &ui = g_uis[objects];
+    if (ui.isEmpty())
+        ui = makeUi(objects);
+    return ui;
+}
+
+// Both loaders side by side in one process, alternating which goes first,
+// after one untimed round each: first-use costs (fonts, style sheets, the
+// loader's plugins) and the heap left by the previous window would otherwise
+// favour whichever runs second. Destroying the windows is not timed.
+void BM_SideBySide(benchmark::State &state)
+{
+    const int objects = int(state.range(0));
+    const QString script = scriptFor(objects);
+    QByteArray &ui = uiFor(objects);
+    QUiLoader loader;
+    bool ok = true;
+    loadScriptOnce(script, objects, ok);
+    loadUiOnce(loader, ui, ok);
+    double scriptSeconds = 0, uiSeconds = 0;
+    bool scriptFirst = true;
+    for (auto _ : state) {
+        double s, u;
+        if (scriptFirst) {
+            s = loadScriptOnce(script, objects, ok);
+            u = loadUiOnce(loader, ui, ok);
+        } else {
+            u = loadUiOnce(loader, ui, ok);
+            s = loadScriptOnce(script, objects, ok);
+        }
+        scriptFirst = !scriptFirst;
+        scriptSeconds += s;
+        uiSeconds += u;
+        state.SetIterationTime(s + u);
+    }
+    if (!ok)
+        state.SkipWithError("a load did not build every object");
+    const double n = double(state.iterations());
+    state.counters["script_ms"] = scriptSeconds * 1e3 / n;
+    state.counters["ui_ms"] = uiSeconds * 1e3 / n;
+    state.counters["ratio"] = uiSeconds > 0 ? scriptSeconds / uiSeconds : 0;
+    state.SetComplexityN(objects);
+}
+
+// The script load alone, for the growth fit over the sizes.
 void BM_LoadScript(benchmark::State &state)
 {
     const int objects = int(state.range(0));
     const QString script = scriptFor(objects);
-    for (auto _ : state) {
-        auto form = std::make_unique<TfrmFORM>();
-        auto engine = std::make_unique<TSkStract>(form.get(), script);
-        engine->LoadStruct();
-        benchmark::DoNotOptimize(engine->registry().objects().size());
-        state.PauseTiming();
-        if (engine->registry().objects().size() != size_t(objects / kUnitObjects * kUnitObjects))
-            state.SkipWithError("not every object was created");
-        engine.reset();
-        form.reset();
-        state.ResumeTiming();
-    }
-    state.SetComplexityN(objects);
-    state.SetItemsProcessed(state.iterations() * objects);
-}
-
-void BM_UiLoader(benchmark::State &state)
-{
-    const int objects = int(state.range(0));
-    QByteArray &ui = g_uis[objects];
-    if (ui.isEmpty())
-        ui = makeUi(objects);
-    QUiLoader loader;
-    for (auto _ : state) {
-        QBuffer buffer(&ui);
-        buffer.open(QIODevice::ReadOnly);
-        std::unique_ptr<QWidget> form(loader.load(&buffer));
-        benchmark::DoNotOptimize(form.get());
-        state.PauseTiming();
-        if (!form)
-            state.SkipWithError("QUiLoader failed");
-        form.reset();
-        state.ResumeTiming();
-    }
+    bool ok = true;
+    loadScriptOnce(script, objects, ok);
+    for (auto _ : state)
+        state.SetIterationTime(loadScriptOnce(script, objects, ok));
+    if (!ok)
+        state.SkipWithError("not every object was created");
     state.SetComplexityN(objects);
     state.SetItemsProcessed(state.iterations() * objects);
 }
@@ -176,27 +223,30 @@ void sizes(benchmark::internal::Benchmark *b)
 {
     for (int n : {500, 1000, 2000, 4000, 8000})
         b->Arg(n / kUnitObjects * kUnitObjects);
-    b->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+    b->Unit(benchmark::kMillisecond)->UseManualTime();
 }
 
-BENCHMARK(BM_LoadScript)->Apply(sizes);
-BENCHMARK(BM_UiLoader)->Apply(sizes);
+BENCHMARK(BM_SideBySide)->Apply(sizes);
+BENCHMARK(BM_LoadScript)->Apply(sizes)->Complexity(benchmark::oN);
 
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, std::map<int64_t, double>> ms; // name -> N -> CPU ms per iteration
+    struct Pair {
+        double script = 0, ui = 0;
+    };
+    std::map<int64_t, Pair> pairs; // N -> the repetition with the smallest total
     void ReportRuns(const std::vector<Run> &runs) override
     {
         // The fastest repetition: on a shared machine the others measure
         // what else was running.
         for (const Run &r : runs) {
-            if (r.error_occurred || r.run_type != Run::RT_Iteration || r.iterations == 0)
+            if (r.error_occurred || r.run_type != Run::RT_Iteration || r.iterations == 0
+                || r.run_name.function_name != "BM_SideBySide")
                 continue;
-            auto &best = ms[r.run_name.function_name];
-            const double t = r.GetAdjustedCPUTime();
-            const auto it = best.find(r.complexity_n);
-            if (it == best.end() || t < it->second)
-                best[r.complexity_n] = t;
+            const Pair p{r.counters.at("script_ms").value, r.counters.at("ui_ms").value};
+            const auto it = pairs.find(r.complexity_n);
+            if (it == pairs.end() || p.script + p.ui < it->second.script + it->second.ui)
+                pairs[r.complexity_n] = p;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -217,21 +267,16 @@ int main(int argc, char **argv)
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    auto &ours = reporter.ms["BM_LoadScript"];
-    auto &theirs = reporter.ms["BM_UiLoader"];
     std::printf("\n%8s %12s %12s %8s %14s %14s\n", "objects", "script ms", "QUiLoader ms", "ratio", "us/obj script",
                 "us/obj ui");
-    for (const auto &[n, t] : ours) {
-        if (n <= 0)
-            continue;
-        const double u = theirs.count(n) ? theirs[n] : 0;
-        std::printf("%8lld %12.2f %12.2f %8.2f %14.2f %14.2f\n", static_cast<long long>(n), t, u, u > 0 ? t / u : 0,
-                    t * 1e3 / double(n), u * 1e3 / double(n));
+    for (const auto &[n, p] : reporter.pairs) {
+        std::printf("%8lld %12.2f %12.2f %8.2f %14.2f %14.2f\n", static_cast<long long>(n), p.script, p.ui,
+                    p.ui > 0 ? p.script / p.ui : 0, p.script * 1e3 / double(n), p.ui * 1e3 / double(n));
     }
     const int64_t ref = 2000 / kUnitObjects * kUnitObjects;
-    if (ours.count(ref) && theirs.count(ref))
+    if (reporter.pairs.count(ref))
         std::printf("\n%lld objects: ratio script/QUiLoader %.2f (target <= 1.0)\n", static_cast<long long>(ref),
-                    ours[ref] / theirs[ref]);
+                    reporter.pairs[ref].script / reporter.pairs[ref].ui);
     benchmark::Shutdown();
     return 0;
 }
