@@ -331,7 +331,9 @@ private slots:
         auto w = load(QString(kForm)
                       + "[pp]\ntype=parent_panel\nwidth=30%\nheight=50%\n"
                         "[centre]\ntype=panel\nwidth=200\nheight=100\nanchor=* * * *\n"
-                        "[fixedPct]\ntype=panel\nwidth=10%\nleft=0\ntop=500\nheight=20\n");
+                        "[fixedPct]\ntype=panel\nwidth=10%\nleft=0\ntop=500\nheight=20\n"
+                        "[narrow]\ntype=panel\nleft=0\ntop=0\nwidth=90\nheight=300\n"
+                        "[inNarrow]\ntype=parent_panel\nmaster=narrow\nwidth=50%\n");
         const QSize page = w->page()->size();
         auto *pp = w->get<TParentPanel>("pp");
         QCOMPARE(pp->width(), page.width() / 100 * 30);
@@ -354,6 +356,8 @@ private slots:
         w->resizeBy(100, 0);
         QCOMPARE(pp->WidthPercent(), 2 * (bigger.width() / 100 * 30) / (bigger.width() / 100));
         QCOMPARE(pp->width(), w->page()->width() / 100 * pp->WidthPercent());
+        // A parent under 100 pixels has no whole pixels per percent: the percentage stays.
+        QCOMPARE(w->get<TParentPanel>("inNarrow")->WidthPercent(), 50);
     }
 
     void movingRuleHandsPressesToTheWindow()
