@@ -4,6 +4,8 @@
 #include "controls/skForm.h"
 #include "controls/skinFrame.h"
 #include "controls/skHotKey.h"
+#include "controls/skPanel.h"
+#include "controls/skParPanel.h"
 #include "engine/skUseStract.h"
 
 #include <QAbstractButton>
@@ -136,6 +138,14 @@ QJsonArray describeObjects(const TSkStract &engine)
             j["anchors"] = anchorsJson(o);
         }
         j["text"] = textOf(o);
+        // Percent sizes belong to the layout the engine drives, so the engine reports them.
+        if (auto *p = qobject_cast<const TSkPanel *>(o)) {
+            j["width_percent"] = p->WidthPercent();
+            j["height_percent"] = p->HeightPercent();
+        } else if (auto *pp = qobject_cast<const TParentPanel *>(o)) {
+            j["width_percent"] = pp->WidthPercent();
+            j["height_percent"] = pp->HeightPercent();
+        }
         if (auto *c = dynamic_cast<const SkControl *>(o)) {
             j["action"] = c->Action;
             c->describe(j);
