@@ -36,11 +36,18 @@ struct Harness {
 
     Harness()
     {
-        platform = new RecordingPlatform;
-        Platform::install(platform);
+        fresh();
         setAppDir(dir.path());
         // A list file and a page for the keys and commands that load them.
         writeFile(QStringLiteral("list.txt"), "One;1\nTwo;2\n;skip\nThree#;#3\n");
+    }
+
+    // A new store for every input: settings written under script-chosen
+    // keys would otherwise pile up over a run.
+    void fresh()
+    {
+        platform = new RecordingPlatform;
+        Platform::install(platform);
     }
 
     void writeFile(const QString &name, const QByteArray &bytes)
@@ -58,6 +65,8 @@ Harness &harness()
     static char *argv[] = {arg0, nullptr};
     static QApplication *app = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Offscreen popups warn on every show; the log would drown the findings.
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
         return new QApplication(argc, argv);
     }();
     Q_UNUSED(app);
@@ -85,7 +94,7 @@ template <class F> void guarded(F body)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     Harness &h = harness();
-    h.platform->clear();
+    h.fresh();
 
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
     const qsizetype nul = input.indexOf('\0');
