@@ -36,6 +36,8 @@ private slots:
     void comboLoadRunsTheFirstItem();
     void findByCommand();
     void windowOpeningItselfStops();
+    void everyControlCommandLooksUpItsTarget_data();
+    void everyControlCommandLooksUpItsTarget();
 };
 
 // Each row runs one string against a window with the label `Title`; the
@@ -339,6 +341,39 @@ void TestCommands::windowOpeningItselfStops()
     f.engine->RunAction("form_show*struct_loop.txt");
     QCOMPARE(f.messages().size(), 1);
     QVERIFY(f.messages().first().endsWith("form_show. Слишком много вложенных окон: struct_loop.txt"));
+}
+
+// Each command that acts on a control is known to the table (a misspelt
+// name would be handed to the host) and reports a target it cannot find.
+void TestCommands::everyControlCommandLooksUpItsTarget_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("lookup");
+    const QStringList component{
+        "label", "click_but", "click_spbut", "spbutton_down", "sbutton_down", "spbutton_show_or_hide",
+        "button_show_or_hide", "split_show_or_hide", "panel_show_or_hide", "parpanel_show_or_hide",
+        "menu_show", "combo_load", "media_load", "media_pause", "media_stop", "media_play", "flash_view",
+        "flash_load", "flash_pause", "flash_play", "flash_stop", "html_back", "html_forward", "html_copy",
+        "html_sel_all", "html_load", "html_print", "html_preview", "html_go_top", "html_go_history",
+        "grid_print", "tree_go_history", "tree_back", "tree_forward", "tree_del_favorite", "tree_add_favorite",
+        "treeex_add_favorite", "treeex_go", "tree_go", "treeex_check_all", "treeex_un_check_all",
+        "treeex_show_or_hide", "tree_show_or_hide", "treeex_next", "treeex_prev", "tree_next", "tree_prev",
+        "tree_expand", "tree_collapse", "img_load", "img_save_as", "img_wallpaper", "img_visible", "img_print"};
+    for (const QString &c : component)
+        QTest::newRow(qPrintable(c)) << c << "GetComponent";
+    QTest::newRow("visible") << "visible" << "GetControl";
+    QTest::newRow("enabled") << "enabled" << "GetControl";
+}
+
+void TestCommands::everyControlCommandLooksUpItsTarget()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, lookup);
+    EngineFixture f;
+    f.catchHandedOn();
+    f.engine->RunAction(command + "*nope*1");
+    QVERIFY(f.handedOn.isEmpty());
+    QCOMPARE(f.messages(), QStringList{EngineFixture::scriptError(lookup + ". Не найден контрол: nope")});
 }
 
 QTEST_MAIN(TestCommands)
