@@ -1,4 +1,5 @@
 #include "controls/skButton.h"
+#include "controls/skSkin.h"
 
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -21,8 +22,7 @@ void TSkButton::describe(QJsonObject &out) const
 void TSkButton::setTheme(const QString &theme)
 {
     setProperty("theme", theme);
-    style()->unpolish(this);
-    style()->polish(this);
+    restyle(this);
     update();
 }
 
@@ -48,8 +48,7 @@ void TSkButton::SetTransparent(bool transparent)
     m_transparent = transparent;
     setAutoFillBackground(!transparent);
     setProperty("transparent", transparent);
-    style()->unpolish(this);
-    style()->polish(this);
+    restyle(this);
     update();
 }
 

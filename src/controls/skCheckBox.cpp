@@ -1,4 +1,5 @@
 #include "controls/skCheckBox.h"
+#include "controls/skSkin.h"
 
 #include "script/values.h"
 
@@ -55,8 +56,7 @@ void TSkCheckBox::SwitchLinkedControls()
 void TSkCheckBox::setTheme(const QString &theme)
 {
     setProperty("theme", theme);
-    style()->unpolish(this);
-    style()->polish(this);
+    restyle(this);
     update();
 }
 

@@ -13,7 +13,6 @@ TSkComboBox::TSkComboBox(QWidget *parent)
     : QComboBox(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
-    setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     connect(this, &QComboBox::currentIndexChanged, this, &TSkComboBox::onIndexChanged);
 }
@@ -83,8 +82,27 @@ QString TSkComboBox::CurrentValue() const
 
 void TSkComboBox::SetReadOnly(bool readOnly)
 {
-    setEditable(!readOnly);
+    m_editable = !readOnly;
+    // The line edit of an editable box (with its completer) is by far the
+    // costliest part of building a window, so a box that has not been
+    // polished yet gets it when it is first polished, just before it shows.
+    if (testAttribute(Qt::WA_WState_Polished))
+        applyEditable();
+}
+
+void TSkComboBox::applyEditable()
+{
+    if (isEditable() == m_editable)
+        return;
+    setEditable(m_editable);
     setInsertPolicy(QComboBox::NoInsert);
+}
+
+bool TSkComboBox::event(QEvent *e)
+{
+    if (e->type() == QEvent::Polish)
+        applyEditable();
+    return QComboBox::event(e);
 }
 
 void TSkComboBox::SetDropDownCount(int count)

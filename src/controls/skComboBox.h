@@ -44,7 +44,7 @@ public:
 
     /// Key `read_only`: true makes the box pick-only, false lets the user type.
     void SetReadOnly(bool readOnly);
-    bool ReadOnly() const { return !isEditable(); }
+    bool ReadOnly() const { return !m_editable; }
 
     /// Key `count_line`: number of lines the drop-down list shows.
     void SetDropDownCount(int count);
@@ -71,9 +71,11 @@ signals:
 
 protected:
     void wheelEvent(QWheelEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void onIndexChanged();
+    void applyEditable();
 
     QStringList m_values;
     bool m_quiet = false;
@@ -81,6 +83,7 @@ private:
     bool m_savedAttached = true;
     int m_savedIndex = -1;
     bool m_filling = false;
+    bool m_editable = true; ///< scripted boxes can be typed into unless read_only says otherwise
 };
 
 } // namespace vedaris

@@ -1,4 +1,5 @@
 #include "controls/skLabel.h"
+#include "controls/skSkin.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -21,8 +22,7 @@ void TSkLabel::describe(QJsonObject &out) const
 void TSkLabel::setTheme(const QString &theme)
 {
     setProperty("theme", theme);
-    style()->unpolish(this);
-    style()->polish(this);
+    restyle(this);
     update();
 }
 
@@ -55,8 +55,7 @@ void TSkLabel::SetLinkLook(bool link)
     else
         unsetCursor();
     setProperty("link", link);
-    style()->unpolish(this);
-    style()->polish(this);
+    restyle(this);
     fitToCaption();
 }
 

@@ -1,4 +1,5 @@
 #include "controls/skPanel.h"
+#include "controls/skSkin.h"
 
 #include "script/values.h"
 
@@ -103,8 +104,7 @@ void TSkPanel::describe(QJsonObject &out) const
 void TSkPanel::setTheme(const QString &theme)
 {
     setProperty("theme", theme);
-    style()->unpolish(this);
-    style()->polish(this);
+    restyle(this);
     update();
 }
 

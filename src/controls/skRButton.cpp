@@ -1,4 +1,5 @@
 #include "controls/skRButton.h"
+#include "controls/skSkin.h"
 
 #include <QStyle>
 
@@ -20,8 +21,7 @@ void TSkRadioButton::describe(QJsonObject &out) const
 void TSkRadioButton::setTheme(const QString &theme)
 {
     setProperty("theme", theme);
-    style()->unpolish(this);
-    style()->polish(this);
+    restyle(this);
     update();
 }
 

@@ -1,4 +1,5 @@
 #include "controls/skScrollBox.h"
+#include "controls/skSkin.h"
 
 #include "controls/dockLayout.h"
 
@@ -22,8 +23,7 @@ TSkScrollBox::TSkScrollBox(QWidget *parent) : QScrollArea(parent), m_inner(new Q
 void TSkScrollBox::setTheme(const QString &theme)
 {
     setProperty("theme", theme);
-    style()->unpolish(this);
-    style()->polish(this);
+    restyle(this);
     update();
 }
 

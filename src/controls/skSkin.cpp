@@ -107,6 +107,13 @@ void setThemeObject(QWidget *widget, const QString &theme)
     if (!widget || widget->property("theme").toString() == theme)
         return;
     widget->setProperty("theme", theme);
+    restyle(widget);
+}
+
+void restyle(QWidget *widget)
+{
+    if (!widget->testAttribute(Qt::WA_WState_Polished))
+        return;
     widget->style()->unpolish(widget);
     widget->style()->polish(widget);
     widget->update();

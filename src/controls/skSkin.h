@@ -74,6 +74,11 @@ private:
     QList<QPointer<TSkThemeLink>> m_links;
 };
 
+/// Makes the style re-read \a widget's properties (theme, transparency, ...).
+/// A widget that was never polished is left alone: Qt polishes it when it is
+/// first shown, so building a window does not style every control twice.
+void restyle(QWidget *widget);
+
 /// Sets \a widget's theme object (the `theme` property that skin selectors
 /// match) and makes the style re-read it.
 void setThemeObject(QWidget *widget, const QString &theme);

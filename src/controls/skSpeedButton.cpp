@@ -1,4 +1,5 @@
 #include "controls/skSpeedButton.h"
+#include "controls/skSkin.h"
 
 #include <QMenu>
 #include <QStyle>
@@ -28,8 +29,7 @@ void TSkSpeedButton::describe(QJsonObject &out) const
 void TSkSpeedButton::setTheme(const QString &theme)
 {
     setProperty("theme", theme);
-    style()->unpolish(this);
-    style()->polish(this);
+    restyle(this);
     update();
 }
 
@@ -43,8 +43,7 @@ void TSkSpeedButton::SetTransparent(bool transparent)
     m_transparent = transparent;
     setAutoFillBackground(!transparent);
     setProperty("transparent", transparent);
-    style()->unpolish(this);
-    style()->polish(this);
+    restyle(this);
     update();
 }
 

@@ -1,4 +1,5 @@
 #include "controls/skSplitter.h"
+#include "controls/skSkin.h"
 
 #include "controls/dockLayout.h"
 
@@ -24,8 +25,7 @@ void TSkSplitter::describe(QJsonObject &out) const
 void TSkSplitter::setTheme(const QString &theme)
 {
     setProperty("theme", theme);
-    style()->unpolish(this);
-    style()->polish(this);
+    restyle(this);
     update();
 }
 

@@ -416,8 +416,7 @@ void TSkSkinFrame::updateStateButtons()
                                                          : QStyle::SP_TitleBarMaxButton));
     if (m_maxButton->property("maximized").toBool() != maximized) {
         m_maxButton->setProperty("maximized", maximized);
-        m_maxButton->style()->unpolish(m_maxButton);
-        m_maxButton->style()->polish(m_maxButton);
+        restyle(m_maxButton);
     }
 }
 

@@ -251,12 +251,21 @@ private slots:
     {
         TSkComboBox box;
         QVERIFY(!box.ReadOnly());
+        box.ensurePolished(); // the line edit comes with the first polish
         QVERIFY(box.isEditable());
         box.SetReadOnly(true);
         QVERIFY(!box.isEditable());
         box.SetReadOnly(false);
         QVERIFY(box.isEditable());
         QCOMPARE(box.insertPolicy(), QComboBox::NoInsert);
+
+        // Read-only before it is ever shown: no line edit is built at all.
+        TSkComboBox fixed;
+        fixed.SetReadOnly(true);
+        fixed.show();
+        QVERIFY(fixed.ReadOnly());
+        QVERIFY(!fixed.isEditable());
+        QVERIFY(!fixed.lineEdit());
     }
 
     // Edit box -------------------------------------------------------------------
