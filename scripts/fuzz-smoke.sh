@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (ASan/UBSan) and runs each for a
-# short, bounded time. Usage: scripts/fuzz-smoke.sh [SECONDS per target, default 15]
+# short, bounded time: at most RUNS inputs and at most SECONDS. The seed is
+# fixed, so a run is a prefix of the same input sequence every time.
+# Usage: scripts/fuzz-smoke.sh [SECONDS per target, default 15] [RUNS, default 20000]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-15}"
+runs="${2:-20000}"
 bash scripts/deps.sh
 cxx=$(command -v clang++-14 || command -v clang++)
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$cxx" \
@@ -15,9 +18,10 @@ export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 failed=0
 for t in $targets; do
   exe=$(find build-fuzz/fuzz -type f -name "$t" -perm -u+x | head -n 1)
-  corpus="build-fuzz/corpus/$t"; mkdir -p "$corpus"
+  # A fresh corpus each time keeps the run repeatable.
+  corpus="build-fuzz/corpus/$t"; rm -rf "$corpus"; mkdir -p "$corpus"
   echo "== $t ($seconds s)"
-  if ! "$exe" -seed=1 -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 "$corpus" > "build-fuzz/$t.log" 2>&1; then
+  if ! "$exe" -seed=1 -runs="$runs" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 "$corpus" > "build-fuzz/$t.log" 2>&1; then
     echo "FAILED: $t"; tail -n 40 "build-fuzz/$t.log"; failed=1
   else
     grep -E '^(Done|#[0-9]+.*DONE)' "build-fuzz/$t.log" | tail -n 1 || true

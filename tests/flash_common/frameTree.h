@@ -25,22 +25,24 @@ inline render::RenderNode::Kind nodeKind(const swf::Character &c)
     }
 }
 
+// Sprites that place themselves several times multiply at every level; the
+// budget bounds the whole tree, not just its depth.
 inline render::RenderNode timelineTree(const swf::Movie &movie, const std::vector<swf::Frame> &frames,
-                                       size_t frame, int nesting = 0);
+                                       size_t frame, int nesting, int &budget);
 
-inline render::RenderNode characterNode(const swf::Movie &movie, uint16_t id, int nesting)
+inline render::RenderNode characterNode(const swf::Movie &movie, uint16_t id, int nesting, int &budget)
 {
     render::RenderNode n;
     n.characterId = id;
     const swf::Character *c = movie.character(id);
-    if (!c) return n;
+    if (!c || --budget <= 0) return n;
     n.kind = nodeKind(*c);
     if (const auto *s = std::get_if<swf::Sprite>(&c->data); s && nesting < 16)
-        n.children = timelineTree(movie, s->frames, 0, nesting + 1).children;
+        n.children = timelineTree(movie, s->frames, 0, nesting + 1, budget).children;
     if (const auto *b = std::get_if<swf::Button>(&c->data); b && nesting < 16) {
         for (const swf::ButtonRecord &r : b->records) {
             if (!r.stateUp) continue;
-            render::RenderNode child = characterNode(movie, r.characterId, nesting + 1);
+            render::RenderNode child = characterNode(movie, r.characterId, nesting + 1, budget);
             child.matrix = r.matrix;
             child.cxform = r.colorTransform;
             child.depth = r.depth;
@@ -51,7 +53,7 @@ inline render::RenderNode characterNode(const swf::Movie &movie, uint16_t id, in
 }
 
 inline render::RenderNode timelineTree(const swf::Movie &movie, const std::vector<swf::Frame> &frames,
-                                       size_t frame, int nesting)
+                                       size_t frame, int nesting, int &budget)
 {
     std::map<int, render::RenderNode> list;
     for (size_t f = 0; f <= frame && f < frames.size(); ++f) {
@@ -60,7 +62,7 @@ inline render::RenderNode timelineTree(const swf::Movie &movie, const std::vecto
                 auto it = list.find(p->depth);
                 const bool replace = p->hasCharacter && (!p->move || it == list.end());
                 if (replace || (p->hasCharacter && p->move)) {
-                    render::RenderNode n = characterNode(movie, p->characterId, nesting);
+                    render::RenderNode n = characterNode(movie, p->characterId, nesting, budget);
                     if (it != list.end() && p->move) {
                         n.matrix = it->second.matrix;
                         n.cxform = it->second.cxform;
@@ -89,7 +91,8 @@ inline render::RenderNode timelineTree(const swf::Movie &movie, const std::vecto
 
 inline render::RenderNode frameTree(const swf::Movie &movie, size_t frame = 0)
 {
-    return timelineTree(movie, movie.frames, frame);
+    int budget = 20000;
+    return timelineTree(movie, movie.frames, frame, 0, budget);
 }
 
 }  // namespace vedaris::flash::test
