@@ -3,7 +3,15 @@
 #include "archive/gPack.h"
 #include "archive/textCodec.h"
 
+#include "archive/gPackUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QStyle>
 #include <QWidget>
 
@@ -28,6 +36,53 @@ TSkThemeLink::FileReader &fileReader()
     return reader;
 }
 
+// Qt reads url(...) pictures of a style sheet from disk, but a skin's pictures
+// are course data like the skin itself: each one is read through the archive
+// once, kept in a folder that lives as long as the program, and the sheet is
+// pointed at that copy.
+QString pictureCopy(const QString &logicalName)
+{
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/vedaris-skin-XXXXXX"));
+    static QHash<QString, QString> copies;
+    const QString key = logicalName.toLower();
+    if (const auto it = copies.constFind(key); it != copies.cend())
+        return *it;
+    QString copy;
+    const QByteArray bytes = TSkThemeLink::readFile(logicalName);
+    if (dir.isValid() && !bytes.isEmpty()) {
+        const QString suffix = QFileInfo(QString(logicalName).replace(QLatin1Char('\\'), QLatin1Char('/'))).suffix();
+        copy = dir.filePath(QString::number(copies.size()) + QLatin1Char('.') + suffix);
+        QFile f(copy);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            copy.clear();
+    }
+    copies.insert(key, copy);
+    return copy;
+}
+
+QString withArchivePictures(const QString &sheet, const QString &themeFile)
+{
+    static const QRegularExpression url(QStringLiteral(R"(url\(\s*(['"]?)([^'")]+)\1\s*\))"));
+    const qsizetype cut = std::max(themeFile.lastIndexOf(QLatin1Char('\\')), themeFile.lastIndexOf(QLatin1Char('/')));
+    const QString dir = cut >= 0 ? themeFile.left(cut + 1) : QString();
+    QString out;
+    qsizetype last = 0;
+    auto it = url.globalMatch(sheet);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        const QString name = m.captured(2).trimmed();
+        // Qt resources, data and absolute names stay as written.
+        if (name.startsWith(QLatin1Char(':')) || name.startsWith(QLatin1String("data:")) || isAbsoluteName(name))
+            continue;
+        const QString copy = pictureCopy(dir + QString(name).replace(QLatin1Char('/'), QLatin1Char('\\')));
+        if (copy.isEmpty())
+            continue;
+        out += sheet.mid(last, m.capturedStart() - last) + QStringLiteral("url(\"") + copy + QStringLiteral("\")");
+        last = m.capturedEnd();
+    }
+    return last == 0 ? sheet : out + sheet.mid(last);
+}
+
 } // namespace
 
 TSkThemeLink::TSkThemeLink(const QString &themeFile, QObject *owner)
@@ -46,7 +101,8 @@ QString TSkThemeLink::styleSheet() const
 {
     if (!m_loaded) {
         m_loaded = true;
-        m_sheet = m_themeFile.isEmpty() ? QString() : decodeCourseText(readFile(m_themeFile));
+        m_sheet = m_themeFile.isEmpty() ? QString()
+                                         : withArchivePictures(decodeCourseText(readFile(m_themeFile)), m_themeFile);
     }
     return m_sheet;
 }

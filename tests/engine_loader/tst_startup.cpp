@@ -6,10 +6,12 @@
 #include "archive/gPack.h"
 #include "archive/gPackUtils.h"
 #include "archive/packWriter.h"
+#include "controls/skSkin.h"
 #include "engine/skUseStract.h"
 #include "platform/recordingPlatform.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -54,6 +56,32 @@ private slots:
         }
         QVERIFY(!QFile::exists(temp));
         QCOMPARE(platform->messages(), QStringList{"started*"});
+        CloseArchive();
+    }
+
+    void skinPicturesComeThroughTheArchive()
+    {
+        Platform::install(new RecordingPlatform());
+        QTemporaryDir course;
+        PackWriter writer;
+        QVERIFY(writer.open(course.filePath("interface.dat")));
+        QVERIFY(writer.addEntry("skin\\look.qss",
+                                "QPushButton { image: url(pics/arrow.png); }\n"
+                                "QLabel { background: url(':/vedaris/vedaris.png'); }\n"));
+        QVERIFY(writer.addEntry("skin\\pics\\arrow.png", "PNGBYTES"));
+        QVERIFY(writer.finish());
+        enterCourse(course.path());
+        QVERIFY(OpenArchive(QStringLiteral("interface.dat")));
+
+        TSkThemeLink link(AppPath(QStringLiteral("skin\\look.qss")));
+        const QString sheet = link.styleSheet();
+        static const QRegularExpression url(QStringLiteral("image: url\\(\"([^\"]+)\"\\)"));
+        const QRegularExpressionMatch m = url.match(sheet);
+        QVERIFY2(m.hasMatch(), qPrintable(sheet));
+        QFile copy(m.captured(1));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), QByteArray("PNGBYTES"));
+        QVERIFY(sheet.contains(QStringLiteral("url(':/vedaris/vedaris.png')"))); // resources stay as written
         CloseArchive();
     }
 };
