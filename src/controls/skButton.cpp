@@ -19,18 +19,6 @@ void TSkButton::describe(QJsonObject &out) const
     out.insert(QStringLiteral("hint"), toolTip());
 }
 
-void TSkButton::setTheme(const QString &theme)
-{
-    setProperty("theme", theme);
-    restyle(this);
-    update();
-}
-
-QString TSkButton::theme() const
-{
-    return property("theme").toString();
-}
-
 void TSkButton::SetTextAlign(TextAlignment alignment)
 {
     m_alignment = alignment;

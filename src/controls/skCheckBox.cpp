@@ -53,16 +53,4 @@ void TSkCheckBox::SwitchLinkedControls()
     }
 }
 
-void TSkCheckBox::setTheme(const QString &theme)
-{
-    setProperty("theme", theme);
-    restyle(this);
-    update();
-}
-
-QString TSkCheckBox::theme() const
-{
-    return property("theme").toString();
-}
-
 } // namespace vedaris

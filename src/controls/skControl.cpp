@@ -1,8 +1,22 @@
 #include "controls/skControl.h"
 
+#include "controls/skSkin.h"
+
 #include <QWidget>
 
 namespace vedaris {
+
+void SkControl::setTheme(const QString &theme)
+{
+    if (QWidget *w = widget())
+        setThemeObject(w, theme);
+}
+
+QString SkControl::theme() const
+{
+    const QWidget *w = const_cast<SkControl *>(this)->widget();
+    return w ? w->property("theme").toString() : QString();
+}
 
 RHelpAction SkControl::helpAction() const
 {

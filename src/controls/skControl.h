@@ -23,6 +23,11 @@ public:
     /// common fields (name, geometry, visibility, text) are written by the engine.
     virtual void describe(QJsonObject &out) const { Q_UNUSED(out); }
 
+    /// The skin's theme object: the `theme` property its selectors match.
+    /// Setting it restyles a control that is already shown.
+    void setTheme(const QString &theme);
+    QString theme() const;
+
     QString Name;   ///< section name in the script
     QString Action; ///< command string set by the key `action`
 

@@ -19,18 +19,6 @@ void TSkLabel::describe(QJsonObject &out) const
     out.insert(QStringLiteral("hint"), toolTip());
 }
 
-void TSkLabel::setTheme(const QString &theme)
-{
-    setProperty("theme", theme);
-    restyle(this);
-    update();
-}
-
-QString TSkLabel::theme() const
-{
-    return property("theme").toString();
-}
-
 void TSkLabel::SetCaption(const QString &caption)
 {
     setText(caption);

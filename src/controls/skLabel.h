@@ -18,9 +18,6 @@ public:
     QWidget *widget() override { return this; }
     void describe(QJsonObject &out) const override;
 
-    /// The skin's theme object (the `theme` property its selectors match).
-    void setTheme(const QString &theme);
-    QString theme() const;
 
     /// The caption, shown as plain text (the `caption` key, the "label"
     /// command and the page titles an HTML view reports).

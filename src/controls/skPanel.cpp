@@ -101,18 +101,6 @@ void TSkPanel::describe(QJsonObject &out) const
     out.insert(QStringLiteral("action"), Action);
 }
 
-void TSkPanel::setTheme(const QString &theme)
-{
-    setProperty("theme", theme);
-    restyle(this);
-    update();
-}
-
-QString TSkPanel::theme() const
-{
-    return property("theme").toString();
-}
-
 void TSkPanel::SetCaption(const QString &caption)
 {
     m_caption = caption;

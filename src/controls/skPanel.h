@@ -60,9 +60,6 @@ public:
     /// Where the panel's children go.
     QWidget *container() { return this; }
 
-    /// The skin's theme object (the `theme` property its selectors match).
-    void setTheme(const QString &theme);
-    QString theme() const;
 
     void SetCaption(const QString &caption);
     QString Caption() const { return m_caption; }

@@ -18,16 +18,4 @@ void TSkRadioButton::describe(QJsonObject &out) const
     out.insert(QStringLiteral("checked"), isChecked());
 }
 
-void TSkRadioButton::setTheme(const QString &theme)
-{
-    setProperty("theme", theme);
-    restyle(this);
-    update();
-}
-
-QString TSkRadioButton::theme() const
-{
-    return property("theme").toString();
-}
-
 } // namespace vedaris

@@ -20,18 +20,6 @@ TSkScrollBox::TSkScrollBox(QWidget *parent) : QScrollArea(parent), m_inner(new Q
     updateExtent();
 }
 
-void TSkScrollBox::setTheme(const QString &theme)
-{
-    setProperty("theme", theme);
-    restyle(this);
-    update();
-}
-
-QString TSkScrollBox::theme() const
-{
-    return property("theme").toString();
-}
-
 QSize TSkScrollBox::contentSize() const
 {
     return m_inner->size();

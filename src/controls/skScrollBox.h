@@ -18,9 +18,6 @@ public:
     /// Where the box's children go (their coordinates are the scrolled area's).
     QWidget *container() const { return m_inner; }
 
-    void setTheme(const QString &theme);
-    QString theme() const;
-
     /// The area the children span: at least the visible part of the box.
     QSize contentSize() const;
 

@@ -26,18 +26,6 @@ void TSkSpeedButton::describe(QJsonObject &out) const
     out.insert(QStringLiteral("group"), m_group);
 }
 
-void TSkSpeedButton::setTheme(const QString &theme)
-{
-    setProperty("theme", theme);
-    restyle(this);
-    update();
-}
-
-QString TSkSpeedButton::theme() const
-{
-    return property("theme").toString();
-}
-
 void TSkSpeedButton::SetTransparent(bool transparent)
 {
     m_transparent = transparent;

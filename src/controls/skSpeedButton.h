@@ -29,9 +29,6 @@ public:
     QWidget *widget() override { return this; }
     void describe(QJsonObject &out) const override;
 
-    /// The skin's theme object (the `theme` property its selectors match).
-    void setTheme(const QString &theme);
-    QString theme() const;
 
     void SetCaption(const QString &caption) { setText(caption); }
     void SetHint(const QString &hint) { setToolTip(hint); }

@@ -22,18 +22,6 @@ void TSkSplitter::describe(QJsonObject &out) const
     out.insert(QStringLiteral("action"), Action);
 }
 
-void TSkSplitter::setTheme(const QString &theme)
-{
-    setProperty("theme", theme);
-    restyle(this);
-    update();
-}
-
-QString TSkSplitter::theme() const
-{
-    return property("theme").toString();
-}
-
 bool TSkSplitter::horizontal() const
 {
     const AlignValue a = controlAlign(this);

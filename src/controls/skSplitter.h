@@ -19,9 +19,6 @@ public:
     QWidget *widget() override { return this; }
     void describe(QJsonObject &out) const override;
 
-    void setTheme(const QString &theme);
-    QString theme() const;
-
     /// Smallest size the dragged neighbour (and the space left beside it)
     /// keeps; 30 pixels by default.
     int MinSize() const { return m_minSize; }
