@@ -1,6 +1,6 @@
 #pragma once
 // A tiny assembler for AVM1 action bytes, so test scripts read like the
-// action listings of the SWF File Format Specification:
+// action listings of the public SWF file format reference:
 //
 //   "push 'a', 2; setVariable; push 'a'; getVariable; trace"
 //
@@ -15,7 +15,7 @@
 //   function NAME a b >END            DefineFunction, body up to label END ('-' for no name)
 //   function2 NAME REGS FLAGS a=1 b=0 >END   DefineFunction2 (param=register)
 //   try CATCH FINALLY END [e | r:N]   Try with blocks starting at the labels ('-' = none)
-// Any other word is a no-operand action by its specification name.
+// Any other word is a no-operand action by its name in the SWF file format.
 
 #include <QByteArray>
 #include <QHash>
