@@ -174,20 +174,36 @@ void TSkStract::buildAll()
         if (container)
             MakeChildren(container, name);
     }
+    // One report for every entry that could not be placed: a broken script
+    // can leave thousands, and each report is a box the user must close.
+    QStringList unplaced;
+    qsizetype count = 0;
     for (qsizetype i = 0; i < m_work.size(); ++i) {
-        if (!m_placed[i])
-            ReportError(QStringLiteral("LoadStruct. Объект ") + m_work[i].name
-                        + QStringLiteral(" не размещён: не найден контейнер ") + m_work[i].master);
+        if (m_placed[i])
+            continue;
+        if (++count <= kUnplacedListed)
+            unplaced << m_work[i].name + QStringLiteral(" (контейнер ") + m_work[i].master + QLatin1Char(')');
+    }
+    if (count > 0) {
+        QString text = QStringLiteral("LoadStruct. Не размещены объекты: ") + unplaced.join(QStringLiteral(", "));
+        if (count > kUnplacedListed)
+            text += QStringLiteral(" и ещё ") + QString::number(count - kUnplacedListed);
+        ReportError(text);
     }
     m_work.clear();
     m_childrenOf.clear();
     m_placed.clear();
 }
 
-void TSkStract::MakeChildren(QWidget *container, const QString &containerName)
+void TSkStract::MakeChildren(QWidget *container, const QString &containerName, int depth)
 {
     const auto it = m_childrenOf.constFind(containerName.toLower());
     if (it == m_childrenOf.cend())
+        return;
+    // Containers nested past any real course's depth are not filled: Qt's
+    // cost per widget grows with its depth, so a hostile script could stall
+    // the load. Their children stay unplaced and are reported as such.
+    if (depth >= kMaxNesting)
         return;
     const QList<qsizetype> children = *it;
     for (const qsizetype i : children) {
@@ -196,7 +212,7 @@ void TSkStract::MakeChildren(QWidget *container, const QString &containerName)
         m_placed[i] = true;
         const QString name = m_work[i].name;
         if (QWidget *child = MakeObject(container, name, m_work[i].type))
-            MakeChildren(child, name);
+            MakeChildren(child, name, depth + 1);
     }
 }
 

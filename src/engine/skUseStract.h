@@ -38,6 +38,11 @@ public:
     /// Reads the script and builds the window. Called once. A value that does
     /// not convert ends the load by throwing ConversionError.
     void LoadStruct();
+    /// Containers nested deeper than this are not filled (their children are reported).
+    static constexpr int kMaxNesting = 64;
+    /// How many unplaced entries the load report names.
+    static constexpr int kUnplacedListed = 10;
+
     /// Makes this engine the one that drives its window (modal windows).
     void Activate();
 
@@ -121,7 +126,7 @@ private:
         QString type; ///< as written; each pass compares it in lower case
     };
     void makeTempScript();
-    void MakeChildren(QWidget *container, const QString &containerName);
+    void MakeChildren(QWidget *container, const QString &containerName, int depth = 1);
     void buildAll();
 
     ObjectRegistry m_registry;

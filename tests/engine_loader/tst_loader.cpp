@@ -110,10 +110,21 @@ private slots:
         auto w = load("[main]\ntype=form\n[second]\ntype=form\naction=test*end\n"
                       "[orphan]\ntype=none\nmaster=nobody\n[early]\ntype=none\nmaster=MAIN\n[fine]\ntype=none\nmaster=SECOND\n");
         const QStringList m = m_platform->messages();
-        QCOMPARE(m.size(), 3);
-        QVERIFY(m[0].contains("orphan") && m[0].contains("nobody"));
-        QVERIFY(m[1].contains("early"));
-        QCOMPARE(m[2], QStringLiteral("end*"));
+        QCOMPARE(m, QStringList({"s.txt\r\nLoadStruct. Не размещены объекты: orphan (контейнер nobody), "
+                                 "early (контейнер MAIN)",
+                                 "end*"}));
+    }
+
+    void hostileNestingIsCutAndReportedOnce()
+    {
+        QString text = "[main]\ntype=form\n[p0]\ntype=panel\n";
+        for (int i = 1; i < 500; ++i)
+            text += QString("[p%1]\ntype=panel\nmaster=p%2\n").arg(i).arg(i - 1);
+        auto w = load(text);
+        QCOMPARE(int(w->engine->registry().objects().size()), int(TSkStract::kMaxNesting));
+        const QStringList m = m_platform->messages();
+        QCOMPARE(m.size(), 1);
+        QVERIFY2(m[0].endsWith(QStringLiteral(" и ещё %1").arg(500 - TSkStract::kMaxNesting - 10)), qPrintable(m[0]));
     }
 
     void objectsWithoutFormSectionAreReported()
