@@ -1,5 +1,7 @@
 #include "engine/formState.h"
 
+#include <algorithm>
+
 #include "controls/skForm.h"
 #include "engine/skUseStract.h"
 
@@ -77,6 +79,12 @@ private:
     QEventLoop *m_loop;
 };
 } // namespace
+
+void setWindowBounds(TSkForm *form, const QRect &bounds)
+{
+    form->setGeometry(QRect(bounds.topLeft(), QSize(std::clamp(bounds.width(), 0, kMaxWindowSide),
+                                                    std::clamp(bounds.height(), 0, kMaxWindowSide))));
+}
 
 int runModal(TSkForm *form)
 {

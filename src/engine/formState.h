@@ -4,6 +4,7 @@
 // commands share it.
 
 #include <QColor>
+#include <QRect>
 
 namespace vedaris {
 
@@ -30,6 +31,12 @@ void resumePictureFit(TSkStract &engine);
 } // namespace vedaris
 
 namespace vedaris {
+
+/// Largest width or height a script or a stored position can give a window:
+/// beyond any screen, yet small enough that its backing store can be allocated.
+constexpr int kMaxWindowSide = 8192;
+/// Sets a window's outer bounds with its sides kept within 0 .. kMaxWindowSide.
+void setWindowBounds(TSkForm *form, const QRect &bounds);
 
 /// Shows \a form application-modal and runs a local event loop until it is
 /// closed or hidden; returns its modal result.

@@ -3,6 +3,7 @@
 #include "archive/gPackUtils.h"
 #include "controls/skForm.h"
 #include "controls/skinFrame.h"
+#include "engine/formState.h"
 #include "engine/skUseStract.h"
 #include "platform/platform.h"
 #include "script/values.h"
@@ -63,7 +64,7 @@ void RestorePosition(TSkStract &engine)
     const QString height = CutToken(text, QStringLiteral(";"));
     if (top.isEmpty() || left.isEmpty() || width.isEmpty() || height.isEmpty())
         return;
-    form->setGeometry(QRect(StrToInt(left), StrToInt(top), StrToInt(width), StrToInt(height)));
+    setWindowBounds(form, QRect(StrToInt(left), StrToInt(top), StrToInt(width), StrToInt(height)));
 }
 
 } // namespace vedaris

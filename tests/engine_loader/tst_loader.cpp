@@ -178,6 +178,10 @@ private slots:
         auto d = load("[main]\ntype=form\ndialog=1\nhide_caption=yes\n");
         QVERIFY(d->form->Dialog && d->form->EscClose);
         QVERIFY(d->form->SkinForm->hideCaption()); // any text but false/0 hides it
+
+        // A window larger than any screen would need a backing store that cannot be allocated.
+        auto huge = load("[main]\ntype=form\nwidth=2000000\nheight=-5\n");
+        QCOMPARE(huge->form->size(), QSize(kMaxWindowSide, 0));
     }
 
     void hotKeySectionsRunOnTheirPage()

@@ -35,7 +35,7 @@ QRect boundsOf(QWidget *w)
 void setBounds(QWidget *w, const QRect &r)
 {
     if (auto *form = qobject_cast<TSkForm *>(w))
-        form->setGeometry(r);
+        setWindowBounds(form, r);
     else
         w->setGeometry(r);
 }
