@@ -73,7 +73,7 @@ void ReadFavorite(TSkStract &engine)
     }
     // Oldest first, so the value numbered 0 ends up the newest.
     for (int n = kMaxFavorites; n >= 0; --n) {
-        const QString text = Platform::instance().settingsValue(regKey(engine.RegPath, valueName(n))).toString();
+        const QString text = ReadReg(engine, valueName(n));
         if (!text.isEmpty())
             AddFavorite(engine, text);
     }

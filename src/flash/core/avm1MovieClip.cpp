@@ -269,7 +269,10 @@ Value mcHitTest(Vm &vm, Object *self, const Args &a)
     return Value(mine.intersects(stageBounds(other)));
 }
 
-Value mcLocalToGlobal(Vm &vm, Object *self, const Args &a)
+// localToGlobal and globalToLocal: map the point object's x/y (pixels) in
+// place. The point is read before the clip is looked at, since reading it
+// can run scripts.
+Value mapPoint(Vm &vm, Object *self, const Args &a, QPointF (*map)(const DisplayObject *, QPointF))
 {
     Object *pt = arg(a, 0).asObject();
     if (!pt)
@@ -278,25 +281,20 @@ Value mcLocalToGlobal(Vm &vm, Object *self, const Args &a)
     DisplayObject *d = selfDisplay(vm, self);
     if (!d)
         return {};
-    const QPointF s = toStage(d, in);
-    pt->set(vm, "x", Value(s.x() / 20));
-    pt->set(vm, "y", Value(s.y() / 20));
+    const QPointF out = map(d, in);
+    pt->set(vm, "x", Value(out.x() / 20));
+    pt->set(vm, "y", Value(out.y() / 20));
     return {};
+}
+
+Value mcLocalToGlobal(Vm &vm, Object *self, const Args &a)
+{
+    return mapPoint(vm, self, a, toStage);
 }
 
 Value mcGlobalToLocal(Vm &vm, Object *self, const Args &a)
 {
-    Object *pt = arg(a, 0).asObject();
-    if (!pt)
-        return {};
-    const QPointF in(vm.toNumber(pt->get(vm, "x")) * 20, vm.toNumber(pt->get(vm, "y")) * 20);
-    DisplayObject *d = selfDisplay(vm, self);
-    if (!d)
-        return {};
-    const QPointF l = toLocal(d, in);
-    pt->set(vm, "x", Value(l.x() / 20));
-    pt->set(vm, "y", Value(l.y() / 20));
-    return {};
+    return mapPoint(vm, self, a, toLocal);
 }
 
 Value mcGetBounds(Vm &vm, Object *self, const Args &a)

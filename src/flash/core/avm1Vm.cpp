@@ -223,6 +223,25 @@ QString Vm::toString(const Value &v)
     return {};
 }
 
+bool Vm::isInstanceOf(Object *o, Object *ctor)
+{
+    // InstanceOf and CastOp: ctor's prototype, or ctor as an implemented
+    // interface, somewhere on o's prototype chain (the walk is bounded, since
+    // scripts can build cycles).
+    if (!o || !ctor)
+        return false;
+    Object *proto = ctor->get(*this, QStringLiteral("prototype")).asObject();
+    int guard = 0;
+    for (Object *p = o->proto(); p && guard < 256; p = p->proto(), ++guard) {
+        if (p == proto)
+            return true;
+        for (Object *i : p->interfaces)
+            if (i == ctor || i == proto)
+                return true;
+    }
+    return false;
+}
+
 bool Vm::toBoolean(const Value &v)
 {
     switch (v.type()) {
@@ -1472,43 +1491,16 @@ int Vm::execute(Frame &f, int pc, int end)
         case 0x54: { // InstanceOf
             Value ctor = pop();
             Value obj = pop();
-            bool result = false;
-            Object *c = ctor.asObject();
             Object *o = obj.asObject();
             if (!o && !obj.isNullish())
                 o = toObject(obj);
-            if (c && o) {
-                Object *proto = c->get(*this, QStringLiteral("prototype")).asObject();
-                int guard = 0;
-                for (Object *p = o->proto(); p && guard < 256 && !result; p = p->proto(), ++guard) {
-                    if (p == proto)
-                        result = true;
-                    for (Object *i : p->interfaces)
-                        if (i == c || i == proto)
-                            result = true;
-                }
-            }
-            push(Value(result));
+            push(Value(isInstanceOf(o, ctor.asObject())));
             break;
         }
         case 0x2B: { // CastOp
             Value obj = pop();
             Value ctor = pop();
-            bool ok = false;
-            Object *c = ctor.asObject();
-            Object *o = obj.asObject();
-            if (c && o) {
-                Object *proto = c->get(*this, QStringLiteral("prototype")).asObject();
-                int guard = 0;
-                for (Object *p = o->proto(); p && guard < 256 && !ok; p = p->proto(), ++guard) {
-                    if (p == proto)
-                        ok = true;
-                    for (Object *i : p->interfaces)
-                        if (i == c || i == proto)
-                            ok = true;
-                }
-            }
-            push(ok ? obj : Value::null());
+            push(isInstanceOf(obj.asObject(), ctor.asObject()) ? obj : Value::null());
             break;
         }
         case 0x2C: { // ImplementsOp

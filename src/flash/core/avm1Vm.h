@@ -84,6 +84,8 @@ public:
     ArrayObject *newArray(const std::vector<Value> &items = {});
     FunctionObject *newNative(FunctionObject::Native fn, FunctionObject::Native ctor = nullptr, int length = 0);
     Object *toObject(const Value &v);
+    /// Whether \a ctor's prototype (or \a ctor as an interface) is on \a o's prototype chain.
+    bool isInstanceOf(Object *o, Object *ctor);
 
     // Conversions, by this movie's version rules.
     double toNumber(const Value &v);

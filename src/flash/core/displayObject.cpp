@@ -98,7 +98,7 @@ swf::Matrix DisplayObject::stageMatrix() const
 
 QRectF ButtonInstance::localBounds() const
 {
-    const swf::Button *b = character ? std::get_if<swf::Button>(&character->data) : nullptr;
+    const swf::Button *b = definition();
     if (!b)
         return {};
     QRectF r;
