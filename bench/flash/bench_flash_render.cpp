@@ -3,7 +3,7 @@
 //   bench_flash_render [--benchmark_min_time=2]
 
 #include "flash_common/frameTree.h"
-#include "flash_common/swfWriter.h"
+#include "flash/authoring/swfWriter.h"
 
 #include "flash/render/renderTree.h"
 #include "flash/swf/swfParser.h"

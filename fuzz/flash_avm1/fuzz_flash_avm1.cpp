@@ -3,7 +3,7 @@
 
 #include "flash/core/player.h"
 #include "flash/swf/swfParser.h"
-#include "flash_common/swfWriter.h"
+#include "flash/authoring/swfWriter.h"
 
 using namespace vedaris::flash;
 

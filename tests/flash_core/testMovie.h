@@ -2,9 +2,9 @@
 // Builds small movies with the shared SWF writer, parses them and plays them in
 // a core::Player that records everything it reports to the host.
 
-#include "actionAssembler.h"
+#include "flash/authoring/actionAssembler.h"
 
-#include "../flash_common/swfWriter.h"
+#include "flash/authoring/swfWriter.h"
 #include "flash/core/player.h"
 #include "flash/swf/swfParser.h"
 

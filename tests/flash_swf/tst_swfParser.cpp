@@ -2,7 +2,7 @@
 // truncated, corrupted and hostile input.
 
 #include "flash_common/frameTree.h"
-#include "flash_common/swfWriter.h"
+#include "flash/authoring/swfWriter.h"
 
 #include "flash/render/renderTree.h"
 #include "flash/swf/swfParser.h"

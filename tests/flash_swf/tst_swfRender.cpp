@@ -2,7 +2,7 @@
 // and the HTML subset of text fields.
 
 #include "flash_common/frameTree.h"
-#include "flash_common/swfWriter.h"
+#include "flash/authoring/swfWriter.h"
 
 #include "flash/render/renderTree.h"
 #include "flash/render/textLayout.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-// Test-only SWF writer: builds small, bit-exact SWF files for one behaviour at a time.
+// SWF writer: builds small, bit-exact SWF files (test movies, the demo course's lessons).
 // Header-only; inputs reuse the parser's value types so a test reads like the data it expects.
 //
 //   SwfWriter w(8, {0, 4000, 0, 3000}, 12);
