@@ -30,7 +30,7 @@ struct EngineFixture {
     RecordingPlatform *platform = nullptr;
     std::unique_ptr<TfrmFORM> form;
     std::unique_ptr<TSkStract> engine;
-    QStringList handedOn;           ///< actions that reached OnCommand
+    QStringList handedOn;           ///< actions handed to the host (command())
     QList<RHelpAction> handedOnFull;
 
     /// \a script: the text after the window's own section; \a settingsFile
@@ -63,10 +63,10 @@ struct EngineFixture {
 
     void catchHandedOn()
     {
-        engine->OnCommand = [this](const RHelpAction &a) {
+        QObject::connect(engine.get(), &TSkStract::command, engine.get(), [this](const RHelpAction &a) {
             handedOn << a.Action;
             handedOnFull << a;
-        };
+        });
     }
 
     QWidget *page() const { return form->Pages->page(0); }

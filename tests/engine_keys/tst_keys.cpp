@@ -63,8 +63,7 @@ struct Window {
     /// then the new size with the layout and the relayout hook.
     void resizeBy(int dw, int dh)
     {
-        if (form->SkinForm->OnResize)
-            form->SkinForm->OnResize();
+        emit form->SkinForm->resizing();
         form->resize(form->width() + dw, form->height() + dh);
     }
 };

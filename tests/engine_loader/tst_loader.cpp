@@ -271,7 +271,7 @@ private slots:
     {
         auto w = load("[main]\ntype=form\n");
         QStringList handed;
-        w->engine->OnCommand = [&](const RHelpAction &a) { handed << a.Action; };
+        QObject::connect(w->engine.get(), &TSkStract::command, w->engine.get(), [&](const RHelpAction &a) { handed << a.Action; });
         w->engine->RunAction("test*one//Play*Clip*x//test*two");
         QCOMPARE(handed, QStringList{"play*Clip*x//test*two"});
         QCOMPARE(m_platform->messages(), QStringList{"one*"});
