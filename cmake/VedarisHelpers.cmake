@@ -15,7 +15,7 @@ endfunction()
 function(vedaris_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
+  target_link_libraries(${name} PRIVATE Qt6::Test vedaris_test_common ${ARG_LIBS})
   target_compile_definitions(${name} PRIVATE
     VEDARIS_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     VEDARIS_TESTDATA_DIR="${VEDARIS_TESTDATA_DIR}")
