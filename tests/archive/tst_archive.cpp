@@ -4,6 +4,7 @@
 #include "archive/gPackUtils.h"
 #include "archive/packWriter.h"
 #include "archive/textCodec.h"
+#include "common/archiveBytes.h"
 #include "common/testFiles.h"
 #include "platform/recordingPlatform.h"
 
@@ -18,30 +19,9 @@ using namespace vedaris;
 
 namespace {
 
-void le32(QByteArray &out, qint32 v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.append(char((quint32(v) >> (8 * i)) & 0xFF));
-}
-
-QByteArray header(qint32 dirOffset, qint32 high = 0)
-{
-    QByteArray h("BMA\0\0\0\0", 7);
-    le32(h, dirOffset);
-    le32(h, high);
-    return h;
-}
-
-QByteArray record(const QByteArray &name, qint32 size, qint32 offset, quint8 flag = 0)
-{
-    QByteArray r;
-    r.append(char(name.size()));
-    r.append(name);
-    le32(r, size);
-    le32(r, offset);
-    r.append(char(flag));
-    return r;
-}
+using test::header;
+using test::le32;
+using test::record;
 
 // A well-formed archive: "hello" at 15 as a.txt.
 QByteArray smallArchive()
