@@ -3,6 +3,7 @@
 
 #include "testMovie.h"
 
+#include "flash/render/renderTree.h"
 #include "flash/widget/flashPlayer.h"
 
 #include <QDir>
