@@ -4,6 +4,7 @@
 #include "testMovie.h"
 
 #include "common/testFiles.h"
+#include "flash/render/renderTree.h"
 #include "flash/widget/flashPlayer.h"
 
 #include <QDir>
