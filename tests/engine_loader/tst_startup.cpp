@@ -3,6 +3,7 @@
 
 #include "app/startup.h"
 #include "app/uMain.h"
+#include "common/testFiles.h"
 #include "archive/gPack.h"
 #include "archive/gPackUtils.h"
 #include "archive/packWriter.h"
@@ -28,6 +29,20 @@ private slots:
         QCOMPARE(courseDirFromArguments({"vedaris", "stray"}), QStringLiteral("/from/env"));
         qunsetenv("VEDARIS_COURSE");
         QCOMPARE(courseDirFromArguments({"vedaris"}), QString());
+    }
+
+    void installedProgramFindsItsDemoCourse()
+    {
+        QTemporaryDir prefix;
+        const QString bin = prefix.filePath("bin");
+        QVERIFY(QDir().mkpath(bin));
+        QCOMPARE(installedCourseDir(bin), QString()); // nothing installed: the executable's folder
+        const QString demo = prefix.filePath("share/vedaris/demo");
+        QVERIFY(test::writeFile(demo + "/interface.dat", QByteArray()));
+        QCOMPARE(installedCourseDir(bin), demo);
+        // A course beside the executable wins.
+        QVERIFY(test::writeFile(bin + "/interface.dat", QByteArray()));
+        QCOMPARE(installedCourseDir(bin), QString());
     }
 
     void mainWindowLoadsFromTheArchiveAndCleansUp()
