@@ -143,7 +143,7 @@ bool openForReading(const QString &archive)
         err(QStringLiteral("vedaris-pack: ") + m);
     if (messages.isEmpty())
         err(QFileInfo(archive).isFile()
-                ? QStringLiteral("vedaris-pack: not a readable archive: %1").arg(archive)
+                ? QStringLiteral("vedaris-pack: not a readable archive: %1 (%2)").arg(archive, archiveErrorString())
                 : QStringLiteral("vedaris-pack: no such file: %1").arg(archive));
     return false;
 }
