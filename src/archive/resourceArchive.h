@@ -10,6 +10,9 @@
 // (1 byte), name (Windows-1251), size (int32), offset (int32), flag (1 byte,
 // 1 = every byte XOR-ed with VEDARIS_ARCHIVE_KEY).
 
+#include "archive/archiveEntry.h"
+#include "archive/nameIndex.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -19,18 +22,6 @@
 class QIODevice;
 
 namespace vedaris {
-
-/// The one-byte key of scrambled entries, shared with vedaris-pack.
-inline constexpr quint8 ArchiveKey = static_cast<quint8>(VEDARIS_ARCHIVE_KEY);
-
-/// One directory record, in file order.
-struct TData {
-    quint8 nameLength = 0; ///< length of the stored name in bytes
-    QString name;          ///< as stored (decoded from Windows-1251), not lower-cased
-    qint32 offset = 0;
-    qint32 size = 0;
-    quint8 flag = 0;       ///< 1: scrambled
-};
 
 class ResourceArchive {
 public:
@@ -84,7 +75,6 @@ public:
     QString damage(int index) const;
 
 private:
-    class NameIndex;
     bool fail(Error error, const QString &text);
     bool readDirectory(QList<TData> &parsed);
 
@@ -95,7 +85,7 @@ private:
     Error m_error = Error::None;
     QString m_errorString;
     QList<TData> m_entries;
-    std::unique_ptr<NameIndex> m_index;
+    NameIndex m_index;
 };
 
 /// XOR of every byte of \a data with the archive key, in place (the operation
