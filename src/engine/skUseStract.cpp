@@ -80,6 +80,13 @@ void TSkStract::makeTempScript()
 
 void TSkStract::LoadStruct()
 {
+    // The frame was suspended when the engine was made; whichever way the
+    // load ends (a conversion error, an empty script) the window must paint
+    // what was built.
+    struct ResumeFrame {
+        TSkForm *form;
+        ~ResumeFrame() { form->SkinForm->Resume(); }
+    } resume{Form};
     makeTempScript();
     // The five program cursors (140-144) are resolved by number where a
     // control's cursor is set; nothing needs registering here.
@@ -106,7 +113,6 @@ void TSkStract::LoadStruct()
         bar->setValue(bar->maximum());
     if (SavePos)
         RestorePosition(*this);
-    Form->SkinForm->Resume();
     Form->OnSizeChanged = [this](int, int) { relayoutHook(); };
     Form->SkinForm->OnResize = [this] { captureHook(); };
     m_loadCompleted = true;
