@@ -11,7 +11,9 @@
 #include "engine/skUseStract.h"
 #include "platform/recordingPlatform.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QFile>
 #include <QTemporaryDir>
@@ -58,6 +60,15 @@ private slots:
         QVERIFY(!QFile::exists(temp));
         QCOMPARE(platform->messages(), QStringList{"started*"});
         CloseArchive();
+    }
+
+    void qtSpeaksRussian()
+    {
+        QVERIFY(installTranslations()); // qt6-translations-l10n
+        QDialogButtonBox box(QDialogButtonBox::Yes | QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        QCOMPARE(box.button(QDialogButtonBox::Yes)->text(), QStringLiteral("&Да"));
+        QCOMPARE(box.button(QDialogButtonBox::Ok)->text(), QStringLiteral("ОК"));
+        QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Отмена"));
     }
 
     void mainWindowOpensWhateverItsScript_data()
