@@ -12,6 +12,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ведарис"));
+    vedaris::installTranslations();
     vedaris::installProgramIcon();
     vedaris::Platform::install(new vedaris::DesktopPlatform());
     vedaris::enterCourse(vedaris::courseDirFromArguments(QApplication::arguments()));

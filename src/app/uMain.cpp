@@ -12,6 +12,7 @@ TfrmMain::TfrmMain(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Ведарис"));
+    useDesignLook();
 }
 
 TfrmMain::~TfrmMain() = default;
