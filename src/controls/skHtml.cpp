@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 namespace vedaris {
@@ -174,6 +176,27 @@ QString TSkHtml::ShowPicture(const QString &baseFile, const QString &picture)
     const QString full = ResolvePath(picture, fileDirectory(baseFile));
     LoadLines({QStringLiteral("<img src=\"") + full.toHtmlEscaped() + QStringLiteral("\">")});
     return full;
+}
+
+std::optional<QPoint> TSkHtml::linkPosition(const QString &target)
+{
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (!f.charFormat().isAnchor() || f.charFormat().anchorHref() != target)
+                continue;
+            QTextCursor c(document());
+            c.setPosition(f.position() + f.length() / 2);
+            QRect r = cursorRect(c);
+            if (!viewport()->rect().contains(r.center())) {
+                verticalScrollBar()->setValue(verticalScrollBar()->value() + r.top() - viewport()->height() / 3);
+                horizontalScrollBar()->setValue(horizontalScrollBar()->value() + r.left() - viewport()->width() / 3);
+                r = cursorRect(c);
+            }
+            return r.center();
+        }
+    }
+    return std::nullopt;
 }
 
 void TSkHtml::mousePressEvent(QMouseEvent *event)
