@@ -117,7 +117,7 @@ void THtmlEx::showHtml(const QString &html, const QString &baseDir)
     m_missing.clear();
     // Resources of the previous page must not answer for names of this one.
     document()->clear();
-    setHtml(boundNesting(html));
+    setHtml(completeStyleSheetLinks(boundNesting(html)));
 }
 
 void THtmlEx::LoadPage(const QString &name)

@@ -89,7 +89,13 @@ QString runStep(TSkStract &engine, RecordingPlatform &platform, const InspectSte
 {
     const QString &a0 = step.args.value(0);
     if (step.kind == QLatin1String("do")) {
-        engine.RunAction(a0);
+        // As the application's default handler would: a page found nowhere
+        // ends the command string with a message, not the inspector.
+        try {
+            engine.RunAction(a0);
+        } catch (const std::exception &e) {
+            reportException(e);
+        }
     } else if (step.kind == QLatin1String("answer")) {
         platform.fileAnswers.enqueue(a0);
     } else if (step.kind == QLatin1String("wait")) {
