@@ -5,6 +5,7 @@
 #include "engine/commands/commandTable.h"
 
 #include "controls/skHtml.h"
+#include "engine/htmlWindowHooks.h"
 #include "engine/lookups.h"
 #include "script/values.h"
 
@@ -48,14 +49,16 @@ void cmdHtmlLoad(CommandContext &ctx)
 
 void cmdHtmlPrint(CommandContext &ctx)
 {
-    if (TSkHtml *view = GetHtml(ctx.engine, ctx.arg0))
-        Q_UNUSED(view); // the print dialog for the view's document
+    TSkHtml *view = GetHtml(ctx.engine, ctx.arg0);
+    if (view && htmlWindowHooks().PrintHtml)
+        htmlWindowHooks().PrintHtml(view);
 }
 
 void cmdHtmlPreview(CommandContext &ctx)
 {
-    if (TSkHtml *view = GetHtml(ctx.engine, ctx.arg0))
-        Q_UNUSED(view); // the print preview, owned by this window
+    TSkHtml *view = GetHtml(ctx.engine, ctx.arg0);
+    if (view && htmlWindowHooks().PreviewHtml)
+        htmlWindowHooks().PreviewHtml(ctx.engine.Form, view);
 }
 
 void cmdHtmlGoTop(CommandContext &ctx)
