@@ -1,17 +1,18 @@
 #include "html/htmlWindows.h"
 
 #include "controls/skForm.h"
+#include "controls/htmlEx.h"
+#include "controls/pictureHook.h"
 #include "controls/skHtml.h"
 #include "engine/htmlWindowHooks.h"
 #include "html/pageStore.h"
 #include "html/previewForm.h"
 #include "html/printStatus.h"
-#include "html/printViewer.h"
+#include "html/viewPic.h"
 #include "platform/platform.h"
 
 #include <QApplication>
 #include <QPrinter>
-#include <QTextBrowser>
 
 namespace vedaris {
 
@@ -21,27 +22,14 @@ HtmlWindowEvents &htmlWindowEvents()
     return events;
 }
 
-namespace {
-void SetWaitCursor(bool on)
-{
-    if (on) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        return;
-    }
-    Platform::instance().processEvents();
-    if (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
-}
-} // namespace
-
-void PrintHtml(QTextBrowser *viewer)
+void PrintHtmlDocument(THtmlEx *viewer)
 {
     if (!viewer)
         return;
     TPageStore store;
     QPrinter &printer = store.printer();
     SetWaitCursor(true);
-    store.Render(*viewer->document(), printScaleOf(viewer), {}, {});
+    store.Render(*viewer->document(), viewer->PrintScale(), {}, {});
     SetWaitCursor(false);
     printer.setPrintRange(QPrinter::AllPages);
     printer.setFromTo(1, std::max(1, store.PageCount()));
@@ -51,7 +39,7 @@ void PrintHtml(QTextBrowser *viewer)
     const int last = printer.printRange() == QPrinter::PageRange ? printer.toPage() : 9999;
     SetWaitCursor(true);
     if (store.Stale())
-        store.Render(*viewer->document(), printScaleOf(viewer), {}, {});
+        store.Render(*viewer->document(), viewer->PrintScale(), {}, {});
     const TPageStore::Result result = store.Print(first, last, {});
     SetWaitCursor(false);
     if (result == TPageStore::Result::Failed)
@@ -62,7 +50,10 @@ void installHtmlWindows()
 {
     HtmlWindowHooks &hooks = htmlWindowHooks();
     hooks.PreviewHtml = [](TSkForm *owner, TSkHtml *view) { PreviewHtml(owner, view); };
-    hooks.PrintHtml = [](TSkHtml *view) { PrintHtml(view); };
+    hooks.PrintHtml = [](TSkHtml *view) { PrintHtmlDocument(view); };
+    setShowPictureHook([](QWidget *, const QString &picture, const QString &baseFile) {
+        ShowPictureWindow(baseFile, picture);
+    });
 }
 
 } // namespace vedaris

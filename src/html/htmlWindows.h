@@ -6,10 +6,10 @@
 
 #include <QObject>
 
-class QTextBrowser;
 
 namespace vedaris {
 
+class THtmlEx;
 class TSkForm;
 
 class HtmlWindowEvents : public QObject {
@@ -21,10 +21,10 @@ signals:
 
 HtmlWindowEvents &htmlWindowEvents();
 
-/// The print dialog for \a viewer's document: its page range offered from 1
+/// PrintHtml through the page store: the print dialog for \a viewer's document: its page range offered from 1
 /// to the number of printed pages (counted under the wait cursor); the
 /// choice of all pages prints pages 1 to 9999.
-void PrintHtml(QTextBrowser *viewer);
+void PrintHtmlDocument(THtmlEx *viewer);
 
 /// Installs the preview, the print dialog and the picture window behind the
 /// entry points the engine and the HTML view call.

@@ -1,6 +1,7 @@
 #include "html/previewForm.h"
 
 #include "archive/uUtils.h"
+#include "controls/htmlEx.h"
 #include "controls/skComboBox.h"
 #include "controls/skLabel.h"
 #include "controls/skScrollBox.h"
@@ -15,7 +16,6 @@
 #include "html/goPage.h"
 #include "html/htmlWindows.h"
 #include "html/printStatus.h"
-#include "html/printViewer.h"
 #include "platform/platform.h"
 #include "script/skCommand.h"
 #include "script/values.h"
@@ -28,7 +28,6 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QScrollBar>
-#include <QTextBrowser>
 
 #include <cmath>
 
@@ -119,7 +118,7 @@ void DrawPageNumber(QPainter &painter, int number, int width, double printScale)
     painter.drawText(QPoint(x, y + painter.fontMetrics().ascent()), text);
 }
 
-TfrmPreviewForm::TfrmPreviewForm(QWidget *owner, bool &cancelled, QTextBrowser *viewer)
+TfrmPreviewForm::TfrmPreviewForm(QWidget *owner, bool &cancelled, THtmlEx *viewer)
     : TSkForm(owner, QSize(783, 540)), Viewer(viewer), PageStore(std::make_unique<TPageStore>())
 {
     setObjectName(QStringLiteral("frmPreviewForm"));
@@ -540,14 +539,14 @@ void TfrmPreviewForm::PageMouseDown(Qt::MouseButton button, Qt::MouseButtons hel
 
 void TfrmPreviewForm::ChangePrintScale(Qt::MouseButton button)
 {
-    const double scale = printScaleOf(Viewer);
+    const double scale = Viewer ? Viewer->PrintScale() : 1.0;
     double next = scale;
     if (button == Qt::RightButton && 100 / scale > 50)
         next = scale * 1.25;
     else if (button == Qt::LeftButton && 100 / scale < 150)
         next = scale / 1.25;
     if (next != scale && Viewer) {
-        setPrintScaleOf(Viewer, next);
+        Viewer->SetPrintScale(next);
         RenderPages();
         if (PageBox1)
             PageBox1->update();
@@ -560,7 +559,7 @@ void TfrmPreviewForm::ChangePrintScale(Qt::MouseButton button)
 void TfrmPreviewForm::UpdatePrintZoomLabel()
 {
     if (m_labelZoomPrint)
-        m_labelZoomPrint->SetCaption(formatTemplate(PrintZoomTemplate, {100 / printScaleOf(Viewer)}) +
+        m_labelZoomPrint->SetCaption(formatTemplate(PrintZoomTemplate, {100 / (Viewer ? Viewer->PrintScale() : 1.0)}) +
                                      QLatin1Char('%'));
 }
 
@@ -660,7 +659,7 @@ QJsonObject TfrmPreviewForm::describePreview() const
         {"pages", PageCount()},
         {"page", PageIndex},
         {"zoom", Zoom},
-        {"print_scale", printScaleOf(Viewer)},
+        {"print_scale", Viewer ? Viewer->PrintScale() : 1.0},
         {"orientation", PageStore->Orientation() == QPageLayout::Landscape ? "landscape" : "portrait"},
         {"page_numbers", PageNumbers},
         {"two_pages", isDown(QStringLiteral("two_page"))},
@@ -670,7 +669,7 @@ QJsonObject TfrmPreviewForm::describePreview() const
     };
 }
 
-void PreviewHtml(QWidget *owner, QTextBrowser *viewer)
+void PreviewHtml(QWidget *owner, THtmlEx *viewer)
 {
     if (!viewer || PrinterMissing(QStringLiteral("Принтер не найден.")))
         return;

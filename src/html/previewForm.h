@@ -16,10 +16,10 @@
 
 #include <memory>
 
-class QTextBrowser;
 
 namespace vedaris {
 
+class THtmlEx;
 class TSkStract;
 class TSkScrollBox;
 class TSkSpeedButton;
@@ -33,7 +33,7 @@ public:
     /// Builds the window for \a viewer's document and lays the pages out
     /// under the print-status dialog; \a cancelled tells whether the user
     /// cancelled that first layout (the preview is then not shown).
-    TfrmPreviewForm(QWidget *owner, bool &cancelled, QTextBrowser *viewer);
+    TfrmPreviewForm(QWidget *owner, bool &cancelled, THtmlEx *viewer);
     ~TfrmPreviewForm() override;
 
     /// The engine's host hook: the preview's own commands.
@@ -58,7 +58,7 @@ public:
     QString PrintZoomTemplate;
     bool PrintZoomMode = false;
     bool PageNumbers = false;
-    QPointer<QTextBrowser> Viewer;
+    QPointer<THtmlEx> Viewer;
     std::unique_ptr<TPageStore> PageStore;
     int DragX = 0;
     int DragY = 0;
@@ -115,7 +115,7 @@ private:
 /// The print preview of \a viewer's document, owned by \a owner: nothing but
 /// "Принтер не найден." when no printer is configured; otherwise the preview
 /// runs modally unless its first layout was cancelled.
-void PreviewHtml(QWidget *owner, QTextBrowser *viewer);
+void PreviewHtml(QWidget *owner, THtmlEx *viewer);
 
 /// Renders a page-number header: the page number at the top right of the
 /// printable area, in 8-point Arial.

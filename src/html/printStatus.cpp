@@ -1,16 +1,15 @@
 #include "html/printStatus.h"
 
+#include "controls/htmlEx.h"
 #include "controls/skButton.h"
 #include "controls/skLabel.h"
 #include "controls/skinFrame.h"
 #include "engine/formState.h"
 #include "html/designedForm.h"
-#include "html/printViewer.h"
 #include "platform/platform.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QTextBrowser>
 
 namespace vedaris {
 
@@ -62,7 +61,7 @@ TPrnStatusForm::TPrnStatusForm(QWidget *parent, const QFont &statusFont) : TSkFo
 
 TPrnStatusForm::~TPrnStatusForm() = default;
 
-bool TPrnStatusForm::RenderPages(QTextBrowser *viewer, TPageStore &store, const TPageStore::Header &header)
+bool TPrnStatusForm::RenderPages(THtmlEx *viewer, TPageStore &store, const TPageStore::Header &header)
 {
     m_viewer = viewer;
     m_store = &store;
@@ -70,7 +69,7 @@ bool TPrnStatusForm::RenderPages(QTextBrowser *viewer, TPageStore &store, const 
     return run(Job::Render);
 }
 
-bool TPrnStatusForm::PrintPages(QTextBrowser *viewer, TPageStore &store, int first, int last,
+bool TPrnStatusForm::PrintPages(THtmlEx *viewer, TPageStore &store, int first, int last,
                                 const TPageStore::Header &header)
 {
     m_viewer = viewer;
@@ -104,7 +103,7 @@ void TPrnStatusForm::customEvent(QEvent *event)
     m_running = true;
     const auto progress = [this](int page, bool &stop) { PageReport(page, stop); };
     if (m_store && m_viewer) {
-        const double scale = printScaleOf(m_viewer);
+        const double scale = m_viewer->PrintScale();
         const QTextDocument &document = *m_viewer->document();
         if (event->type() == kRenderEvent) {
             m_result = m_store->Render(document, scale, m_header, progress);

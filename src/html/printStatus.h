@@ -10,10 +10,10 @@
 
 #include <QPointer>
 
-class QTextBrowser;
 
 namespace vedaris {
 
+class THtmlEx;
 class TSkButton;
 class TSkLabel;
 
@@ -26,11 +26,11 @@ public:
 
     /// Lays \a viewer's document out into \a store at the viewer's print
     /// scale while the dialog is shown; true when the user cancelled.
-    bool RenderPages(QTextBrowser *viewer, TPageStore &store, const TPageStore::Header &header = {});
+    bool RenderPages(THtmlEx *viewer, TPageStore &store, const TPageStore::Header &header = {});
     /// Prints pages \a first to \a last of \a store (laid out again first
     /// when the printer's page changed in the print dialog); true when the
     /// user cancelled. A printer that fails is reported.
-    bool PrintPages(QTextBrowser *viewer, TPageStore &store, int first, int last,
+    bool PrintPages(THtmlEx *viewer, TPageStore &store, int first, int last,
                     const TPageStore::Header &header = {});
 
     void CancelButtonClick() { Cancelled = true; }
@@ -53,7 +53,7 @@ private:
     bool run(Job job);
     void PageReport(int page, bool &stop);
 
-    QPointer<QTextBrowser> m_viewer;
+    QPointer<THtmlEx> m_viewer;
     TPageStore *m_store = nullptr;
     TPageStore::Header m_header;
     int m_first = 1;

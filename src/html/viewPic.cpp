@@ -11,7 +11,6 @@
 #include "html/designedForm.h"
 #include "html/htmlWindows.h"
 #include "html/previewForm.h"
-#include "html/showPicture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,6 +18,8 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QWindow>
 
 namespace vedaris {
@@ -94,7 +95,11 @@ TfrmViewPic::TfrmViewPic(QWidget *parent) : TSkForm(parent, QSize(242, 188))
 
     View = new TSkHtml(client);
     View->setObjectName(QStringLiteral("View"));
-    preparePictureView(View);
+    View->SetDragScroll(true);
+    View->setFrameShape(QFrame::NoFrame);
+    QPalette pal = View->palette();
+    pal.setColor(QPalette::Base, pal.color(QPalette::Window));
+    View->setPalette(pal);
     layout->addWidget(View, 1);
 
     // Ctrl+P prints without a visible menu.
@@ -114,15 +119,40 @@ TfrmViewPic::TfrmViewPic(QWidget *parent) : TSkForm(parent, QSize(242, 188))
 
 TfrmViewPic::~TfrmViewPic() = default;
 
-QTextBrowser *TfrmViewPic::viewer() const
+THtmlEx *TfrmViewPic::viewer() const
 {
-    return pictureViewer(View);
+    return View;
 }
+
+namespace {
+// The size of the first picture in \a document (laid out first, so that the
+// view has asked for it); empty when it did not decode.
+QSize pictureSizeIn(QTextDocument *document)
+{
+    document->size();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat())
+                continue;
+            const QVariant v = document->resource(QTextDocument::ImageResource,
+                                                  QUrl(format.toImageFormat().name()));
+            if (v.canConvert<QImage>())
+                return v.value<QImage>().size();
+            if (v.canConvert<QPixmap>())
+                return v.value<QPixmap>().size();
+            return QSize();
+        }
+    }
+    return QSize();
+}
+} // namespace
 
 void TfrmViewPic::ShowPictureFile(const QString &base, const QString &picture)
 {
     const QString from = base.isEmpty() ? AppDir() : base;
-    m_file = showPictureIn(View, from, picture, &m_pictureSize);
+    m_file = View->ShowPicture(from, picture);
+    m_pictureSize = pictureSizeIn(View->document());
 
     const QString captionFile = captionFileOf(m_file);
     if (PackFileExists(captionFile)) {
@@ -132,7 +162,7 @@ void TfrmViewPic::ShowPictureFile(const QString &base, const QString &picture)
     }
 
     SkinForm->syncGeometry();
-    const QSize doc = pictureDocumentSize(View);
+    const QSize doc = View->document()->size().toSize();
     const QSize viewClient = View->viewport()->size();
     const int w = doc.width() + (width() - viewClient.width()) + 1;
     const int h = doc.height() + (height() - viewClient.height()) + 1;

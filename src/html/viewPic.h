@@ -12,10 +12,10 @@
 #include <QTimer>
 
 class QAction;
-class QTextBrowser;
 
 namespace vedaris {
 
+class THtmlEx;
 class TSkButton;
 class TSkHtml;
 class TSkPanel;
@@ -64,7 +64,7 @@ private:
     void setStayOnTop(bool on);
     void setFullScreenLook(bool full);
     /// The viewer component of the picture view (what printing lays out).
-    QTextBrowser *viewer() const;
+    THtmlEx *viewer() const;
 
     QString m_file;
     QSize m_pictureSize;
