@@ -1,5 +1,4 @@
-// grid_print: printing arrives with the grid's own data model; the handler
-// below is where it plugs in.
+// grid_print: the grid's cells as HTML tables in the print preview.
 
 #include "engine/commands/commandTable.h"
 
@@ -13,7 +12,7 @@ namespace {
 void cmdGridPrint(CommandContext &ctx)
 {
     if (TSkGrid *grid = GetGrid(ctx.engine, ctx.arg0))
-        Q_UNUSED(grid);
+        grid->PrintGrid();
 }
 
 } // namespace

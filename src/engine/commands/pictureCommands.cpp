@@ -1,6 +1,5 @@
-// Commands on zoomable pictures. Showing and hiding is the widget's own;
-// loading, saving, printing and the wallpaper arrive with the picture
-// control, and each handler below is where they plug in.
+// Commands on zoomable pictures: loading, showing and hiding, saving,
+// printing and the wallpaper.
 
 #include "engine/commands/commandTable.h"
 
@@ -15,19 +14,19 @@ namespace {
 void cmdImgLoad(CommandContext &ctx)
 {
     if (TSkImage *image = GetImage(ctx.engine, ctx.arg0))
-        Q_UNUSED(image); // loads the picture file arg1
+        image->LoadImage(ctx.arg1);
 }
 
 void cmdImgSaveAs(CommandContext &ctx)
 {
     if (TSkImage *image = GetImage(ctx.engine, ctx.arg0))
-        Q_UNUSED(image); // JPEG through a save dialog
+        image->SaveAsJpeg();
 }
 
 void cmdImgWallpaper(CommandContext &ctx)
 {
     if (TSkImage *image = GetImage(ctx.engine, ctx.arg0))
-        Q_UNUSED(image);
+        image->SetAsWallpaper();
 }
 
 void cmdImgVisible(CommandContext &ctx)
@@ -39,7 +38,7 @@ void cmdImgVisible(CommandContext &ctx)
 void cmdImgPrint(CommandContext &ctx)
 {
     if (TSkImage *image = GetImage(ctx.engine, ctx.arg0))
-        Q_UNUSED(image); // through the print preview
+        image->PrintImage();
 }
 
 } // namespace
