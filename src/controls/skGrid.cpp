@@ -51,6 +51,8 @@ TSkGrid::TSkGrid(QWidget *parent) : QTableWidget(5, 5, parent)
     verticalHeader()->hide();
     // Rows and columns can be sized; cells are neither edited nor selected.
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setMinimumSectionSize(0);
+    verticalHeader()->setMinimumSectionSize(0);
     verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::NoSelection);

@@ -90,7 +90,8 @@ void TSkImage::LoadImage(const QString &name)
     m_picture = decoded;
     if (!refit())
         update();
-    centreInParent();
+    if (m_fit)
+        centreInParent();
 }
 
 bool TSkImage::refit()

@@ -88,11 +88,15 @@ TListImg::TListImg(QWidget *parent) : QWidget(parent)
     m_view->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    connect(m_view, &QTextBrowser::anchorClicked, this, [this](const QUrl &url) {
-        linkClicked(url.toString(QUrl::PrettyDecoded | QUrl::PreferLocalFile));
-    });
+    // Links are the picture names as written in the page; a URL escapes the
+    // backslashes and letters outside ASCII that course names hold.
+    const auto linkText = [](const QUrl &url) {
+        return QUrl::fromPercentEncoding(url.toString(QUrl::FullyEncoded).toLatin1());
+    };
+    connect(m_view, &QTextBrowser::anchorClicked, this,
+            [this, linkText](const QUrl &url) { linkClicked(linkText(url)); });
     connect(m_view, qOverload<const QUrl &>(&QTextBrowser::highlighted), this,
-            [this](const QUrl &url) { hovered(url.toString(QUrl::PrettyDecoded | QUrl::PreferLocalFile)); });
+            [this, linkText](const QUrl &url) { hovered(linkText(url)); });
     m_view->installEventFilter(this);
     m_view->viewport()->installEventFilter(this);
 }
