@@ -3,6 +3,7 @@
 #include "app/startup.h"
 #include "app/uMain.h"
 #include "engine/formState.h"
+#include "html/htmlWindows.h"
 #include "platform/desktop/desktopPlatform.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Ведарис"));
     vedaris::installProgramIcon();
     vedaris::Platform::install(new vedaris::DesktopPlatform());
+    vedaris::installHtmlWindows();
     vedaris::enterCourse(vedaris::courseDirFromArguments(QApplication::arguments()));
     vedaris::checkScreen(QApplication::primaryScreen());
 

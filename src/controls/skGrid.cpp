@@ -1,13 +1,12 @@
 #include "controls/skGrid.h"
 
-#include "controls/printPreviewHook.h"
+#include "controls/skHtml.h"
 #include "controls/uGridHtml.h"
 
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QPainter>
 #include <QStyledItemDelegate>
-#include <QTextBrowser>
 
 namespace vedaris {
 
@@ -184,14 +183,15 @@ QStringList TSkGrid::PrintHtml() const
     return gridPrintDocument(cells, columnCount(), style);
 }
 
-void TSkGrid::PrintGrid()
+void TSkGrid::PrintGrid(const std::function<void(TSkHtml *view)> &preview)
 {
-    QTextBrowser view(parentWidget());
+    TSkHtml view(parentWidget());
     view.hide();
     // The printout's default font is the cell font.
     view.document()->setDefaultFont(m_cellFont.font);
-    view.setHtml(PrintHtml().join(QLatin1Char('\n')) + QLatin1Char('\n'));
-    OpenPrintPreview(&view, parentWidget());
+    view.LoadLines(PrintHtml());
+    if (preview)
+        preview(&view);
 }
 
 } // namespace vedaris

@@ -12,9 +12,12 @@
 #include <QColor>
 #include <QTableWidget>
 
+#include <functional>
 #include <optional>
 
 namespace vedaris {
+
+class TSkHtml;
 
 class TSkGrid : public QTableWidget, public SkControl {
     Q_OBJECT
@@ -50,8 +53,9 @@ public:
 
     /// The printout as HTML lines (the document PrintGrid previews).
     QStringList PrintHtml() const;
-    /// Shows the cells as HTML tables in the print preview.
-    void PrintGrid();
+    /// Shows the cells as HTML tables in a hidden HTML view and hands that
+    /// to \a preview (which opens the print preview for it).
+    void PrintGrid(const std::function<void(TSkHtml *view)> &preview);
 
     /// What DrawCell fills a cell with and writes it in.
     struct CellLook {

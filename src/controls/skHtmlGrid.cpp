@@ -40,32 +40,12 @@ void TskHtmlGrid::Rebuild()
     const QStringList &lines = m_table.Build();
     if (m_centred) {
         const QString text = lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
-        showHtml(QStringLiteral("<table width=\"100%\" height=\"100%\" border=\"0\"><tr><td><div align=\"center\">\n")
-             + text + QStringLiteral("\n</div></td></tr></table>"));
+        m_html = text;
+        ShowCentered(text, QStringLiteral("center"));
     } else {
-        showHtml(lines.join(QLatin1Char('\n')));
+        m_html = lines.join(QLatin1Char('\n'));
+        LoadLines(lines);
     }
-}
-
-void TskHtmlGrid::showHtml(const QString &html)
-{
-    m_html = html;
-    setHtml(html);
-}
-
-void TskHtmlGrid::SetFontName(const QString &name)
-{
-    QFont f = document()->defaultFont();
-    f.setFamily(name);
-    document()->setDefaultFont(f);
-}
-
-void TskHtmlGrid::SetFontSize(int points)
-{
-    QFont f = document()->defaultFont();
-    if (points > 0)
-        f.setPointSize(qMin(points, 1000));
-    document()->setDefaultFont(f);
 }
 
 } // namespace vedaris

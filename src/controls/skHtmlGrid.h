@@ -24,18 +24,13 @@ public:
     void LoadGrid(const QByteArray &bytes);
     /// Regenerates the page from the table (only while rebuilding is on).
     void Rebuild();
-    /// The view's default font face and size.
-    void SetFontName(const QString &name);
-    void SetFontSize(int points);
 
     TGridHtml &Table() { return m_table; }
     const TGridHtml &Table() const { return m_table; }
-    /// The HTML shown now.
+    /// The table's HTML as last generated.
     QString Html() const { return m_html; }
 
 private:
-    void showHtml(const QString &html);
-
     bool m_rebuild = true;
     bool m_centred = false;
     TGridHtml m_table;

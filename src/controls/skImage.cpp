@@ -4,7 +4,7 @@
 #include "archive/gPackUtils.h"
 #include "archive/uUtils.h"
 #include "controls/StretchPicture.h"
-#include "controls/printPreviewHook.h"
+#include "controls/skHtml.h"
 #include "platform/platform.h"
 
 #include <QContextMenuEvent>
@@ -12,9 +12,6 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPainter>
-#include <QTextBrowser>
-#include <QTextDocument>
-#include <QUrl>
 
 namespace vedaris {
 
@@ -215,17 +212,16 @@ void TSkImage::SetAsWallpaper()
     SetWallpaper(path, false);
 }
 
-void TSkImage::PrintImage()
+void TSkImage::PrintImage(const PrintPreview &preview)
 {
-    const QImage picture = filePicture();
-    // A hidden view that shows the picture alone; the document carries the
-    // decoded picture, so the preview does not read the file once more.
-    QTextBrowser view(parentWidget());
+    // Fails like the other file operations when the file does not decode.
+    filePicture();
+    TSkHtml view(parentWidget());
     view.hide();
-    const QUrl url(QStringLiteral("vedaris-image:picture"));
-    view.document()->addResource(QTextDocument::ImageResource, url, picture);
-    view.setHtml(QStringLiteral("<img src=\"%1\">").arg(url.toString()));
-    OpenPrintPreview(&view, parentWidget());
+    // A relative file name resolves against the application directory.
+    view.ShowPicture(AppPath(QStringLiteral("vedaris")), m_fileName);
+    if (preview)
+        preview(&view);
 }
 
 void TSkImage::mousePressEvent(QMouseEvent *event)

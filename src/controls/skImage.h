@@ -14,9 +14,18 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QMenu;
 
 namespace vedaris {
+
+class TSkHtml;
+
+/// Opens the print preview for a prepared view and returns when it closes.
+/// The preview stands above the controls, so whoever asks for printing
+/// passes it in.
+using PrintPreview = std::function<void(TSkHtml *view)>;
 
 class TSkImage : public QWidget, public SkControl {
     Q_OBJECT
@@ -43,8 +52,8 @@ public:
     void SaveAsJpeg();
     /// Makes the file's picture the desktop wallpaper, untiled.
     void SetAsWallpaper();
-    /// Shows the picture in the print preview.
-    void PrintImage();
+    /// Shows the picture alone in a hidden HTML view and hands that to \a preview.
+    void PrintImage(const PrintPreview &preview);
 
     /// Scale bounds as factors; 0 is no bound.
     void SetMinScale(double scale) { m_minScale = scale; }

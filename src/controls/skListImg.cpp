@@ -4,7 +4,7 @@
 #include "archive/gPackUtils.h"
 #include "controls/skButton.h"
 #include "controls/skHtml.h"
-#include "controls/uGridHtml.h"
+#include "controls/htmlPrint.h"
 
 #include <QJsonArray>
 #include <QKeyEvent>
@@ -85,18 +85,16 @@ TListImg::TListImg(QWidget *parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     m_view = new TSkHtml(this);
     layout->addWidget(m_view);
+    // Picture links become commands of the view ("$next" and "$prev" too),
+    // which the strip turns into its own.
+    m_view->ViewPicture = false;
+    connect(m_view, &TSkHtml::command, this, &TListImg::StripCommand);
     m_view->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Links are the picture names as written in the page; a URL escapes the
-    // backslashes and letters outside ASCII that course names hold.
-    const auto linkText = [](const QUrl &url) {
-        return QUrl::fromPercentEncoding(url.toString(QUrl::FullyEncoded).toLatin1());
-    };
-    connect(m_view, &QTextBrowser::anchorClicked, this,
-            [this, linkText](const QUrl &url) { linkClicked(linkText(url)); });
-    connect(m_view, qOverload<const QUrl &>(&QTextBrowser::highlighted), this,
-            [this, linkText](const QUrl &url) { hovered(linkText(url)); });
+    m_view->SetHorzBarOn(true);
+    m_view->SetVertBarOn(false);
+    connect(m_view, qOverload<const QUrl &>(&QTextBrowser::highlighted), this, [this](const QUrl &url) {
+        hovered(QUrl::fromPercentEncoding(url.toString(QUrl::FullyEncoded).toUtf8()));
+    });
     m_view->installEventFilter(this);
     m_view->viewport()->installEventFilter(this);
 }
@@ -138,7 +136,7 @@ void TListImg::RenderStrip()
                              .arg(m_page.leftMargin).arg(m_page.topMargin).arg(m_page.rightMargin));
     AddHtmlFooter(lines);
     m_html = lines.join(QLatin1Char('\n'));
-    m_view->setHtml(m_html);
+    m_view->LoadText(m_html);
 }
 
 int TListImg::FindItem(const QString &name) const
@@ -164,10 +162,10 @@ void TListImg::SelectName(const QString &name)
         return;
     m_page.current = name;
     m_page.currentIndex = j;
-    const int pos = m_view->horizontalScrollBar()->value();
+    const int pos = m_view->GetHorzPos();
     RenderStrip();
     UpdateButtons();
-    m_view->horizontalScrollBar()->setValue(pos);
+    m_view->SetHorzPos(pos);
 }
 
 void TListImg::SelectIndex(int index)
@@ -206,15 +204,6 @@ void TListImg::StripCommand(const RHelpAction &action)
     m_view->setEnabled(true);
     if (m_view->isVisible())
         m_view->setFocus();
-}
-
-void TListImg::linkClicked(const QString &link)
-{
-    // The strip's own controls link to "$next" and "$prev"; a thumbnail
-    // link is the picture's name.
-    RHelpAction a;
-    a.Action = link.startsWith(QLatin1Char('$')) ? link.mid(1) : link;
-    StripCommand(a);
 }
 
 void TListImg::hovered(const QString &link)
@@ -270,7 +259,7 @@ void TListImg::SetPrevButton(TSkButton *button)
 void TListImg::SetScroll(bool scroll)
 {
     m_scroll = scroll;
-    m_view->setHorizontalScrollBarPolicy(scroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    m_view->SetHorzBarOn(scroll);
 }
 
 void TListImg::SetBackground(const QColor &colour)

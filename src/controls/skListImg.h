@@ -90,7 +90,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void linkClicked(const QString &link);
     void hovered(const QString &link);
     void nextClicked();
     void prevClicked();

@@ -3,22 +3,11 @@
 #include "archive/gPack.h"
 #include "archive/gPackUtils.h"
 #include "archive/textCodec.h"
+#include "controls/htmlPrint.h"
 #include "platform/platform.h"
 #include "script/values.h"
 
 namespace vedaris {
-
-void AddHtmlHeader(QStringList &lines, const QString &bodyAttributes)
-{
-    lines.prepend(QStringLiteral("<body ") + bodyAttributes + QLatin1Char('>'));
-    lines.prepend(QStringLiteral("<head></head>"));
-    lines.prepend(QStringLiteral("<html>"));
-}
-
-void AddHtmlFooter(QStringList &lines)
-{
-    lines << QStringLiteral("</body>") << QStringLiteral("</html>");
-}
 
 void TGridHtml::SetRowCount(int n)
 {

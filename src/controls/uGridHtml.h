@@ -15,12 +15,6 @@ namespace vedaris {
 /// the counts alone would make it allocate without bound.
 constexpr qint64 kMaxGridCells = 1000000;
 
-/// The lines `<html>`, `<head></head>` and `<body ` + \a bodyAttributes +
-/// `>` put in front of \a lines.
-void AddHtmlHeader(QStringList &lines, const QString &bodyAttributes);
-/// The lines `</body>` and `</html>` appended to \a lines.
-void AddHtmlFooter(QStringList &lines);
-
 class TGridHtml {
 public:
     // Settings as the keys set them; colours are copied into the HTML as written.

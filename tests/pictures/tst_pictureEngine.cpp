@@ -3,7 +3,8 @@
 
 #include "../engine_commands/engineFixture.h"
 
-#include "controls/printPreviewHook.h"
+#include "controls/skHtml.h"
+#include "engine/htmlWindowHooks.h"
 #include "controls/skDiagram.h"
 #include "controls/skGif.h"
 #include "controls/skGrid.h"
@@ -47,6 +48,9 @@ private slots:
         writeFile(f.dir, "grid.txt", "2#2\nИмя\n12,5\n\nочень длинная ячейка\n");
         writeFile(f.dir, "bars.txt", "A=50\nB=100\n");
         writeFile(f.dir, "strip.txt", "t1.jpg=p1.jpg;Первая\nt2.jpg=p2.jpg\n");
+        // The strip's own pictures; the view reports GIFs it cannot find.
+        for (const char *gif : {"a.gif", "b.gif"})
+            QImage(8, 8, QImage::Format_RGB32).save(f.dir.filePath(gif), "PNG");
         writeFile(f.dir, "struct_test.txt", QStringLiteral(
             "[main]\ntype=form\nwidth=600\nheight=500\n"
             "[area]\ntype=panel\nleft=0\ntop=0\nwidth=400\nheight=400\n"
@@ -121,9 +125,9 @@ private slots:
         QVERIFY(wall);
 
         QStringList previews;
-        setPrintPreviewHook([&previews](QTextBrowser *view, QWidget *) { previews << view->toHtml(); });
+        htmlWindowHooks().PreviewHtml = [&previews](TSkForm *, TSkHtml *view) { previews << view->toHtml(); };
         f.engine->DoAction({"img_print*photo//grid_print*cells"});
-        setPrintPreviewHook({});
+        htmlWindowHooks().PreviewHtml = {};
         QCOMPARE(previews.size(), 2);
 
         // A picture that does not decode is reported; the commands after it do not run.

@@ -3,7 +3,7 @@
 #include "archive/gPack.h"
 #include "archive/gPackUtils.h"
 #include "controls/StretchPicture.h"
-#include "controls/printPreviewHook.h"
+#include "controls/skHtml.h"
 #include "controls/skGif.h"
 #include "controls/skImage.h"
 #include "gifWriter.h"
@@ -214,16 +214,11 @@ private slots:
         QCOMPARE(m_platform->events.last().text.section('\n', 0, 0), wall);
         QCOMPARE(m_platform->settingsValue("Control Panel/Desktop/TileWallpaper").toString(), QString("0"));
 
-        QSize printed;
-        setPrintPreviewHook([&printed](QTextBrowser *view, QWidget *) {
-            const QString html = view->toHtml();
-            QVERIFY(html.contains("<img"));
-            printed = view->document()->resource(QTextDocument::ImageResource, QUrl("vedaris-image:picture"))
-                          .value<QImage>().size();
-        });
-        image->PrintImage();
-        setPrintPreviewHook({});
-        QCOMPARE(printed, QSize(640, 480));
+        // The preview gets a view that shows the picture alone, by its full name.
+        QString printed;
+        image->PrintImage([&printed](TSkHtml *view) { printed = view->toHtml(); });
+        QVERIFY(printed.contains(AppPath("c.png")));
+        QVERIFY_THROWS_EXCEPTION(PackError, TSkImage().PrintImage({}));
     }
 
     void gifPlaysItsFramesWithSaneDelays()

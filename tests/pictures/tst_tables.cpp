@@ -2,7 +2,7 @@
 // and the picture strip's page.
 
 #include "archive/gPackUtils.h"
-#include "controls/printPreviewHook.h"
+#include "controls/skHtml.h"
 #include "controls/skButton.h"
 #include "controls/skDiagram.h"
 #include "controls/skGrid.h"
@@ -127,7 +127,8 @@ private slots:
         QVERIFY(g.toPlainText().contains("Привет"));
         g.SetCentred(true);
         g.Rebuild();
-        QVERIFY(g.Html().startsWith("<table width=\"100%\" height=\"100%\" border=\"0\"><tr><td><div align=\"center\">"));
+        QVERIFY(g.toHtml().contains("align=\"center\""));
+        QVERIFY(g.toPlainText().contains("Привет"));
     }
 
     void gridPrintoutSplitsColumnsIntoTables_data()
@@ -195,9 +196,7 @@ private slots:
         QCOMPARE(grid.columnWidth(3), 70);
 
         QString previewed;
-        setPrintPreviewHook([&previewed](QTextBrowser *view, QWidget *) { previewed = view->toPlainText(); });
-        grid.PrintGrid();
-        setPrintPreviewHook({});
+        grid.PrintGrid([&previewed](TSkHtml *view) { previewed = view->toPlainText(); });
         QVERIFY(previewed.contains("x"));
     }
 

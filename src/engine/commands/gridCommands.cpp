@@ -3,6 +3,7 @@
 #include "engine/commands/commandTable.h"
 
 #include "controls/skGrid.h"
+#include "engine/commands/printPreview.h"
 #include "engine/lookups.h"
 
 namespace vedaris {
@@ -12,7 +13,7 @@ namespace {
 void cmdGridPrint(CommandContext &ctx)
 {
     if (TSkGrid *grid = GetGrid(ctx.engine, ctx.arg0))
-        grid->PrintGrid();
+        grid->PrintGrid(previewIn(ctx.engine));
 }
 
 } // namespace

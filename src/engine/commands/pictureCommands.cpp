@@ -4,10 +4,22 @@
 #include "engine/commands/commandTable.h"
 
 #include "controls/skImage.h"
+#include "engine/commands/printPreview.h"
+#include "engine/htmlWindowHooks.h"
 #include "engine/lookups.h"
+#include "engine/skUseStract.h"
 #include "script/values.h"
 
 namespace vedaris {
+
+/// The print preview of the window's engine, as html_preview opens it.
+PrintPreview previewIn(TSkStract &engine)
+{
+    return [&engine](TSkHtml *view) {
+        if (htmlWindowHooks().PreviewHtml)
+            htmlWindowHooks().PreviewHtml(engine.Form, view);
+    };
+}
 
 namespace {
 
@@ -38,7 +50,7 @@ void cmdImgVisible(CommandContext &ctx)
 void cmdImgPrint(CommandContext &ctx)
 {
     if (TSkImage *image = GetImage(ctx.engine, ctx.arg0))
-        image->PrintImage();
+        image->PrintImage(previewIn(ctx.engine));
 }
 
 } // namespace

@@ -25,15 +25,7 @@ void addContentKeys(QHash<QString, TypeKeys> &tables)
     const std::pair<QString, KeyHandler> action{QStringLiteral("action"), keyAction};
     const std::pair<QString, KeyHandler> skin{QStringLiteral("skin"), keySkinTheme};
 
-    tables.insert(QStringLiteral("html"), table({anchor, action}));
-    tables.insert(QStringLiteral("tree"), table({anchor, action, skin,
-                                                 {QStringLiteral("min_width"), keyMinWidth},
-                                                 {QStringLiteral("min_height"), keyMinHeight},
-                                                 {QStringLiteral("max_width"), keyMaxWidth},
-                                                 {QStringLiteral("max_height"), keyMaxHeight}}));
-    tables.insert(QStringLiteral("tree_ex"), table({anchor, action,
-                                                    {QStringLiteral("min_width"), keyMinWidth},
-                                                    {QStringLiteral("min_height"), keyMinHeight}}));
+    addHtmlTreeKeys(tables);
     tables.insert(QStringLiteral("flash"), table({anchor}));
     // A media player has no area of its own: its geometry keys have nothing to act on.
     tables.insert(QStringLiteral("media"), table({}));

@@ -86,8 +86,6 @@ void kHgEven(KeyContext &ctx, const QString &v) { tableOf(ctx).EvenColor = v; }
 void kHgOdd(KeyContext &ctx, const QString &v) { tableOf(ctx).OddColor = v; }
 void kHgColorLine(KeyContext &ctx, const QString &v) { tableOf(ctx).ByRows = StrToFlag(v, true); }
 void kHgSizeBorder(KeyContext &ctx, const QString &v) { tableOf(ctx).CellSpacing = StrToInt(v); }
-void kHgFontName(KeyContext &ctx, const QString &v) { controlAs<TskHtmlGrid>(ctx)->SetFontName(v); }
-void kHgFontSize(KeyContext &ctx, const QString &v) { controlAs<TskHtmlGrid>(ctx)->SetFontSize(StrToInt(v)); }
 void kHgWidthOneRow(KeyContext &ctx, const QString &v) { tableOf(ctx).FirstCellWidth = StrToInt(v); }
 void kHgWidthRow(KeyContext &ctx, const QString &v) { tableOf(ctx).CellWidth = StrToInt(v); }
 
@@ -171,7 +169,9 @@ void addPictureKeys(QHash<QString, TypeKeys> &tables)
                          {QStringLiteral("width_fix"), kGridWidthFix},
                          {QStringLiteral("print_column"), kGridPrintColumn},
                          {QStringLiteral("width_cell"), kGridWidthCell}}));
-    tables.insert(QStringLiteral("html_grid"), table({anchor,
+    // An HTML table is an HTML view: its default font keys are the view's.
+    const KeyList &htmlKeys = tables.value(QStringLiteral("html")).keys;
+    TypeKeys htmlGrid = table({anchor,
                                                       {QStringLiteral("width_table"), kHgWidthTable},
                                                       {QStringLiteral("height_table"), kHgHeightTable},
                                                       {QStringLiteral("center"), kHgCenter},
@@ -183,10 +183,12 @@ void addPictureKeys(QHash<QString, TypeKeys> &tables)
                                                       {QStringLiteral("color_noteven"), kHgOdd},
                                                       {QStringLiteral("color_line"), kHgColorLine},
                                                       {QStringLiteral("size_bordur"), kHgSizeBorder},
-                                                      {QStringLiteral("font_name"), kHgFontName},
-                                                      {QStringLiteral("font_size"), kHgFontSize},
                                                       {QStringLiteral("width_one_row"), kHgWidthOneRow},
-                                                      {QStringLiteral("width_row"), kHgWidthRow}}));
+                                                      {QStringLiteral("width_row"), kHgWidthRow}});
+    for (const char *key : {"font_name", "font_size"})
+        if (KeyHandler h = htmlKeys.value(QLatin1String(key)))
+            htmlGrid.keys.insert(QLatin1String(key), h);
+    tables.insert(QStringLiteral("html_grid"), htmlGrid);
     tables.insert(QStringLiteral("diagram"),
                   table({anchor, {QStringLiteral("hint"), keyHint},
                          {QStringLiteral("max"), kDgMax},
