@@ -1,6 +1,7 @@
-// Types whose own keys come with their content: HTML views, trees, players,
-// pictures, grids, diagrams and picture strips. Until then they take the
-// keys every control shares, so a script that uses them lays out right.
+// Types whose own keys come with their content: HTML views, trees and
+// players. Until then they take the keys every control shares, so a script
+// that uses them lays out right. Pictures, strips, grids and diagrams have
+// their tables in pictureKeys.cpp.
 
 #include "engine/keys/controlKeyHelpers.h"
 
@@ -28,13 +29,6 @@ void addContentKeys(QHash<QString, TypeKeys> &tables)
     tables.insert(QStringLiteral("flash"), table({anchor}));
     // A media player has no area of its own: its geometry keys have nothing to act on.
     tables.insert(QStringLiteral("media"), table({}));
-    tables.insert(QStringLiteral("image"), table({anchor, action}));
-    tables.insert(QStringLiteral("gif"), table({anchor}, true));
-    tables.insert(QStringLiteral("pic"), table({anchor, skin}, true));
-    tables.insert(QStringLiteral("grid"), table({anchor, action, skin}));
-    tables.insert(QStringLiteral("html_grid"), table({anchor}));
-    tables.insert(QStringLiteral("diagram"), table({anchor, {QStringLiteral("hint"), keyHint}}));
-    tables.insert(QStringLiteral("list_img"), table({anchor, action}));
 }
 
 } // namespace vedaris
