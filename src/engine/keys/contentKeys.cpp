@@ -4,6 +4,12 @@
 
 #include "engine/keys/controlKeyHelpers.h"
 
+#include "archive/gPackUtils.h"
+#include "controls/skFlash.h"
+#include "controls/skMedia.h"
+#include "engine/lookups.h"
+#include "script/values.h"
+
 namespace vedaris {
 
 namespace {
@@ -14,6 +20,32 @@ TypeKeys table(KeyList keys, bool movingRule = false)
     t.keys = std::move(keys);
     t.movingRule = movingRule;
     return t;
+}
+
+// Players -------------------------------------------------------------------------
+
+void kFlashLoad(KeyContext &ctx, const QString &v)
+{
+    auto *flash = controlAs<TSkFlash>(ctx);
+    flash->LoadClip(AppPath(v));
+    flash->Play();
+}
+
+void kFlashLoop(KeyContext &ctx, const QString &v) { controlAs<TSkFlash>(ctx)->setLoop(StrToFlag(v, false)); }
+
+void kFlashTrackBar(KeyContext &ctx, const QString &v)
+{
+    if (TSkTrackBar *bar = GetTrackBar(ctx.engine, v))
+        controlAs<TSkFlash>(ctx)->AttachTrackBar(bar);
+}
+
+// The application directory and the value, without further resolution.
+void kMediaLoad(KeyContext &ctx, const QString &v) { controlAs<TSkMedia>(ctx)->LoadMedia(v.isEmpty() ? v : AppDir() + v); }
+
+void kMediaTrackBar(KeyContext &ctx, const QString &v)
+{
+    if (TSkTrackBar *bar = GetTrackBar(ctx.engine, v))
+        controlAs<TSkMedia>(ctx)->AttachTrackBar(bar);
 }
 
 } // namespace
@@ -33,9 +65,13 @@ void addContentKeys(QHash<QString, TypeKeys> &tables)
     tables.insert(QStringLiteral("tree_ex"), table({anchor, action,
                                                     {QStringLiteral("min_width"), keyMinWidth},
                                                     {QStringLiteral("min_height"), keyMinHeight}}));
-    tables.insert(QStringLiteral("flash"), table({anchor}));
+    tables.insert(QStringLiteral("flash"), table({anchor,
+                                                  {QStringLiteral("load"), kFlashLoad},
+                                                  {QStringLiteral("loop"), kFlashLoop},
+                                                  {QStringLiteral("track_bar"), kFlashTrackBar}}));
     // A media player has no area of its own: its geometry keys have nothing to act on.
-    tables.insert(QStringLiteral("media"), table({}));
+    tables.insert(QStringLiteral("media"), table({{QStringLiteral("load"), kMediaLoad},
+                                                  {QStringLiteral("track_bar"), kMediaTrackBar}}));
     tables.insert(QStringLiteral("image"), table({anchor, action}));
     tables.insert(QStringLiteral("gif"), table({anchor}, true));
     tables.insert(QStringLiteral("pic"), table({anchor, skin}, true));
