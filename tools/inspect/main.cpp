@@ -34,7 +34,10 @@ const char kUsage[] =
     "  --key KEYS         a shortcut text such as Ctrl+O, sent as real key events\n"
     "  --select NAME N    select item N of a list or combo box\n"
     "  --resize WxH       resize the window     --wait MS         run the event loop\n"
-    "  --answer TEXT      answer the next file or print dialog (empty text cancels)\n";
+    "  --answer TEXT      answer the next file or print dialog (empty text cancels)\n"
+    "  --ticks NAME N     run N frames of flash object NAME without waiting\n"
+    "  --goto-frame N     the external entry point: flash_see goes to frame N\n"
+    "  --var NAME         report the movie variable NAME of every flash object\n";
 
 QString optionValue(const QStringList &args, const QString &name)
 {
@@ -174,7 +177,14 @@ int main(int argc, char **argv)
     }
 
     if (live) {
-        report["window"] = describeWindow(*engine);
+        QJsonObject windowJson = describeWindow(*engine);
+        if (auto *main = qobject_cast<TfrmMain *>(engine->Form)) {
+            windowJson["chapter_index"] = main->ChapterIndex;
+            windowJson["paragraph_index"] = main->ParagraphIndex;
+            windowJson["button_list"] = main->ButtonList ? QJsonValue(QJsonArray::fromStringList(*main->ButtonList))
+                                                         : QJsonValue(QJsonValue::Null);
+        }
+        report["window"] = windowJson;
         report["objects"] = describeObjects(*engine);
         const QString png = optionValue(args, QStringLiteral("--png"));
         if (!png.isEmpty() && !window->grab().save(png))
