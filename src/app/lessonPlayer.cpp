@@ -25,6 +25,7 @@
 #include "script/values.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <stdexcept>
 
 namespace vedaris {
@@ -92,8 +93,21 @@ void TfrmMain::focusMovie()
 bool TfrmMain::pause(int ms)
 {
     QPointer<TfrmMain> self(this);
+    ++m_pauseDepth;
     Delay(pauseLength(ms));
-    return self && Engine;
+    if (!self)
+        return false;
+    --m_pauseDepth;
+    // A close during the pause is finished once every handler on the stack
+    // has returned: the objects they were called from must outlive them.
+    if (m_closePending && m_pauseDepth == 0)
+        QTimer::singleShot(0, this, [this] { FormCloseQuery(); });
+    return live();
+}
+
+bool TfrmMain::live() const
+{
+    return Engine && !m_closePending;
 }
 
 int TfrmMain::chapterCount() const { return childCount(RootNode); }
@@ -105,7 +119,7 @@ QDomElement TfrmMain::paragraph(int k) const { return childElement(ChapterNode, 
 void TfrmMain::MainCommand(const RHelpAction &action)
 {
     const TSkCommand parsed(action.Action);
-    if (parsed.Count == 0 || !Engine)
+    if (parsed.Count == 0 || !live())
         return;
     const RCommand &c = parsed.Commands.first();
     const QString &name = c.Name;
@@ -225,7 +239,7 @@ void TfrmMain::LoadChapter(int n)
     ChapterIndex = n;
     ChapterNode = childElement(RootNode, n);
     OpenChapter();
-    if (!Engine)
+    if (!live())
         return;
     focusMovie();
     if (cb) {
@@ -249,7 +263,7 @@ void TfrmMain::OpenChapter()
         cb->setChangeAttached(attached);
     }
     ShowSubsplash();
-    if (!Engine)
+    if (!live())
         return;
     enableButtons({"but_stop", "but_play", "but_re_play"}, true);
     UpdateChapterButtons();
@@ -310,7 +324,7 @@ void TfrmMain::GoParagraph(int n)
     const int selected = cb ? cb->ItemIndex() : -1;
     ParagraphIndex = n;
     playParagraph();
-    if (!Engine)
+    if (!live())
         return;
     // Selecting again runs the box's action, which comes back here with the
     // index and stops at the first test when it equals ParagraphIndex.
@@ -331,7 +345,7 @@ void TfrmMain::playParagraph()
                    "but_re_play"},
                   false);
     ShowSubsplash();
-    if (!Engine)
+    if (!live())
         return;
     if (TSkFlash *f = flashSee()) {
         f->StopPlay();
@@ -371,7 +385,7 @@ void TfrmMain::PrevChapter()
     --ChapterIndex;
     if (TSkComboBox *cb = comboBox(QStringLiteral("cb_sel_chapter")))
         cb->SetItemIndex(ChapterIndex);
-    if (!Engine)
+    if (!live())
         return;
     UpdateChapterButtons();
     focusMovie();
@@ -385,7 +399,7 @@ void TfrmMain::NextChapter()
     ++ChapterIndex;
     if (TSkComboBox *cb = comboBox(QStringLiteral("cb_sel_chapter")))
         cb->SetItemIndex(ChapterIndex);
-    if (!Engine)
+    if (!live())
         return;
     UpdateChapterButtons();
     focusMovie();

@@ -76,7 +76,11 @@ bool TfrmMain::FormCloseQuery()
 
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
-    FormCloseQuery();
+    // Inside a title pause the engine's objects are still on the call stack.
+    if (m_pauseDepth > 0)
+        m_closePending = true;
+    else
+        FormCloseQuery();
     event->accept();
 }
 

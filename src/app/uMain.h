@@ -103,8 +103,12 @@ private:
     void playParagraph();
     /// Delay() for the title pauses; returns false when the window closed meanwhile.
     bool pause(int ms);
+    /// The engine exists and no close waits for a pause to end.
+    bool live() const;
 
     QString m_lastPrinted;
+    int m_pauseDepth = 0;
+    bool m_closePending = false;
     std::unique_ptr<MainBus> m_bus;
 };
 

@@ -4,11 +4,9 @@
 #include "controls/skTrackBar.h"
 #include "platform/platform.h"
 
-#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QEvent>
 #include <QJsonObject>
-#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QUrl>
 #include <QVideoWidget>
@@ -51,11 +49,9 @@ QMediaPlayer *TSkMedia::player()
     if (m_player)
         return m_player.get();
     m_player = std::make_unique<QMediaPlayer>();
-    // Without an audio device the clip plays silently rather than failing.
-    if (!QMediaDevices::defaultAudioOutput().isNull()) {
-        m_audio = std::make_unique<QAudioOutput>();
-        m_player->setAudioOutput(m_audio.get());
-    }
+    // Without an audio device the GStreamer backend plays silently in real time.
+    m_audio = std::make_unique<QAudioOutput>();
+    m_player->setAudioOutput(m_audio.get());
     connect(m_player.get(), &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &text) {
         m_timer.stop();
         const QString message = QStringLiteral("Не удалось воспроизвести файл ") + m_clipName + QStringLiteral("\r\n") + text;
