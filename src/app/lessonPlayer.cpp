@@ -171,6 +171,13 @@ void TfrmMain::MainCommand(const RHelpAction &action)
         ShowPlaying();
     } else if (name == QLatin1String("go_main")) {
         GoMain();
+    } else if (name == QLatin1String("swf")) {
+        // A clip link of an HTML view: the clip's full name, played in the lesson movie's place.
+        if (TSkFlash *f = flashSee()) {
+            f->LoadClip(GetArg(c.Args, 0));
+            f->Play();
+        }
+        ShowPlaying();
     } else if (name == QLatin1String("flash_pause_ex")) {
         if (stopEnabled())
             TogglePause();

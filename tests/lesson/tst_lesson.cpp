@@ -334,6 +334,19 @@ private slots:
         QVERIFY(!GetTrackBar(c.engine(), "track_flash")->isEnabled());
     }
 
+    void clipLinksOfPagesPlayInTheLessonMovie()
+    {
+        Course c;
+        c.command("load*0");
+        c.flash()->Stop();
+        c.command("swf*" + c.dir.filePath("lessons/p11.swf"));
+        QCOMPARE(c.movie(), QStringLiteral("p11.swf"));
+        QVERIFY(c.playing());
+        c.command("swf*" + c.dir.filePath("lessons/none.swf"));
+        QCOMPARE(c.platform->messages(), QStringList{"Не найден файл " + c.dir.filePath("lessons/none.swf")});
+        QCOMPARE(c.movie(), QStringLiteral("p11.swf"));
+    }
+
     void minimizePausesAndRestoreResumes()
     {
         Course c;
