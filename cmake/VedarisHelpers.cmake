@@ -1,3 +1,7 @@
+# Third-party files the tests and benchmarks read (movies, reference pictures),
+# carried in the repository so that a checkout tests itself.
+set(VEDARIS_TESTDATA_DIR ${PROJECT_SOURCE_DIR}/tests/data)
+
 # vedaris_library(NAME SOURCES... DEPS...) - one static library per source folder.
 function(vedaris_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
@@ -11,10 +15,10 @@ endfunction()
 function(vedaris_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
+  target_link_libraries(${name} PRIVATE Qt6::Test vedaris_test_common ${ARG_LIBS})
   target_compile_definitions(${name} PRIVATE
     VEDARIS_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    VEDARIS_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata")
+    VEDARIS_TESTDATA_DIR="${VEDARIS_TESTDATA_DIR}")
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"

@@ -30,7 +30,7 @@ void TfrmMain::FormCreate()
     ParagraphIndex = 0;
     OpenArchive(QStringLiteral("interface.dat"));
     Engine = std::make_unique<TSkStract>(this, QStringLiteral("struct_main.txt"));
-    Engine->OnCommand = [this](const RHelpAction &a) { MainCommand(a); };
+    connect(Engine.get(), &TSkStract::command, this, &TfrmMain::MainCommand);
     try {
         Engine->LoadStruct();
 

@@ -106,8 +106,6 @@ public:
     QStringList Favorites;
     QString FavoriteMenus;
     QString RegPath;
-    /// Host hook: receives every command the dispatcher does not know, with the commands after it.
-    std::function<void(const RHelpAction &)> OnCommand;
 
     QWidget *splashWindow() const;
     QProgressBar *splashBar() const;
@@ -115,6 +113,9 @@ public:
     bool loadCompleted() const { return m_loadCompleted; }
 
 signals:
+    /// Host hook: every command the dispatcher does not know, with the
+    /// commands after it (the main window's lesson player connects here).
+    void command(const vedaris::RHelpAction &action);
     /// A modal scripted window opened by form_show has loaded and is about to
     /// run its modal loop (the inspector describes and closes it).
     void modalWindowOpened(vedaris::TSkStract *child);

@@ -4,6 +4,7 @@
 #include "archive/gPackUtils.h"
 #include "archive/packWriter.h"
 #include "archive/textCodec.h"
+#include "common/testFiles.h"
 #include "platform/recordingPlatform.h"
 
 #include <QBuffer>
@@ -48,12 +49,7 @@ QByteArray smallArchive()
     return header(20) + "hello" + record("a.txt", 5, 15);
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
+using vedaris::test::writeFile;
 
 } // namespace
 
@@ -304,9 +300,9 @@ private slots:
 
     void loadFile()
     {
-        writeFile(path(QStringLiteral("a.txt")), "from disk");
-        writeFile(path(QStringLiteral("Images/Photo.JPG")), "disk photo");
-        writeFile(path(QStringLiteral("pics/a.jpg")), "disk a");
+        QVERIFY(writeFile(path(QStringLiteral("a.txt")), "from disk"));
+        QVERIFY(writeFile(path(QStringLiteral("Images/Photo.JPG")), "disk photo"));
+        QVERIFY(writeFile(path(QStringLiteral("pics/a.jpg")), "disk a"));
         PackWriter w;
         QVERIFY(w.open(path(QStringLiteral("interface.dat"))));
         w.addEntry(QStringLiteral("a.txt"), "from archive");
@@ -335,8 +331,8 @@ private slots:
 
     void loadFileClimbsFromBaseDirectory()
     {
-        writeFile(path(QStringLiteral("img/a.gif")), "gif");
-        writeFile(path(QStringLiteral("html/interface.dat")), QByteArray());
+        QVERIFY(writeFile(path(QStringLiteral("img/a.gif")), "gif"));
+        QVERIFY(writeFile(path(QStringLiteral("html/interface.dat")), QByteArray()));
         QVERIFY(OpenArchive(path(QStringLiteral("html/interface.dat"))));
         QCOMPARE(LoadFile(QStringLiteral("..\\img/a.gif")), QByteArray("gif"));
         QCOMPARE(LoadFile(QStringLiteral("../IMG/A.GIF")), QByteArray("gif"));
@@ -345,7 +341,7 @@ private slots:
 
     void loadFileWithoutArchiveReadsDisk()
     {
-        writeFile(path(QStringLiteral("list.txt")), "x");
+        QVERIFY(writeFile(path(QStringLiteral("list.txt")), "x"));
         CloseArchive();
         QCOMPARE(FindEntry(QStringLiteral("list.txt")), -1);
         QCOMPARE(LoadFile(AppDir() + QStringLiteral("list.txt")), QByteArray("x"));
@@ -354,7 +350,7 @@ private slots:
     void unreadableDiskFileThrows()
     {
         const QString p = path(QStringLiteral("locked.txt"));
-        writeFile(p, "x");
+        QVERIFY(writeFile(p, "x"));
         QFile(p).setPermissions(QFileDevice::Permissions());
         if (QFile f(p); f.open(QIODevice::ReadOnly))
             QSKIP("file permissions do not apply to this user");
@@ -410,11 +406,11 @@ private slots:
             b.open(QIODevice::WriteOnly);
             QVERIFY(img.save(&b, fmt));
         }
-        writeFile(path(QStringLiteral("a.BMP")), bmp);
-        writeFile(path(QStringLiteral("a.gif")), jpg);
-        writeFile(path(QStringLiteral("noext")), jpg);
-        writeFile(path(QStringLiteral("b.jpg")), png);
-        writeFile(path(QStringLiteral("broken.jpg")), "not a picture");
+        QVERIFY(writeFile(path(QStringLiteral("a.BMP")), bmp));
+        QVERIFY(writeFile(path(QStringLiteral("a.gif")), jpg));
+        QVERIFY(writeFile(path(QStringLiteral("noext")), jpg));
+        QVERIFY(writeFile(path(QStringLiteral("b.jpg")), png));
+        QVERIFY(writeFile(path(QStringLiteral("broken.jpg")), "not a picture"));
         for (const char *name : {"a.BMP", "a.gif", "noext", "b.jpg"}) {
             const QImage got = LoadBitmap(QString::fromLatin1(name));
             QVERIFY2(!got.isNull(), name);
@@ -427,8 +423,8 @@ private slots:
 
     void packFileExists()
     {
-        writeFile(path(QStringLiteral("Data/List.txt")), "x");
-        writeFile(path(QStringLiteral("course/interface.dat")), smallArchive());
+        QVERIFY(writeFile(path(QStringLiteral("Data/List.txt")), "x"));
+        QVERIFY(writeFile(path(QStringLiteral("course/interface.dat")), smallArchive()));
         QVERIFY(OpenArchive(path(QStringLiteral("course/interface.dat"))));
         QVERIFY(PackFileExists(QStringLiteral("A.TXT")));
         QVERIFY(PackFileExists(archiveBaseDir() + QStringLiteral("a.txt")));
@@ -525,7 +521,7 @@ private slots:
 
     void nativeAndLongPath()
     {
-        writeFile(path(QStringLiteral("Course/Html/Page.HTM")), "x");
+        QVERIFY(writeFile(path(QStringLiteral("Course/Html/Page.HTM")), "x"));
         const QString root = QDir(tmp->path()).canonicalPath();
         QCOMPARE(nativePath(root + QStringLiteral("\\course\\html\\page.htm")),
                  root + QStringLiteral("/Course/Html/Page.HTM"));

@@ -1,6 +1,7 @@
 // vedaris-pack end to end: create, list, cat, extract, and hostile input.
 
 #include "archive/packWriter.h"
+#include "common/testFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -28,13 +29,7 @@ Run pack(const QStringList &args)
             QString::fromUtf8(p.readAllStandardError())};
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using vedaris::test::writeFile;
 
 QByteArray readFile(const QString &path)
 {
@@ -63,9 +58,9 @@ class TestPack : public QObject {
 private slots:
     void roundTrip()
     {
-        writeFile(p("src/Struct_Main.txt"), "[main]\r\ntype=form\r\n");
-        writeFile(p("src/Pics/Logo.JPG"), QByteArray("\xFF\xD8\x00\x01", 4));
-        writeFile(p("src/уроки/Первый.htm"), "<html/>");
+        QVERIFY(writeFile(p("src/Struct_Main.txt"), "[main]\r\ntype=form\r\n"));
+        QVERIFY(writeFile(p("src/Pics/Logo.JPG"), QByteArray("\xFF\xD8\x00\x01", 4)));
+        QVERIFY(writeFile(p("src/уроки/Первый.htm"), "<html/>"));
         const QString arc = p("interface.dat");
         Run r = pack({"create", arc, p("src/"), "--scramble", "*.txt"});
         QCOMPARE(r.code, 0);
@@ -115,8 +110,8 @@ private slots:
 
     void excludeAndOutputInsideTree()
     {
-        writeFile(p("tree/a.txt"), "a");
-        writeFile(p("tree/CMakeLists.txt"), "x");
+        QVERIFY(writeFile(p("tree/a.txt"), "a"));
+        QVERIFY(writeFile(p("tree/CMakeLists.txt"), "x"));
         QCOMPARE(pack({"create", p("tree/interface.dat"), p("tree"), "--exclude", "cmakelists.txt"}).code, 0);
         const Run r = pack({"list", p("tree/interface.dat")});
         QCOMPARE(QString::fromUtf8(r.out), QStringLiteral("0\t1\t15\t0\ta.txt\n"));
@@ -134,7 +129,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, message);
-        writeFile(p("broken.dat"), bytes);
+        QVERIFY(writeFile(p("broken.dat"), bytes));
         for (const QStringList &args : {QStringList{"list", p("broken.dat")}, QStringList{"cat", p("broken.dat"), "a"},
                                         QStringList{"extract", p("broken.dat"), p("never")}}) {
             const Run r = pack(args);

@@ -1,6 +1,7 @@
 // Edit, spin, combo and list boxes, track and progress bars.
 
 #include "archive/gPackUtils.h"
+#include "common/testFiles.h"
 #include "controls/skComboBox.h"
 #include "controls/skEditBox.h"
 #include "controls/skListBox.h"
@@ -53,9 +54,7 @@ private:
 
     void writeCourseFile(const QString &name, const QByteArray &bytes)
     {
-        QFile f(m_dir.filePath(name));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+        QVERIFY(!test::writeFile(m_dir, name, bytes).isEmpty());
     }
     static QByteArray cp1251(const QString &text)
     {

@@ -3,6 +3,8 @@
 
 #include "testMovie.h"
 
+#include "common/testFiles.h"
+#include "flash/render/renderTree.h"
 #include "flash/widget/flashPlayer.h"
 
 #include <QDir>
@@ -59,14 +61,7 @@ QByteArray plainFrames(int n)
     return w.finish();
 }
 
-QString writeTemp(QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-    return path;
-}
+using vedaris::test::writeFile;
 
 } // namespace
 
@@ -330,7 +325,7 @@ private slots:
         w.showFrame();
         w.doAction(actions("push 'title_text'; getvariable; push 'seen'; stackswap; setvariable"));
         w.showFrame();
-        const QString path = writeTemp(dir, "movie.swf", w.finish());
+        const QString path = writeFile(dir, "movie.swf", w.finish());
 
         FlashPlayer fp;
         QSignalSpy fs(&fp, &FlashPlayer::fsCommand);
@@ -371,7 +366,7 @@ private slots:
         SwfWriter w(8);
         w.doAction(actions("getUrl 'FSCommand:next' '1'"));
         w.showFrame();
-        const QString path = writeTemp(dir, "a.swf", w.finish());
+        const QString path = writeFile(dir, "a.swf", w.finish());
         FlashPlayer fp;
         int loads = 0;
         connect(&fp, &FlashPlayer::fsCommand, &fp, [&] {
@@ -386,7 +381,7 @@ private slots:
     void failedLoadLeavesTheControlBlank()
     {
         QTemporaryDir dir;
-        const QString garbage = writeTemp(dir, "bad.swf", QByteArray("not a movie at all"));
+        const QString garbage = writeFile(dir, "bad.swf", QByteArray("not a movie at all"));
         for (const QString &path : {dir.filePath("missing.swf"), garbage}) {
             FlashPlayer fp;
             QSignalSpy failed(&fp, &FlashPlayer::loadFailed);
@@ -416,7 +411,7 @@ private slots:
         w.showFrame();
         w.doAction(actions("stop; push 'end '; push 'title_text'; getvariable; add2; trace"));
         w.showFrame();
-        const QString movie = writeTemp(dir, "m.swf", w.finish());
+        const QString movie = writeFile(dir, "m.swf", w.finish());
         const QString png = dir.filePath("f.png");
         QProcess tool;
         tool.start(QStringLiteral(VEDARIS_SWF_TOOL), {movie, "--set", "title_text=Урок 1", "--ticks", "5", "--frame", "1", "--png", png});

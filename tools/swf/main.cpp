@@ -1,9 +1,10 @@
 // vedaris-swf: inspect a SWF file and play it headless, as the player control would.
 //
-//   vedaris-swf FILE [--info] [--set NAME=VALUE]... [--ticks N] [--frame N --png OUT]...
+//   vedaris-swf FILE [--info] [--actions] [--set NAME=VALUE]... [--ticks N] [--frame N --png OUT]...
 
 #include "flash/core/player.h"
 #include "flash/render/renderTree.h"
+#include "flash/swf/actionDecoder.h"
 #include "flash/swf/swfParser.h"
 
 #include <QGuiApplication>
@@ -27,7 +28,7 @@ void out(const QString &line)
 
 int usage(const char *why)
 {
-    std::fprintf(stderr, "vedaris-swf: %s\nusage: vedaris-swf FILE [--info] [--set NAME=VALUE]... [--ticks N] [--frame N --png OUT]...\n", why);
+    std::fprintf(stderr, "vedaris-swf: %s\nusage: vedaris-swf FILE [--info] [--actions] [--set NAME=VALUE]... [--ticks N] [--frame N --png OUT]...\n", why);
     return 2;
 }
 
@@ -68,6 +69,49 @@ void printInfo(const swf::Movie &m)
         out(QStringLiteral("warning\t%1").arg(oneLine(w)));
 }
 
+void listBlock(const QString &where, const QByteArray &code, int version)
+{
+    out(QStringLiteral("actions\t%1\t%2 bytes").arg(where).arg(code.size()));
+    for (const QString &line : swf::disassembleActions(code, version))
+        out(QStringLiteral("  ") + line);
+}
+
+void listFrames(const std::vector<swf::Frame> &frames, const QString &timeline, int version)
+{
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const QString at = QStringLiteral("%1frame %2").arg(timeline).arg(i + 1);
+        for (const auto &tag : frames[i].tags) {
+            if (auto *da = std::get_if<swf::DoAction>(&tag)) {
+                listBlock(at, da->actions, version);
+            } else if (auto *ia = std::get_if<swf::DoInitAction>(&tag)) {
+                listBlock(QStringLiteral("%1 init sprite %2").arg(at).arg(ia->spriteId), ia->actions, version);
+            } else if (auto *po = std::get_if<swf::PlaceObject>(&tag)) {
+                for (const swf::ClipAction &ca : po->clipActions)
+                    listBlock(QStringLiteral("%1 depth %2 clip events 0x%3").arg(at).arg(po->depth).arg(ca.events, 0, 16),
+                              ca.actions, version);
+            }
+        }
+    }
+}
+
+// Every action block of the movie with where it runs: frames of the root and of
+// sprites, init actions, clip events and button conditions.
+void listActions(const swf::Movie &m)
+{
+    const int v = m.header.version;
+    listFrames(m.frames, QString(), v);
+    QList<uint16_t> ids = m.dictionary.keys();
+    std::sort(ids.begin(), ids.end());
+    for (uint16_t id : ids) {
+        const swf::Character &c = m.dictionary.value(id);
+        if (auto *s = std::get_if<swf::Sprite>(&c.data))
+            listFrames(s->frames, QStringLiteral("sprite %1 ").arg(id), v);
+        else if (auto *b = std::get_if<swf::Button>(&c.data))
+            for (const swf::ButtonCondAction &ca : b->actions)
+                listBlock(QStringLiteral("button %1 conditions 0x%2").arg(id).arg(ca.conditions, 4, 16, QLatin1Char('0')), ca.actions, v);
+    }
+}
+
 void dumpTree(const render::RenderNode &n, int level)
 {
     std::fprintf(stderr, "%*skind=%d id=%d depth=%d clip=%d vis=%d tx=%.0f ty=%.0f a=%.2f d=%.2f alpha=%.2f text=%s\n", level * 2, "",
@@ -91,6 +135,7 @@ int main(int argc, char **argv)
 
     QString file;
     bool info = false;
+    bool actions = false;
     long long ticks = 0;
     QList<QPair<QString, QString>> sets;
     QList<QPair<int, QString>> frames;
@@ -99,6 +144,8 @@ int main(int argc, char **argv)
         auto value = [&]() -> QString { return i + 1 < args.size() ? args[++i] : QString(); };
         if (a == QLatin1String("--info")) {
             info = true;
+        } else if (a == QLatin1String("--actions")) {
+            actions = true;
         } else if (a == QLatin1String("--set")) {
             const QString kv = value();
             const int eq = kv.indexOf(QLatin1Char('='));
@@ -135,6 +182,8 @@ int main(int argc, char **argv)
     }
     if (info)
         printInfo(*parsed.movie);
+    if (actions)
+        listActions(*parsed.movie);
 
     core::Player player(parsed.movie);
     player.url = QStringLiteral("file://") + file;

@@ -5,7 +5,7 @@
 
 #include "flash/core/avm1Vm.h"
 #include "flash/core/displayObject.h"
-#include "flash/render/renderTree.h"
+#include "flash/scene/renderNode.h"
 #include "flash/swf/swfTypes.h"
 
 #include <QPointF>
@@ -74,6 +74,8 @@ enum : uint32_t {
 };
 }
 
+class InputRouter;
+
 class Player : public avm1::Host {
 public:
     explicit Player(std::shared_ptr<const swf::Movie> movie);
@@ -108,12 +110,13 @@ public:
     avm1::Vm &vm() { return *m_vm; }
 
     // Input hooks; stage coordinates in twips. Buttons will hang off these.
+    // The input path of the widget and of vedaris-swf --events (InputRouter).
     void mouseMove(QPointF stageTwips);
     void mouseDown(QPointF stageTwips);
     void mouseUp(QPointF stageTwips);
     void keyPressed(int code);
     void keyReleased(int code);
-    QPointF mouseStage() const { return m_mouse; }
+    QPointF mouseStage() const;
     // What a click at the point would reach: a button or a clip with mouse handlers
     // (onPress, onRelease, ...), whichever is on top; null for none.
     DisplayObject *mouseTargetAt(QPointF stage);
@@ -124,7 +127,7 @@ public:
     void removeScriptClip(DisplayObject *clip);
     void startDrag(DisplayObject *clip, bool lockCenter, bool constrain, const QRectF &bounds);
     void stopDrag();
-    DisplayObject *dragged() const { return m_drag; }
+    DisplayObject *dragged() const;
 
     ActionQueue &queue() { return m_queue; }
     // Runs everything queued, including what those scripts queue in turn.
@@ -145,10 +148,10 @@ public:
     void fsCommand(const QString &command, const QString &args) override;
     void urlRequested(const QString &url, const QString &target, int method) override;
     void scriptAborted(const QString &reason) override;
-    double mouseX() override { return m_mouse.x() / 20.0; }
-    double mouseY() override { return m_mouse.y() / 20.0; }
-    bool isKeyDown(int code) override { return m_keys.contains(code); }
-    int lastKey() override { return m_lastKey; }
+    double mouseX() override;
+    double mouseY() override;
+    bool isKeyDown(int code) override;
+    int lastKey() override;
     void setMouseVisible(bool visible) override
     {
         if (callbacks.mouseVisible)
@@ -164,21 +167,12 @@ private:
     void queueEnterFrame(MovieClip *clip);
     void advanceTree(MovieClip *clip);
     void collectRoots(DisplayObject *d, std::vector<avm1::Object *> &out) const;
-    void buildNode(DisplayObject *d, render::RenderNode &node);
-    void buildChildren(MovieClip *mc, render::RenderNode &node);
 public:
     // Re-reads the variables that text fields are bound to (after scripts ran).
     void updateTextFields();
 private:
+    friend class InputRouter;
     void updateTextField(EditTextInstance *t);
-    void buttonStateNodes(const swf::Button &b, std::vector<render::RenderNode> &out, int level,
-                          ButtonInstance::State state = ButtonInstance::State::Up) const;
-    ButtonInstance *buttonAt(DisplayObject *d, QPointF stage) const;
-    // The topmost clip with mouse handlers (onPress, onRelease, ...) under the point.
-    MovieClip *mouseClipAt(MovieClip *clip, QPointF stage);
-    void mouseEvent(DisplayObject *target, uint16_t buttonCondition, const char *clipMethod);
-    void setButtonState(ButtonInstance *b, ButtonInstance::State state);
-    void queueButtonActions(ButtonInstance *b, uint16_t conditionMask);
 
     std::shared_ptr<const swf::Movie> m_movie;
     std::unique_ptr<avm1::Vm> m_vm;
@@ -189,15 +183,7 @@ private:
     double m_elapsedMs = 0;
     bool m_started = false;
     int m_queueDepth = 0;
-    QPointF m_mouse;
-    QSet<int> m_keys;
-    int m_lastKey = 0;
-    DisplayObject *m_drag = nullptr;
-    avm1::MovieClipObject *m_hover = nullptr;   // the button under the mouse
-    avm1::MovieClipObject *m_pressed = nullptr; // the button the mouse went down on
-    QPointF m_dragOffset;
-    bool m_dragConstrain = false;
-    QRectF m_dragBounds;
+    std::unique_ptr<InputRouter> m_input;
 };
 
 } // namespace vedaris::flash::core

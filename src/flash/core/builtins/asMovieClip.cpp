@@ -557,7 +557,7 @@ void MovieClipObject::specialNames(QStringList &names)
 void installMovieClipBuiltins(Vm &vm)
 {
     Object *proto = vm.newObject();
-    vm.movieClipProto = proto;
+    vm.protos().movieClip = proto;
     struct M {
         const char *name;
         FunctionObject::Native fn;
@@ -579,7 +579,7 @@ void installMovieClipBuiltins(Vm &vm)
     vm.global()->putOwn(QStringLiteral("MovieClip"), Value(ctor), DontEnum);
 
     Object *tproto = vm.newObject();
-    vm.textFieldProto = tproto;
+    vm.protos().textField = tproto;
     FunctionObject *tctor = vm.newNative([](Vm &, Object *, const Args &) { return Value(); });
     tctor->putOwn(QStringLiteral("prototype"), Value(tproto), DontEnum);
     tproto->putOwn(QStringLiteral("constructor"), Value(tctor), DontEnum);
