@@ -73,7 +73,10 @@ private slots:
             QVERIFY(!main.engine());
         }
         QVERIFY(!QFile::exists(temp));
-        QCOMPARE(platform->messages(), QStringList{"started*"});
+        // The script's own action comes first; the lesson player's lookups
+        // of objects this script lacks are reported after it.
+        QVERIFY(!platform->messages().isEmpty());
+        QCOMPARE(platform->messages().first(), QStringLiteral("started*"));
         CloseArchive();
     }
 

@@ -35,6 +35,11 @@ private:
     QTimer m_timer;
 };
 
+QString loadError(const swf::ParseResult &parsed, const QString &path)
+{
+    return parsed.error.isEmpty() ? QStringLiteral("cannot read %1").arg(path) : parsed.error;
+}
+
 } // namespace
 
 FlashPlayer::FlashPlayer(QWidget *parent) : QWidget(parent), m_clock(std::make_unique<TimerTickSource>(this))
@@ -77,15 +82,35 @@ void FlashPlayer::setMovie(const QString &path)
     m_error.clear();
     const swf::ParseResult parsed = swf::parseSwfFile(path);
     if (!parsed.ok || !parsed.movie) {
-        m_error = parsed.error.isEmpty() ? QStringLiteral("cannot read %1").arg(path) : parsed.error;
+        m_error = loadError(parsed, path);
         update();
         emit loadFailed(m_error);
         return;
     }
-    m_player = std::make_unique<core::Player>(parsed.movie);
-    m_renderer = std::make_unique<render::Renderer>(parsed.movie);
+    adopt(parsed.movie);
+}
+
+bool FlashPlayer::replaceMovie(const QString &path)
+{
+    const swf::ParseResult parsed = swf::parseSwfFile(path);
+    if (!parsed.ok || !parsed.movie) {
+        m_error = loadError(parsed, path);
+        emit loadFailed(m_error);
+        return false;
+    }
+    unload();
+    m_path = path;
+    m_error.clear();
+    adopt(parsed.movie);
+    return true;
+}
+
+void FlashPlayer::adopt(const std::shared_ptr<const swf::Movie> &movie)
+{
+    m_player = std::make_unique<core::Player>(movie);
+    m_renderer = std::make_unique<render::Renderer>(movie);
     m_player->loop = m_loop;
-    m_player->url = QStringLiteral("file://") + path;
+    m_player->url = QStringLiteral("file://") + m_path;
     // Signals reach the host through the event loop, so a handler may load another
     // movie without pulling the running one from under the interpreter.
     QPointer<FlashPlayer> self(this);
