@@ -164,6 +164,12 @@ QRectF EditTextInstance::localBounds() const
     return e ? toRectF(e->bounds) : QRectF();
 }
 
+quint64 DisplayObject::nextSerial()
+{
+    static quint64 counter = 0;
+    return ++counter;
+}
+
 // ------------------------------------------------------------ MovieClip
 
 MovieClip::MovieClip(Player &p, const std::vector<swf::Frame> *frames, const QHash<QString, int> *labels)
@@ -358,8 +364,10 @@ void MovieClip::applyPlace(const swf::PlaceObject &po, ActionQueue &queue, std::
             obj->ratio = keepRatio;
             if (po.hasClipActions)
                 obj->clipActions = po.clipActions;
-            if (MovieClip *mc = obj->asClip())
+            if (MovieClip *mc = obj->asClip()) {
                 created.push_back(mc);
+                player().queuePlacementEvents(mc);
+            }
             existing = obj;
             if (po.version == 1) {
                 existing->matrix = po.matrix;
@@ -468,10 +476,11 @@ void MovieClip::enterFirstFrame(ActionQueue &queue, bool queueConstructor)
     m_current = 0;
     if (queueConstructor)
         player().constructRegisteredClass(this, false);
+    // The load event comes before the first frame's scripts.
+    player().queueLoadEvent(this);
     std::vector<MovieClip *> created;
     applyFrameTags(0, queue, created, true);
     enterCreated(this, created, queue);
-    player().queueLoadEvent(this);
 }
 
 void MovieClip::resetTimeline(ActionQueue &)
