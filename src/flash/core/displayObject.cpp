@@ -494,7 +494,7 @@ void MovieClip::resetTimeline(ActionQueue &)
     m_current = -1;
 }
 
-void MovieClip::gotoFrame(int frame, ActionQueue &queue)
+void MovieClip::gotoFrame(int frame, ActionQueue &queue, bool scripted)
 {
     frame = std::clamp(frame, 0, totalFrames() - 1);
     if (frame == m_current)
@@ -507,10 +507,14 @@ void MovieClip::gotoFrame(int frame, ActionQueue &queue)
     }
     for (int f = from; f <= frame; ++f) {
         m_current = f;
-        applyFrameTags(f, queue, created, f == frame);
+        applyFrameTags(f, queue, created, f == frame && !scripted);
     }
     m_current = frame;
     enterCreated(this, created, queue);
+    // A script's goto builds the new clips (their first frames run) before the
+    // target frame's own scripts.
+    if (scripted)
+        queueFrameActions(frame, queue);
 }
 
 void MovieClip::advance(ActionQueue &queue, bool loop)
