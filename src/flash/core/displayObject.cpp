@@ -494,27 +494,28 @@ void MovieClip::resetTimeline(ActionQueue &)
     m_current = -1;
 }
 
-void MovieClip::gotoFrame(int frame, ActionQueue &queue, bool scripted)
+void MovieClip::gotoFrame(int frame, ActionQueue &queue)
 {
     frame = std::clamp(frame, 0, totalFrames() - 1);
     if (frame == m_current)
         return;
-    std::vector<MovieClip *> created;
     int from = m_current + 1;
     if (frame < m_current) {
         resetTimeline(queue);
         from = 0;
     }
-    for (int f = from; f <= frame; ++f) {
+    // Clips placed in frames passed over run their first frame before the target
+    // frame's scripts; clips the target frame places run theirs after them.
+    std::vector<MovieClip *> passed, placed;
+    for (int f = from; f < frame; ++f) {
         m_current = f;
-        applyFrameTags(f, queue, created, f == frame && !scripted);
+        applyFrameTags(f, queue, passed, false);
     }
     m_current = frame;
-    enterCreated(this, created, queue);
-    // A script's goto builds the new clips (their first frames run) before the
-    // target frame's own scripts.
-    if (scripted)
-        queueFrameActions(frame, queue);
+    applyFrameTags(frame, queue, placed, false);
+    enterCreated(this, passed, queue);
+    queueFrameActions(frame, queue);
+    enterCreated(this, placed, queue);
 }
 
 void MovieClip::advance(ActionQueue &queue, bool loop)

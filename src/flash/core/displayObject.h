@@ -128,7 +128,7 @@ public:
     void enterFirstFrame(ActionQueue &queue, bool queueConstructor = true);
     // Seeks; forward applies the control tags of the skipped frames, backward
     // rebuilds from frame 0; only the target frame's actions are queued.
-    void gotoFrame(int frame, ActionQueue &queue, bool scripted = false);
+    void gotoFrame(int frame, ActionQueue &queue);
     void queueFrameActions(int frame, ActionQueue &queue);
 
     const std::map<int, std::unique_ptr<DisplayObject>> &children() const { return m_children; }

@@ -289,7 +289,7 @@ void Player::scriptGoto(MovieClip *clip, int frame, bool play)
     // A seek can rebuild a whole display list; scripts bouncing between frames pay for it.
     m_vm->chargeInstructions(200);
     clip->playing = play;
-    clip->gotoFrame(frame, m_queue, true);
+    clip->gotoFrame(frame, m_queue);
 }
 
 DisplayObject *Player::duplicateClip(DisplayObject *source, const QString &name, int scriptDepth)
