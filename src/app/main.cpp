@@ -1,5 +1,6 @@
 // Vedaris: the course player.
 
+#include "app/firstFrame.h"
 #include "app/startup.h"
 #include "app/uMain.h"
 #include "engine/formState.h"
@@ -22,6 +23,7 @@ int main(int argc, char **argv)
 
     vedaris::TfrmMain window;
     window.FormCreate();
+    vedaris::FirstFrameReporter::install(&window);
     if (vedaris::scriptVisible(&window))
         window.show();
     return QApplication::exec();
