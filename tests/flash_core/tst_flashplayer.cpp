@@ -440,7 +440,7 @@ private slots:
         QTemporaryDir dir;
         auto run = [&](const QByteArray &swf, QStringList args) {
             QProcess tool;
-            tool.start(QStringLiteral(VEDARIS_SWF_TOOL), QStringList{writeTemp(dir, "t.swf", swf)} + args);
+            tool.start(QStringLiteral(VEDARIS_SWF_TOOL), QStringList{writeFile(dir, "t.swf", swf)} + args);
             tool.waitForFinished(30000);
             [&] { QCOMPARE(tool.exitCode(), 0); }();
             return QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -455,7 +455,7 @@ private slots:
         QCOMPARE(run(twoFrames, {"--ticks", "3"}), QStringList({"trace\tf1 a\\\\b", "trace\tf2"}));
         QCOMPARE(run(twoFrames, {"--ticks", "3", "--loop"}),
                  QStringList({"trace\tf1 a\\\\b", "trace\tf2", "trace\tf1 a\\\\b", "trace\tf2"}));
-        const QString events = writeTemp(dir, "e.json", R"([{"type":"Wait"},{"type":"MouseDown","pos":[12,3],"btn":"Left"},
+        const QString events = writeFile(dir, "e.json", R"([{"type":"Wait"},{"type":"MouseDown","pos":[12,3],"btn":"Left"},
             {"type":"MouseUp","pos":[12,3],"btn":"Left"},{"type":"KeyDown","key":"ArrowLeft"}])");
         QCOMPARE(run(twoFrames, {"--ticks", "1", "--events", events}),
                  QStringList({"trace\tf1 a\\\\b", "trace\tf2", "trace\tdown12"}));

@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -165,12 +166,9 @@ int main(int argc, char **argv)
     // exists is wrapped: without one, unknown commands are ignored and the
     // dispatch goes on, which a recorder would change.
     QJsonArray hostCommands;
-    if (engine->OnCommand) {
-        engine->OnCommand = [&hostCommands, host = engine->OnCommand](const RHelpAction &a) {
-            hostCommands.append(a.Action);
-            host(a);
-        };
-    }
+    if (engine->hasHost())
+        QObject::connect(engine, &TSkStract::command, engine,
+                         [&hostCommands](const RHelpAction &a) { hostCommands.append(a.Action); });
 
     // A step may close the main window (form_close), which destroys its engine.
     QPointer<TSkStract> live(engine);
