@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QScreen>
 
 // Q_INIT_RESOURCE must be used outside any namespace.
@@ -40,6 +43,37 @@ void enterCourse(const QString &dir)
 {
     setAppDir(dir);
     QDir::setCurrent(AppDir());
+}
+
+namespace {
+
+// Qt's Russian file leaves a few texts as they are in English; the Russian
+// system dialogs spell them in Cyrillic.
+class CyrillicButtonTexts : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        if (qstrcmp(context, "QPlatformTheme") == 0 && qstrcmp(sourceText, "OK") == 0)
+            return QStringLiteral("ОК");
+        return QString();
+    }
+};
+
+} // namespace
+
+bool installTranslations()
+{
+    auto *app = QCoreApplication::instance();
+    auto *qt = new QTranslator(app);
+    const bool found = qt->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                                QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    if (found)
+        QCoreApplication::installTranslator(qt);
+    // Installed last, so it is asked first.
+    QCoreApplication::installTranslator(new CyrillicButtonTexts(app));
+    return found;
 }
 
 void installProgramIcon()

@@ -24,6 +24,11 @@ QString installedCourseDir(const QString &exeDir);
 /// "interface.dat" resolves inside the course.
 void enterCourse(const QString &dir);
 
+/// The interface is Russian whatever the system's language: Qt's own texts
+/// (message-box buttons, file and print dialogs) come from Qt's Russian
+/// translations. Returns whether Qt's translation file was found.
+bool installTranslations();
+
 /// The program's own icon for every window (a course may replace it with `ico`).
 void installProgramIcon();
 

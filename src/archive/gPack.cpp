@@ -208,7 +208,9 @@ QStringList LoadStrings(const QString &name)
 QImage LoadBitmap(const QString &name)
 {
     TPack pack(name);
-    if (pack.isEmpty())
+    // A name found nowhere has had its message and gives no picture; a file
+    // that is there but empty is as undecodable as any other broken picture.
+    if (pack.isEmpty() && !PackFileExists(name))
         return QImage();
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const bool bmp = dot > lastSeparator(name)
