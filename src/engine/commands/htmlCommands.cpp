@@ -5,6 +5,7 @@
 
 #include "controls/htmlPrint.h"
 #include "controls/skHtml.h"
+#include "engine/htmlWindowHooks.h"
 #include "engine/lookups.h"
 #include "script/values.h"
 
@@ -59,14 +60,22 @@ void cmdHtmlLoad(CommandContext &ctx)
 
 void cmdHtmlPrint(CommandContext &ctx)
 {
-    if (TSkHtml *view = GetHtml(ctx.engine, ctx.arg0))
+    // The printing layer, once installed, counts and prints the pages with the
+    // page store the preview uses; the view's own printing serves before that.
+    TSkHtml *view = GetHtml(ctx.engine, ctx.arg0);
+    if (!view)
+        return;
+    if (htmlWindowHooks().PrintHtml)
+        htmlWindowHooks().PrintHtml(view);
+    else
         PrintHtml(view);
 }
 
 void cmdHtmlPreview(CommandContext &ctx)
 {
-    if (TSkHtml *view = GetHtml(ctx.engine, ctx.arg0))
-        Q_UNUSED(view); // the print preview, owned by this window
+    TSkHtml *view = GetHtml(ctx.engine, ctx.arg0);
+    if (view && htmlWindowHooks().PreviewHtml)
+        htmlWindowHooks().PreviewHtml(ctx.engine.Form, view);
 }
 
 void cmdHtmlGoTop(CommandContext &ctx)
