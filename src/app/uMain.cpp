@@ -56,7 +56,7 @@ void TfrmMain::FormCreate()
         reportException(e);
     }
     if (Engine && SkinForm)
-        SkinForm->OnMinimize = [this] { OnMinimizeHook(); };
+        connect(SkinForm, &TSkSkinFrame::minimizing, this, &TfrmMain::OnMinimizeHook);
     m_bus = std::make_unique<MainBus>([this](int frame) { GotoFrameRequest(frame); });
     m_bus->registerService();
 }

@@ -24,7 +24,7 @@ struct Players : EngineFixture {
     {
         stop();
         writeFile(dir, QStringLiteral("struct_test.txt"),
-                  QStringLiteral("[main]\ntype=form\nreg_dat=Software\\Vedaris\\Test\n") + script);
+                  (QStringLiteral("[main]\ntype=form\nreg_dat=Software\\Vedaris\\Test\n") + script).toUtf8());
         start();
         catchHandedOn();
     }
