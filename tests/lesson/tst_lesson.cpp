@@ -4,6 +4,8 @@
 
 #include "lessonCourse.h"
 
+#include "common/testFiles.h"
+
 #include "app/uMain.h"
 #include "archive/gPack.h"
 #include "controls/skComboBox.h"
@@ -33,11 +35,8 @@ struct Course {
         const QString error = writeLessonCourse(dir, document);
         if (!error.isEmpty())
             qFatal("%s", qPrintable(error));
-        if (buttonList) {
-            QFile f(dir.filePath("list_button.txt"));
-            if (f.open(QIODevice::WriteOnly))
-                f.write(*buttonList);
-        }
+        if (buttonList)
+            writeFile(dir, "list_button.txt", *buttonList);
         main = std::make_unique<TfrmMain>();
         main->FormCreate();
         main->show();
@@ -332,6 +331,24 @@ private slots:
         for (const char *b : {"but_prev_chapter", "but_next_chapter", "but_play", "but_stop", "but_re_play"})
             QVERIFY2(!c.button(b)->isEnabled(), b);
         QVERIFY(!GetTrackBar(c.engine(), "track_flash")->isEnabled());
+    }
+
+    void aboutWindowStopsTheMovieWhileItIsOpen()
+    {
+        Course c;
+        QVERIFY(writeFile(c.dir.filePath("struct_about.txt"), "[about]\ntype=form\ncaption=About\n"));
+        c.command("load*0");
+        bool playingMeanwhile = true;
+        QString opened;
+        QObject::connect(&c.engine(), &TSkStract::modalWindowOpened, &c.engine(), [&](TSkStract *child) {
+            opened = child->Form->ScriptName;
+            playingMeanwhile = c.flash()->Playing();
+            QTimer::singleShot(0, child, [child] { child->RunAction("form_close*0"); });
+        });
+        c.command("show_aboot*struct_about.txt");
+        QCOMPARE(opened, QStringLiteral("struct_about.txt"));
+        QVERIFY(!playingMeanwhile);
+        QVERIFY(c.flash()->Playing());
     }
 
     void clipLinksOfPagesPlayInTheLessonMovie()
