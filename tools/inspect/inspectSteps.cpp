@@ -58,7 +58,12 @@ QString runStep(TSkStract &engine, RecordingPlatform &platform, const InspectSte
 {
     const QString &a0 = step.args.value(0);
     if (step.kind == QLatin1String("do")) {
-        engine.RunAction(a0);
+        // As the program's own command sources do: an error becomes its message box.
+        try {
+            engine.RunAction(a0);
+        } catch (const std::exception &e) {
+            reportException(e);
+        }
     } else if (step.kind == QLatin1String("answer")) {
         platform.fileAnswers.enqueue(a0);
     } else if (step.kind == QLatin1String("wait")) {
