@@ -89,8 +89,12 @@ private slots:
     void choosingAChapterPlaysItsFirstParagraph()
     {
         Course c;
-        // The user's choice in the chapter list runs load*0.
+        // The user's choice in the chapter list runs load*0. The title movie
+        // runs twice: once for the chapter, once for its first paragraph
+        // (Delay(1500) sleeps 16 times).
+        const int sleeps = c.platform->sleepCount;
         c.combo("cb_sel_chapter")->SetItemIndex(0);
+        QCOMPARE(c.platform->sleepCount - sleeps, 2 * 16);
         QCOMPARE(c.main->ChapterIndex, 0);
         QCOMPARE(c.main->ParagraphIndex, 0);
         QCOMPARE(c.combo("cb_sel_chapter")->ItemIndex(), 0);
@@ -294,8 +298,24 @@ private slots:
         QVERIFY(!c.combo("cb_sel_chapter")->isEnabled());
         QCOMPARE(c.combo("cb_sel_chapter")->count(), 0);
         QCOMPARE(c.movie(), QStringLiteral("show.dat"));
-        // The start movie's button: the first chapter opens at once.
+        // The start movie's button: the first chapter opens at once. During
+        // its title pauses the listed buttons, print and the seek bar are off.
+        int pauses = 0;
+        bool disabledInPause = true;
+        std::function<void()> watch = [&] {
+            if (c.main->ChapterIndex != 0)
+                return;
+            ++pauses;
+            disabledInPause = disabledInPause && !c.button("but_print")->isEnabled()
+                              && !GetTrackBar(c.engine(), "track_flash")->isEnabled();
+        };
+        QTimer probe;
+        QObject::connect(&probe, &QTimer::timeout, watch);
+        probe.start(0);
         c.command("load_xml*load.xml*ignored");
+        probe.stop();
+        QVERIFY(pauses > 0);
+        QVERIFY(disabledInPause);
         QCOMPARE(c.main->ChapterIndex, 0);
         QCOMPARE(c.movie(), QStringLiteral("p00.swf"));
         // A name that is no speed button is reported each time the list is switched.
