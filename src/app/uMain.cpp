@@ -19,6 +19,7 @@ TfrmMain::TfrmMain(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Ведарис"));
+    useDesignLook();
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -56,7 +57,7 @@ void TfrmMain::FormCreate()
         reportException(e);
     }
     if (Engine && SkinForm)
-        connect(SkinForm, &TSkSkinFrame::minimizing, this, &TfrmMain::OnMinimizeHook);
+        connect(SkinForm, &TSkSkinFrame::minimizing, this, &TfrmMain::OnMinimizeHook, Qt::UniqueConnection);
     m_bus = std::make_unique<MainBus>([this](int frame) { GotoFrameRequest(frame); });
     m_bus->registerService();
 }

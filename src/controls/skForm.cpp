@@ -102,13 +102,31 @@ TSkForm::TSkForm(QWidget *parent, const QSize &designSize)
         runGuarded([this, client] { emit sizeChanged(client.width(), client.height()); });
     });
 
-    QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        QRect r(QPoint(0, 0), designSize);
-        r.moveCenter(screen->availableGeometry().center());
-        move(r.topLeft());
-    }
+    moveToCentre();
     SkinForm->syncGeometry();
+}
+
+void TSkForm::moveToCentre()
+{
+    QWidget *owner = parentWidget();
+    QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect r(QPoint(0, 0), size());
+    r.moveCenter(screen->availableGeometry().center());
+    move(r.topLeft());
+}
+
+void TSkForm::useDesignLook()
+{
+    // Controls without a font of their own inherit it. Where the face is
+    // missing Qt falls back to a sans serif.
+    QFont design(QStringLiteral("MS Sans Serif"), 8);
+    design.setStyleHint(QFont::SansSerif);
+    setFont(design);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::Button));
+    setPalette(pal);
 }
 
 TSkForm::~TSkForm()

@@ -102,6 +102,13 @@ public:
     /// Index of the current page; -1 when the window has no pages.
     int currentPageIndex() const;
 
+    /// Centres the window for its present size on the screen of its parent
+    /// (the primary screen for a window without one).
+    void moveToCentre();
+    /// The design look of course windows: 8-point "MS Sans Serif" (or the
+    /// toolkit's substitute where the face is missing) on the button face.
+    void useDesignLook();
+
     /// The area inside the frame, where the notebook lives.
     QWidget *clientArea() const;
     QSize clientSize() const;

@@ -172,6 +172,7 @@ private:
     bool m_suspended = false;
     QSize m_lastClient;
     bool m_syncing = false;
+    bool m_inIconUpdate = false;
 };
 
 } // namespace vedaris

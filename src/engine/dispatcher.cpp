@@ -48,7 +48,7 @@ void TSkStract::DoAction(const RHelpAction &action)
         }
         if (cmd.Name == QLatin1String("nil"))
             continue;
-        if (isSignalConnected(QMetaMethod::fromSignal(&TSkStract::command))) {
+        if (hasHost()) {
             RHelpAction rest = action;
             rest.Action = parsed.GetText(i);
             if (!cmd.Tail.isEmpty())

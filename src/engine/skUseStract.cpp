@@ -77,6 +77,13 @@ void TSkStract::makeTempScript()
 
 void TSkStract::LoadStruct()
 {
+    // The frame was suspended when the engine was made; whichever way the
+    // load ends (a conversion error, an empty script) the window must paint
+    // what was built.
+    struct ResumeFrame {
+        TSkForm *form;
+        ~ResumeFrame() { form->SkinForm->Resume(); }
+    } resume{Form};
     makeTempScript();
     // The five program cursors (140-144) are resolved by number where a
     // control's cursor is set; nothing needs registering here.
@@ -103,7 +110,6 @@ void TSkStract::LoadStruct()
         bar->setValue(bar->maximum());
     if (SavePos)
         RestorePosition(*this);
-    Form->SkinForm->Resume();
     connect(Form, &TSkForm::sizeChanged, this, &TSkStract::relayoutHook, Qt::UniqueConnection);
     connect(Form->SkinForm, &TSkSkinFrame::resizing, this, &TSkStract::captureHook, Qt::UniqueConnection);
     m_loadCompleted = true;

@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <QMetaMethod>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -111,6 +112,8 @@ public:
     QProgressBar *splashBar() const;
     /// Whether LoadStruct ran to its end (no conversion error).
     bool loadCompleted() const { return m_loadCompleted; }
+    /// Whether a host takes the commands the dispatcher does not know.
+    bool hasHost() const { return isSignalConnected(QMetaMethod::fromSignal(&TSkStract::command)); }
 
 signals:
     /// Host hook: every command the dispatcher does not know, with the

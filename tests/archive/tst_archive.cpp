@@ -4,6 +4,7 @@
 #include "archive/gPackUtils.h"
 #include "archive/packWriter.h"
 #include "archive/textCodec.h"
+#include "common/archiveBytes.h"
 #include "common/testFiles.h"
 #include "platform/recordingPlatform.h"
 
@@ -18,30 +19,9 @@ using namespace vedaris;
 
 namespace {
 
-void le32(QByteArray &out, qint32 v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.append(char((quint32(v) >> (8 * i)) & 0xFF));
-}
-
-QByteArray header(qint32 dirOffset, qint32 high = 0)
-{
-    QByteArray h("BMA\0\0\0\0", 7);
-    le32(h, dirOffset);
-    le32(h, high);
-    return h;
-}
-
-QByteArray record(const QByteArray &name, qint32 size, qint32 offset, quint8 flag = 0)
-{
-    QByteArray r;
-    r.append(char(name.size()));
-    r.append(name);
-    le32(r, size);
-    le32(r, offset);
-    r.append(char(flag));
-    return r;
-}
+using test::header;
+using test::le32;
+using test::record;
 
 // A well-formed archive: "hello" at 15 as a.txt.
 QByteArray smallArchive()
@@ -411,12 +391,14 @@ private slots:
         QVERIFY(writeFile(path(QStringLiteral("noext")), jpg));
         QVERIFY(writeFile(path(QStringLiteral("b.jpg")), png));
         QVERIFY(writeFile(path(QStringLiteral("broken.jpg")), "not a picture"));
+        QVERIFY(writeFile(path(QStringLiteral("empty.jpg")), QByteArray()));
         for (const char *name : {"a.BMP", "a.gif", "noext", "b.jpg"}) {
             const QImage got = LoadBitmap(QString::fromLatin1(name));
             QVERIFY2(!got.isNull(), name);
             QCOMPARE(got.size(), QSize(4, 3));
         }
         QVERIFY_THROWS_EXCEPTION(PackError, LoadBitmap(QStringLiteral("broken.jpg")));
+        QVERIFY_THROWS_EXCEPTION(PackError, LoadBitmap(QStringLiteral("empty.jpg")));
         QVERIFY(LoadBitmap(QStringLiteral("missing.jpg")).isNull());
         QCOMPARE(platform->messages(), QStringList{QStringLiteral("Не найден файл \r\nmissing.jpg")});
     }
@@ -424,10 +406,13 @@ private slots:
     void packFileExists()
     {
         QVERIFY(writeFile(path(QStringLiteral("Data/List.txt")), "x"));
-        QVERIFY(writeFile(path(QStringLiteral("course/interface.dat")), smallArchive()));
+        QVERIFY(writeFile(path(QStringLiteral("course/interface.dat")), smallArchive() + record("sub\\b.txt", 5, 15)));
         QVERIFY(OpenArchive(path(QStringLiteral("course/interface.dat"))));
         QVERIFY(PackFileExists(QStringLiteral("A.TXT")));
         QVERIFY(PackFileExists(archiveBaseDir() + QStringLiteral("a.txt")));
+        // An absolute name from a file dialog uses '/' where the archive has '\\'.
+        QVERIFY(PackFileExists(archiveBaseDir() + QStringLiteral("sub/b.txt")));
+        QVERIFY(PackFileExists(archiveBaseDir() + QStringLiteral("sub\\b.txt")));
         // Off the archive, the disk is asked under the application directory
         // (not the archive's), one leading backslash dropped.
         QVERIFY(PackFileExists(QStringLiteral("\\data\\list.txt")));
@@ -450,6 +435,7 @@ private slots:
         QTest::newRow("empty name") << "" << "C:\\course\\" << "";
         QTest::newRow("posix base, backslash name") << "/opt/Course/pics\\a.jpg" << "/opt/course/" << "pics\\a.jpg";
         QTest::newRow("posix outside") << "/opt/other/a.jpg" << "/opt/course/" << "/opt/other/a.jpg";
+        QTest::newRow("posix slashes inside") << "/opt/Course/pics/a.jpg" << "/opt/course/" << "pics\\a.jpg";
     }
     void stripBaseDir()
     {

@@ -28,4 +28,15 @@ inline QString writeFile(const QTemporaryDir &dir, const QString &name, const QB
     return writeFile(path, bytes) ? path : QString();
 }
 
+/// Text is written as UTF-8, which the script reader takes as well as Windows-1251.
+inline QString writeFile(const QTemporaryDir &dir, const QString &name, const QString &text)
+{
+    return writeFile(dir, name, text.toUtf8());
+}
+
+inline QString writeFile(const QTemporaryDir &dir, const QString &name, const char *bytes)
+{
+    return writeFile(dir, name, QByteArray(bytes));
+}
+
 } // namespace vedaris::test

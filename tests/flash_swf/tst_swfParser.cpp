@@ -616,10 +616,10 @@ void TstSwfParser::hostileSizes_data()
         b[7] = char(0x7F);
         QTest::newRow("huge declared length") << b << false;
     }
-    {  // tag that claims 2 GB
+    {  // tag that claims 2 GB: the movie ends before it, as the player ended it
         SwfWriter w;
         w.rawTagHeader(swf::tag::DefineShape, 0x7FFFFFFF, QByteArray(10, 'x'));
-        QTest::newRow("tag length past end") << w.finish() << false;
+        QTest::newRow("tag length past end") << w.finish() << true;
     }
     {  // fill style count 65535 with a handful of bytes
         SwfWriter w;

@@ -61,6 +61,7 @@ class TestForm : public QObject {
     Q_OBJECT
 private slots:
     void init() { m_platform = installRecording(); }
+    void captionIconsFollowTheSkin();
 
     void escape_data();
     void escape();
@@ -571,6 +572,33 @@ void TestForm::skinFileReadThroughPack()
     QCOMPARE(missing.styleSheet(), QString());
     QCOMPARE(m_platform->messages().size(), 1);
     QVERIFY(m_platform->messages().first().startsWith(QString::fromUtf8("Не найден файл")));
+}
+
+void TestForm::captionIconsFollowTheSkin()
+{
+    QTemporaryDir dir;
+    QImage red(16, 16, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(dir.filePath("close.png")));
+    TSkForm form;
+    form.setStyleSheet(QStringLiteral("#SkinCaptionText { color: #ffffff; } #SkinCaption { background: #203050; }"
+                                      "#SkinButtonClose { qproperty-icon: url(%1); }")
+                           .arg(dir.filePath("close.png")));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const auto pixel = [&form](const char *name) {
+        auto *b = form.findChild<QToolButton *>(QLatin1String(name));
+        return b->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    // The frame's own glyphs take the caption text's colour: white on the dark caption.
+    const QImage min = pixel("SkinButtonMinimize");
+    QVERIFY(qAlpha(min.pixel(8, 12)) > 128);
+    QCOMPARE(QColor(min.pixel(8, 12)).rgb(), QColor(Qt::white).rgb());
+    // The skin's picture is kept, also across a change of the window state.
+    QCOMPARE(QColor(pixel("SkinButtonClose").pixel(8, 8)), QColor(Qt::red));
+    form.SkinForm->maximizeToggle();
+    form.SkinForm->updateStateButtons();
+    QCOMPARE(QColor(pixel("SkinButtonClose").pixel(8, 8)), QColor(Qt::red));
 }
 
 QTEST_MAIN(TestForm)

@@ -221,9 +221,12 @@ private slots:
         QCOMPARE(c.flash()->CurrentFrame(), 5);
         c.command("next_flash");
         QCOMPARE(c.flash()->CurrentFrame(), 6);
-        // print stops the movie around the preview and plays it again.
+        // print stops the movie around the preview and plays it again
+        // (without a printer the preview only says so).
+        c.platform->m_hasPrinter = false;
         c.command("print");
         QCOMPARE(c.main->lastPrintedPage(), QStringLiteral("pages\\p00.htm"));
+        QCOMPARE(c.platform->messages().last(), QStringLiteral("Принтер не найден."));
         QVERIFY(c.flash()->Playing());
     }
 
@@ -287,6 +290,10 @@ private slots:
             QCOMPARE(c.platform->messages().size(), 1);
             QVERIFY(c.platform->messages().first().startsWith("Не найден файл "));
             QCOMPARE(c.movie(), QStringLiteral("subsplash.swf"));
+            // No page to print: reported, and nothing reaches the preview.
+            c.command("print");
+            QCOMPARE(c.platform->messages().size(), 2);
+            QVERIFY(c.main->lastPrintedPage().isEmpty());
         }
     }
 

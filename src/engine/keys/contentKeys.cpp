@@ -1,6 +1,7 @@
-// Types whose own keys come with their content: HTML views, trees, players,
-// pictures, grids, diagrams and picture strips. Until then they take the
-// keys every control shares, so a script that uses them lays out right.
+// Types whose own keys come with their content: HTML views, trees and
+// players. Until then they take the keys every control shares, so a script
+// that uses them lays out right. Pictures, strips, grids and diagrams have
+// their tables in pictureKeys.cpp.
 
 #include "engine/keys/controlKeyHelpers.h"
 
@@ -56,15 +57,7 @@ void addContentKeys(QHash<QString, TypeKeys> &tables)
     const std::pair<QString, KeyHandler> action{QStringLiteral("action"), keyAction};
     const std::pair<QString, KeyHandler> skin{QStringLiteral("skin"), keySkinTheme};
 
-    tables.insert(QStringLiteral("html"), table({anchor, action}));
-    tables.insert(QStringLiteral("tree"), table({anchor, action, skin,
-                                                 {QStringLiteral("min_width"), keyMinWidth},
-                                                 {QStringLiteral("min_height"), keyMinHeight},
-                                                 {QStringLiteral("max_width"), keyMaxWidth},
-                                                 {QStringLiteral("max_height"), keyMaxHeight}}));
-    tables.insert(QStringLiteral("tree_ex"), table({anchor, action,
-                                                    {QStringLiteral("min_width"), keyMinWidth},
-                                                    {QStringLiteral("min_height"), keyMinHeight}}));
+    addHtmlTreeKeys(tables);
     tables.insert(QStringLiteral("flash"), table({anchor,
                                                   {QStringLiteral("load"), kFlashLoad},
                                                   {QStringLiteral("loop"), kFlashLoop},
@@ -72,13 +65,6 @@ void addContentKeys(QHash<QString, TypeKeys> &tables)
     // A media player has no area of its own: its geometry keys have nothing to act on.
     tables.insert(QStringLiteral("media"), table({{QStringLiteral("load"), kMediaLoad},
                                                   {QStringLiteral("track_bar"), kMediaTrackBar}}));
-    tables.insert(QStringLiteral("image"), table({anchor, action}));
-    tables.insert(QStringLiteral("gif"), table({anchor}, true));
-    tables.insert(QStringLiteral("pic"), table({anchor, skin}, true));
-    tables.insert(QStringLiteral("grid"), table({anchor, action, skin}));
-    tables.insert(QStringLiteral("html_grid"), table({anchor}));
-    tables.insert(QStringLiteral("diagram"), table({anchor, {QStringLiteral("hint"), keyHint}}));
-    tables.insert(QStringLiteral("list_img"), table({anchor, action}));
 }
 
 } // namespace vedaris

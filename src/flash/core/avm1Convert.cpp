@@ -135,7 +135,11 @@ QString Vm::typeOf(const Value &v)
     case Value::Type::Object:
         switch (v.asObject()->kind()) {
         case Object::Kind::Function: return QStringLiteral("function");
-        case Object::Kind::MovieClip: return QStringLiteral("movieclip");
+        case Object::Kind::MovieClip: {
+            // Buttons share the clip face but are plain objects to typeof.
+            core::DisplayObject *d = static_cast<MovieClipObject *>(v.asObject())->display;
+            return d && d->type() == core::DisplayObject::Type::Button ? QStringLiteral("object") : QStringLiteral("movieclip");
+        }
         default: return QStringLiteral("object");
         }
     }
@@ -150,7 +154,8 @@ bool Vm::strictEquals(const Value &a, const Value &b)
     case Value::Type::Undefined:
     case Value::Type::Null: return true;
     case Value::Type::Boolean: return a.asBool() == b.asBool();
-    case Value::Type::Number: return a.asNumber() == b.asNumber();
+    // The player compared NaN equal to itself.
+    case Value::Type::Number: return a.asNumber() == b.asNumber() || (std::isnan(a.asNumber()) && std::isnan(b.asNumber()));
     case Value::Type::String: return a.asString() == b.asString();
     case Value::Type::Object: return a.asObject() == b.asObject();
     }

@@ -129,28 +129,7 @@ void Interpreter::gotoFrame(Object *t, int frame, bool play)
 
 void Interpreter::gotoLabelOrFrame(Object *t, const Value &frameVal, bool play, int bias)
 {
-    if (frameVal.isString()) {
-        QString s = frameVal.asString();
-        const int colon = s.lastIndexOf(QLatin1Char(':'));
-        if (colon >= 0) {
-            t = vm.resolveTarget(s.left(colon), t);
-            s = s.mid(colon + 1);
-        }
-        core::MovieClip *mc = clip(t);
-        if (!mc)
-            return;
-        bool ok = false;
-        const double n = s.toDouble(&ok);
-        int frame = ok ? toIntSafe(n) - 1 + bias : mc->frameForLabel(s);
-        if (frame < 0 && ok)
-            frame = 0;
-        if (frame >= 0)
-            gotoFrame(t, frame, play);
-        return;
-    }
-    const double n = vm.toNumber(frameVal);
-    if (std::isfinite(n))
-        gotoFrame(t, int(std::max(1.0, std::min(n, 1e6))) - 1 + bias, play);
+    vm.gotoFrameValue(t, frameVal, play, bias);
 }
 
 } // namespace vedaris::flash::avm1

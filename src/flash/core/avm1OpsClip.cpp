@@ -40,6 +40,41 @@ void Interpreter::addClipOps(Table &t)
     on(A::WaitForFrame2, &Interpreter::opWaitForFrame2);
 }
 
+void Vm::gotoFrameValue(Object *t, const Value &frameVal, bool play, int bias)
+{
+    auto clipOfTarget = [&](Object *o) -> core::MovieClip * {
+        core::DisplayObject *d = clipOf(o);
+        return d ? d->asClip() : nullptr;
+    };
+    int frame = -1;
+    core::MovieClip *mc = nullptr;
+    if (frameVal.isString()) {
+        // "label", "7", or a target path before a colon: "/clip:label", "_root.a:3".
+        QString s = frameVal.asString();
+        const int colon = s.lastIndexOf(QLatin1Char(':'));
+        if (colon >= 0) {
+            t = resolveTarget(s.left(colon), t);
+            s = s.mid(colon + 1);
+        }
+        mc = clipOfTarget(t);
+        if (!mc)
+            return;
+        bool ok = false;
+        const double n = s.toDouble(&ok);
+        frame = ok ? std::max(0, toIntSafe(n) - 1 + bias) : mc->frameForLabel(s);
+    } else {
+        mc = clipOfTarget(t);
+        const double n = toNumber(frameVal);
+        if (!mc || !std::isfinite(n))
+            return;
+        frame = int(std::max(1.0, std::min(std::floor(n), 1e6))) - 1 + bias;
+    }
+    if (frame < 0)
+        return;
+    if (core::DisplayObject *root = clipOf(m_host.rootClip()))
+        root->player().scriptGoto(mc, frame, play);
+}
+
 void Interpreter::opNextFrame()
 {
     if (auto *mc = clip(f.target))

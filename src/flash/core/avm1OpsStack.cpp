@@ -227,7 +227,9 @@ void Interpreter::opBitRShift() { qint32 b = toInt32(popNum()), a = toInt32(popN
 void Interpreter::opBitURShift()
 {
     qint32 b = toInt32(popNum()), a = toInt32(popNum());
-    push(Value(double(quint32(a) >> (b & 31))));
+    const quint32 r = quint32(a) >> (b & 31);
+    // SWF 8 players returned the result as a signed 32-bit number.
+    push(Value(vm.version() >= 8 ? double(qint32(r)) : double(r)));
 }
 
 } // namespace vedaris::flash::avm1

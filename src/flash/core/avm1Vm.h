@@ -118,6 +118,9 @@ public:
     Prototypes &protos() { return m_protos; }
     const Prototypes &protos() const { return m_protos; }
 
+    // gotoAndPlay/gotoAndStop and GotoFrame2: a frame number, a label, or "path:frame".
+    void gotoFrameValue(Object *clip, const Value &frame, bool play, int bias = 0);
+
     // The clip a path such as "/a/b", "../c", "_root.d" names, from `base`.
     Object *resolveTarget(const QString &path, Object *base);
     QString targetPath(Object *clip);

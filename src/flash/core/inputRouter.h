@@ -20,6 +20,9 @@ namespace vedaris::flash::core {
 
 class Player;
 
+// The key code scripts see for a Qt key (the player reported Windows virtual-key codes).
+int flashKeyCode(int qtKey);
+
 class InputRouter {
 public:
     explicit InputRouter(Player &player);

@@ -17,13 +17,6 @@ void clearPlaced(DisplayObject *d)
             clearPlaced(c.get());
 }
 
-void collectClips(MovieClip *clip, std::vector<avm1::MovieClipObject *> &out)
-{
-    out.push_back(clip->scriptObject());
-    for (const auto &[d, c] : clip->children())
-        if (MovieClip *mc = c->asClip())
-            collectClips(mc, out);
-}
 } // namespace
 
 Player::Player(std::shared_ptr<const swf::Movie> movie) : m_movie(std::move(movie))
@@ -76,7 +69,7 @@ void Player::constructRegisteredClass(DisplayObject *d, bool now)
     a.clip = face;
     a.function = ctor;
     a.what = QStringLiteral("class constructor");
-    m_queue.add(std::move(a));
+    m_queue.add(std::move(a), QueueBand::Construct);
 }
 
 Player::~Player()
@@ -107,14 +100,25 @@ void Player::start()
     updateTextFields();
 }
 
+// Children run their frame before their parent, the most recently placed first,
+// as the player's execution order had it.
 void Player::advanceTree(MovieClip *clip)
 {
     if (clip->placedThisTick)
         return;
-    clip->advance(m_queue, clip->isRoot ? loop : true);
+    std::vector<MovieClip *> kids;
     for (const auto &[d, c] : clip->children())
         if (MovieClip *mc = c->asClip())
-            advanceTree(mc);
+            kids.push_back(mc);
+    std::sort(kids.begin(), kids.end(), [](MovieClip *a, MovieClip *b) { return a->serial > b->serial; });
+    std::vector<avm1::MovieClipObject *> faces;
+    for (MovieClip *mc : kids)
+        faces.push_back(mc->scriptObject());
+    for (avm1::MovieClipObject *f : faces)
+        if (f->display && f->display->parent == clip)
+            advanceTree(static_cast<MovieClip *>(f->display));
+    queueClipEvent(clip, clipEvent::EnterFrame, QStringLiteral("onEnterFrame"));
+    clip->advance(m_queue, clip->isRoot ? loop : true);
 }
 
 
@@ -127,11 +131,6 @@ void Player::tick()
     m_vm->resetFrameBudget();
     m_elapsedMs += 1000.0 / frameRate();
     advanceTree(m_root.get());
-    std::vector<avm1::MovieClipObject *> clips;
-    collectClips(m_root.get(), clips);
-    for (avm1::MovieClipObject *o : clips)
-        if (o->display && !o->display->placedThisTick)
-            queueClipEvent(o->display, clipEvent::EnterFrame, QStringLiteral("onEnterFrame"));
     runQueue();
     m_vm->runDueIntervals(m_elapsedMs);
     runQueue();
@@ -163,31 +162,32 @@ void Player::runQueue()
         return;
     ++m_queueDepth;
     size_t processed = 0;
-    for (size_t i = 0; i < m_queue.items.size(); ++i) {
+    QueuedAction a;
+    while (m_queue.take(a)) {
         if (++processed > ActionQueue::Limit) {
             scriptAborted(QStringLiteral("too many scripts queued in one frame"));
             break;
         }
         if (m_vm->frameBudgetExhausted()) {
             scriptAborted(QStringLiteral("%1 more scripts of this frame skipped: the frame's instruction budget is spent")
-                              .arg(m_queue.items.size() - i));
+                              .arg(m_queue.pending() + 1));
             break;
         }
-        QueuedAction a = m_queue.items[i];
         auto *face = static_cast<avm1::MovieClipObject *>(a.clip);
         if (!face)
             continue;
         switch (a.kind) {
         case QueuedAction::Kind::Actions:
-            // Frame scripts of a clip removed meanwhile do not run.
-            if (face->display)
+            // Frame scripts and events of a clip removed meanwhile do not run.
+            if (face->display || a.evenIfRemoved)
                 m_vm->runActions(a.code, face, a.what);
             break;
         case QueuedAction::Kind::Init:
             m_vm->runActions(a.code, face, a.what);
             break;
         case QueuedAction::Kind::Method:
-            m_vm->callMethodFromHost(face, a.method, {});
+            if (face->display || a.evenIfRemoved)
+                m_vm->callMethodFromHost(face, a.method, {});
             break;
         case QueuedAction::Kind::Construct:
             if (face->display)
@@ -195,7 +195,7 @@ void Player::runQueue()
             break;
         }
     }
-    m_queue.items.clear();
+    m_queue.clear();
     if (m_queue.dropped) {
         scriptAborted(QStringLiteral("%1 queued scripts dropped").arg(m_queue.dropped));
         m_queue.dropped = 0;
@@ -203,17 +203,19 @@ void Player::runQueue()
     --m_queueDepth;
 }
 
-void Player::queueClipEvent(DisplayObject *d, uint32_t event, const QString &method)
+void Player::queueClipEvent(DisplayObject *d, uint32_t event, const QString &method, QueueBand band, bool evenIfRemoved)
 {
     if (!d)
         return;
     for (const swf::ClipAction &ca : d->clipActions)
         if ((ca.events & event) && !ca.actions.isEmpty()) {
             QueuedAction a;
+            a.kind = QueuedAction::Kind::Actions;
             a.clip = d->scriptObject();
             a.code = std::make_shared<const QByteArray>(ca.actions);
             a.what = QStringLiteral("clip event");
-            m_queue.add(std::move(a));
+            a.evenIfRemoved = evenIfRemoved;
+            m_queue.add(std::move(a), band);
         }
     if (!method.isEmpty() && d->type() == DisplayObject::Type::MovieClip) {
         avm1::MovieClipObject *face = d->existingScriptObject();
@@ -222,9 +224,18 @@ void Player::queueClipEvent(DisplayObject *d, uint32_t event, const QString &met
             a.kind = QueuedAction::Kind::Method;
             a.clip = face;
             a.method = method;
-            m_queue.add(std::move(a));
+            a.evenIfRemoved = evenIfRemoved;
+            m_queue.add(std::move(a), band);
         }
     }
+}
+
+void Player::queuePlacementEvents(DisplayObject *d)
+{
+    if (d->type() != DisplayObject::Type::MovieClip)
+        return;
+    queueClipEvent(d, clipEvent::Initialize, QString(), QueueBand::Initialize);
+    queueClipEvent(d, clipEvent::Construct, QString(), QueueBand::Construct);
 }
 
 void Player::queueLoadEvent(DisplayObject *d)
@@ -235,8 +246,11 @@ void Player::queueLoadEvent(DisplayObject *d)
 void Player::aboutToRemove(DisplayObject *d)
 {
     m_input->forget(d);
-    if (!d->clipActions.empty())
-        queueClipEvent(d, clipEvent::Unload, QString());
+    // Children unload before their parent; the handlers run although the clip is gone.
+    if (MovieClip *mc = d->asClip())
+        for (const auto &[depth, c] : mc->children())
+            aboutToRemove(c.get());
+    queueClipEvent(d, clipEvent::Unload, QStringLiteral("onUnload"), QueueBand::Normal, true);
 }
 
 void Player::gotoFrame(int frame)

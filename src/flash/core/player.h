@@ -34,6 +34,7 @@ public:
 // Scripts and events waiting for their turn within the current frame.
 struct QueuedAction {
     enum class Kind { Actions, Method, Init, Construct } kind = Kind::Actions;
+    bool evenIfRemoved = false; // unload handlers run although their clip is gone
     avm1::Object *clip = nullptr; // the clip's script object: survives the clip's removal
     std::shared_ptr<const QByteArray> code;
     QString method;
@@ -41,17 +42,48 @@ struct QueuedAction {
     QString what; // names the script in abort reports
 };
 
+// The player ran a frame's queued work in three bands: initialize events of new
+// clips first, then their constructors (construct events, registered classes),
+// then frame scripts and every other event in the order they were queued.
+enum class QueueBand { Normal = 0, Construct = 1, Initialize = 2 };
+
 struct ActionQueue {
-    std::vector<QueuedAction> items;
+    std::vector<QueuedAction> bands[3];
+    size_t taken[3] = {0, 0, 0};
     size_t dropped = 0;
     static constexpr size_t Limit = 20000;
-    void add(QueuedAction a)
+    void add(QueuedAction a, QueueBand band = QueueBand::Normal)
     {
-        if (items.size() >= Limit) {
+        if (pending() >= Limit) {
             ++dropped;
             return;
         }
-        items.push_back(std::move(a));
+        bands[int(band)].push_back(std::move(a));
+    }
+    size_t pending() const
+    {
+        size_t n = 0;
+        for (int b = 0; b < 3; ++b)
+            n += bands[b].size() - taken[b];
+        return n;
+    }
+    // The next item by band, or false when all is done.
+    bool take(QueuedAction &out)
+    {
+        for (int b = 2; b >= 0; --b)
+            if (taken[b] < bands[b].size()) {
+                out = std::move(bands[b][taken[b]++]);
+                return true;
+            }
+        return false;
+    }
+    void clear()
+    {
+        for (int b = 0; b < 3; ++b) {
+            bands[b].clear();
+            taken[b] = 0;
+        }
+
     }
 };
 
@@ -137,6 +169,9 @@ public:
     // A display object is going away: queue its unload events, forget drags.
     void aboutToRemove(DisplayObject *d);
     void queueLoadEvent(DisplayObject *d);
+    // A clip was just placed: its initialize events, then its construct events and
+    // registered class, ahead of the frame's scripts.
+    void queuePlacementEvents(DisplayObject *d);
     // Object.registerClass: gives a new instance of an exported symbol its class and
     // runs the constructor now (from a script's attachMovie, which holds no display
     // pointers across it) or queues it ahead of the clip's frame scripts.
@@ -163,7 +198,8 @@ public:
     int displayObjectCount = 0;
 
 private:
-    void queueClipEvent(DisplayObject *d, uint32_t event, const QString &method);
+    void queueClipEvent(DisplayObject *d, uint32_t event, const QString &method, QueueBand band = QueueBand::Normal,
+                        bool evenIfRemoved = false);
     void queueEnterFrame(MovieClip *clip);
     void advanceTree(MovieClip *clip);
     void collectRoots(DisplayObject *d, std::vector<avm1::Object *> &out) const;

@@ -23,10 +23,8 @@ QString joinArray(Vm &vm, ArrayObject *arr, const QString &sep)
         if (i)
             out += sep;
         const Value &v = arr->items[i];
-        if (!v.isNullish())
-            out += vm.toString(v);
-        else if (v.isNull())
-            out += QStringLiteral("null");
+        // Holes and undefined elements print as "undefined" in every version.
+        out += v.isUndefined() ? QStringLiteral("undefined") : vm.toString(v);
         if (out.size() > vm.limits().maxStringLength)
             throw ScriptAbort("string too long");
     }

@@ -35,8 +35,13 @@ Value gIsFinite(Vm &vm, Object *, const Args &a) { return Value(std::isfinite(vm
 
 Value gParseInt(Vm &vm, Object *, const Args &a)
 {
+    if (a.empty())
+        return {};
     QString s = vm.toString(arg(a, 0)).trimmed();
-    int radix = a.size() > 1 ? toIntSafe(vm.toNumber(a[1])) : 0;
+    const bool radixGiven = a.size() > 1 && !a[1].isUndefined();
+    int radix = radixGiven ? toIntSafe(vm.toNumber(a[1])) : 0;
+    if (radixGiven && (radix < 2 || radix > 36))
+        return Value(std::nan(""));
     bool neg = false;
     if (s.startsWith(QLatin1Char('-')) || s.startsWith(QLatin1Char('+'))) {
         neg = s.at(0) == QLatin1Char('-');
@@ -68,6 +73,8 @@ Value gParseInt(Vm &vm, Object *, const Args &a)
 
 Value gParseFloat(Vm &vm, Object *, const Args &a)
 {
+    if (a.empty())
+        return {};
     const QString s = vm.toString(arg(a, 0)).trimmed();
     int end = 0;
     bool seenDot = false, seenExp = false, digits = false;
