@@ -12,6 +12,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    const auto fonts = vedaris::warmFontsInBackground();
     QApplication::setApplicationName(QStringLiteral("Ведарис"));
     vedaris::installProgramIcon();
     vedaris::Platform::install(new vedaris::DesktopPlatform());
