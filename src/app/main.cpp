@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "app/uMain.h"
 #include "engine/formState.h"
+#include "html/htmlWindows.h"
 #include "platform/desktop/desktopPlatform.h"
 
 #include <QApplication>
@@ -14,8 +15,10 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const auto fonts = vedaris::warmFontsInBackground();
     QApplication::setApplicationName(QStringLiteral("Ведарис"));
+    vedaris::installTranslations();
     vedaris::installProgramIcon();
     vedaris::Platform::install(new vedaris::DesktopPlatform());
+    vedaris::installHtmlWindows();
     vedaris::enterCourse(vedaris::courseDirFromArguments(QApplication::arguments()));
     vedaris::checkScreen(QApplication::primaryScreen());
 

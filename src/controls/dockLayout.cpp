@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
+#include <QScrollArea>
 #include <QWidget>
 
 #include <algorithm>
@@ -22,6 +23,16 @@ constexpr char kAlignProperty[] = "vedarisAlign";
 constexpr char kAnchorsProperty[] = "vedarisAnchors";
 constexpr char kBarProperty[] = "vedarisBar";
 constexpr char kBarSidewaysProperty[] = "vedarisBarSideways";
+
+/// The scroll area whose scrolled content \a parent is; nullptr otherwise.
+/// Its children measure against the area's visible part, not the content,
+/// which grows with them.
+const QScrollArea *scrolledBy(const QWidget *parent)
+{
+    const QWidget *viewport = parent ? parent->parentWidget() : nullptr;
+    auto *area = viewport ? qobject_cast<const QScrollArea *>(viewport->parentWidget()) : nullptr;
+    return area && area->widget() == parent ? area : nullptr;
+}
 
 bool isDocked(AlignValue a)
 {
@@ -88,10 +99,16 @@ private:
 /// request lays it out once for all the children that left meanwhile.
 class DockLayout : public QObject {
 public:
-    explicit DockLayout(QWidget *parent) : QObject(parent), m_parent(parent), m_shown(parent->isVisible())
+    explicit DockLayout(QWidget *parent)
+        : QObject(parent), m_parent(parent), m_area(const_cast<QScrollArea *>(scrolledBy(parent))),
+          m_shown(parent->isVisible())
     {
         registry().insert(parent, this);
         parent->installEventFilter(this);
+        // The scrolled content changes size with its children; the visible
+        // part, which they measure against, changes with the area.
+        if (m_area)
+            m_area->installEventFilter(this);
     }
     ~DockLayout() override { registry().remove(m_parent); }
 
@@ -192,7 +209,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override
     {
         if (watched == m_parent) {
-            parentEvent(e);
+            if (!(m_area && e->type() == QEvent::Resize))
+                parentEvent(e);
+            return false;
+        }
+        if (m_area && watched == m_area) {
+            if (e->type() == QEvent::Resize) {
+                const QSize old = m_lastClient;
+                layout(nullptr);
+                followersResized(old);
+            }
             return false;
         }
         auto *child = qobject_cast<QWidget *>(watched);
@@ -406,6 +432,7 @@ private:
     }
 
     QWidget *m_parent;
+    QPointer<QScrollArea> m_area; // set when m_parent is a scroll area's content
     QSize m_lastClient; // client size of the last layout
     QPointer<QWidget> m_pendingTrigger;
     bool m_shown;          // the parent's last show event was not followed by a hide
@@ -516,7 +543,16 @@ void markAsBar(QWidget *control)
 
 QRect dockClientRect(const QWidget *parent)
 {
+    if (const QScrollArea *area = scrolledBy(parent))
+        return QRect(QPoint(0, 0), area->maximumViewportSize());
     return parent ? parent->contentsRect() : QRect();
+}
+
+QSize parentAreaSize(const QWidget *parent)
+{
+    if (const QScrollArea *area = scrolledBy(parent))
+        return area->maximumViewportSize();
+    return parent ? parent->size() : QSize();
 }
 
 void SetAlign(QWidget *control, AlignValue align)
