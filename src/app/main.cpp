@@ -13,6 +13,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    const auto fonts = vedaris::warmFontsInBackground();
     QApplication::setApplicationName(QStringLiteral("Ведарис"));
     vedaris::installTranslations();
     vedaris::installProgramIcon();
