@@ -34,6 +34,16 @@ void setMessageFontColor(TSkForm *form, const QColor &color)
     form->setProperty("vedarisMessageFontColor", color);
 }
 
+bool scriptPlaced(const TSkForm *form)
+{
+    return form->property("vedarisScriptPlaced").toBool();
+}
+
+void setScriptPlaced(TSkForm *form)
+{
+    form->setProperty("vedarisScriptPlaced", true);
+}
+
 int modalResult(const TSkForm *form)
 {
     return form->property("vedarisModalResult").toInt();

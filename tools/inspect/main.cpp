@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -36,7 +37,10 @@ const char kUsage[] =
     "  --resize WxH       resize the window     --wait MS         run the event loop\n"
     "  --answer TEXT      answer the next file or print dialog (empty text cancels)\n"
     "  --link NAME TARGET click the link with exactly that target in HTML view NAME\n"
-    "  --node NAME N      click node N (0-based, load order) of a tree or extended tree\n";
+    "  --node NAME N      click node N (0-based, load order) of a tree or extended tree\n"
+    "  --ticks NAME N     run N frames of flash object NAME without waiting\n"
+    "  --goto-frame N     the external entry point: flash_see goes to frame N\n"
+    "  --var NAME         report the movie variable NAME of every flash object\n";
 
 QString optionValue(const QStringList &args, const QString &name)
 {
@@ -116,6 +120,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ведарис"));
+    installTranslations();
     installProgramIcon();
     const QStringList args = QApplication::arguments();
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
@@ -170,12 +175,9 @@ int main(int argc, char **argv)
     // exists is wrapped: without one, unknown commands are ignored and the
     // dispatch goes on, which a recorder would change.
     QJsonArray hostCommands;
-    if (engine->OnCommand) {
-        engine->OnCommand = [&hostCommands, host = engine->OnCommand](const RHelpAction &a) {
-            hostCommands.append(a.Action);
-            host(a);
-        };
-    }
+    if (engine->hasHost())
+        QObject::connect(engine, &TSkStract::command, engine,
+                         [&hostCommands](const RHelpAction &a) { hostCommands.append(a.Action); });
 
     // A step may close the main window (form_close), which destroys its engine.
     QPointer<TSkStract> live(engine);
@@ -195,7 +197,14 @@ int main(int argc, char **argv)
     }
 
     if (live) {
-        report["window"] = describeWindow(*engine);
+        QJsonObject windowJson = describeWindow(*engine);
+        if (auto *main = qobject_cast<TfrmMain *>(engine->Form)) {
+            windowJson["chapter_index"] = main->ChapterIndex;
+            windowJson["paragraph_index"] = main->ParagraphIndex;
+            windowJson["button_list"] = main->ButtonList ? QJsonValue(QJsonArray::fromStringList(*main->ButtonList))
+                                                         : QJsonValue(QJsonValue::Null);
+        }
+        report["window"] = windowJson;
         report["objects"] = describeObjects(*engine);
         const QString png = optionValue(args, QStringLiteral("--png"));
         if (!png.isEmpty() && !window->grab().save(png))
