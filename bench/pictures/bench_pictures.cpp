@@ -16,6 +16,7 @@
 //
 //   bench_pictures [fit] [table] [gif [SECONDS]]   (all three by default)
 
+#include "../common/paired.h"
 #include "archive/gPackUtils.h"
 #include "controls/skGif.h"
 #include "controls/skHtmlGrid.h"
@@ -42,27 +43,17 @@ using namespace vedaris;
 
 namespace {
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench::Paired;
+using bench::runPaired;
 
-// Runs both sides \a rounds times, alternating, and returns the medians in ms.
-std::pair<double, double> alternate(int rounds, const std::function<void()> &ours,
-                                    const std::function<void()> &direct)
+// Times one side's work in milliseconds.
+std::function<double()> timed(const std::function<void()> &work)
 {
-    std::vector<double> a, b;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer t;
-        t.start();
-        ours();
-        a.push_back(t.nsecsElapsed() / 1e6);
-        t.restart();
-        direct();
-        b.push_back(t.nsecsElapsed() / 1e6);
-    }
-    return {median(a), median(b)};
+    return [work] {
+        const auto t0 = bench::Clock::now();
+        work();
+        return bench::secondsSince(t0) * 1000;
+    };
 }
 
 // The direct way's picture widget: the scaled picture painted centred.
@@ -105,43 +96,49 @@ void benchFit(const QString &dir)
     auto *plain = new PlainPicture(&directArea);
     plain->show();
     TSkImage *image = nullptr;
-    const auto [loadOurs, loadDirect] = alternate(
+    const Paired load = runPaired(
         9,
-        [&] {
+        timed([&] {
             delete image;
             image = new TSkImage(&oursArea);
             image->SetFit(true);
             image->show();
             image->LoadImage(QStringLiteral("big.jpg"));
             image->repaint();
-        },
-        [&] {
+        }),
+        timed([&] {
             QImage decoded(file);
             plain->picture = decoded.scaled(QSize(800, 600), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             plain->resize(plain->picture.size());
             plain->repaint();
-        });
-    Q_UNUSED(loadOurs);
+        }));
 
     QImage decoded(file);
     int step = 0;
-    const auto [resizeOurs, resizeDirect] = alternate(
+    int oursStep = 0;
+    const Paired resize = runPaired(
         21,
-        [&] {
-            oursArea.resize(step % 2 ? QSize(800, 600) : QSize(792, 594));
+        timed([&] {
+            oursArea.resize(oursStep++ % 2 ? QSize(800, 600) : QSize(792, 594));
             image->repaint();
-        },
-        [&] {
+        }),
+        timed([&] {
             const QSize s = step++ % 2 ? QSize(800, 600) : QSize(792, 594);
             directArea.resize(s);
             plain->picture = decoded.scaled(s, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             plain->resize(plain->picture.size());
             plain->repaint();
-        });
+        }));
+    oursArea.resize(800, 600);
+    directArea.resize(800, 600);
+    plain->picture = decoded.scaled(QSize(800, 600), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    plain->resize(plain->picture.size());
     check(image->size() == plain->size(), "both pictures have the same size");
     check(image->Picture().pixel(400, 300) == plain->picture.pixel(400, 300), "both pictures have the same pixels");
-    std::printf("fit   4000x3000 JPEG -> 800x600: load %.1f ms vs %.1f ms (ratio %.2f); resize %.1f ms vs %.1f ms (ratio %.2f)\n",
-                loadOurs, loadDirect, loadOurs / loadDirect, resizeOurs, resizeDirect, resizeOurs / resizeDirect);
+    std::printf("fit   4000x3000 JPEG -> 800x600: load %.1f ms vs %.1f ms, resize %.1f ms vs %.1f ms\n",
+                load.medianOurs(), load.medianAnchor(), resize.medianOurs(), resize.medianAnchor());
+    bench::printRatio("fit   load  ", load);
+    bench::printRatio("fit   resize", resize);
     delete image;
 }
 
@@ -169,18 +166,19 @@ void benchTable()
             w->show();
         }
         const int rounds = cells >= 20000 ? 3 : 5;
-        const auto [a, b] = alternate(
+        const Paired p = runPaired(
             rounds,
-            [&] {
+            timed([&] {
                 ours.LoadGrid(data);
                 ours.repaint();
-            },
-            [&] {
+            }),
+            timed([&] {
                 direct.setHtml(html);
                 direct.repaint();
-            });
+            }));
         check(ours.toPlainText() == direct.toPlainText(), "both tables show the same text");
-        std::printf("      %6d  %9.1f  %9.1f  %5.2f  %6.2f\n", cells, a, b, a / b, a * 1000 / cells);
+        std::printf("      %6d  %9.1f  %9.1f  %5.2f  %6.2f\n", cells, p.medianOurs(), p.medianAnchor(),
+                    p.medianRatio(), p.medianOurs() * 1000 / cells);
     }
 }
 
