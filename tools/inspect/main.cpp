@@ -103,6 +103,15 @@ QJsonArray shellJson(const RecordingPlatform &p)
     return out;
 }
 
+// The picture file last made the desktop wallpaper, or null.
+QJsonValue wallpaperJson(const RecordingPlatform &p)
+{
+    for (auto it = p.events.crbegin(); it != p.events.crend(); ++it)
+        if (it->kind == QLatin1String("wallpaper"))
+            return it->text;
+    return QJsonValue::Null;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -221,6 +230,7 @@ int main(int argc, char **argv)
             messages.append(QJsonObject{{"kind", e.detail}, {"text", e.text}});
     report["messages"] = messages;
     report["shell"] = shellJson(*platform);
+    report["wallpaper"] = wallpaperJson(*platform);
     report["modal_windows"] = watcher.modalWindows;
     report["popups"] = watcher.popups;
     report["host_commands"] = hostCommands;
