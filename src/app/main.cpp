@@ -1,6 +1,7 @@
 // Vedaris: the course player.
 
 #include "app/startup.h"
+#include "app/termination.h"
 #include "app/uMain.h"
 #include "engine/formState.h"
 #include "platform/desktop/desktopPlatform.h"
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ведарис"));
     vedaris::installTranslations();
+    vedaris::installTerminationHandler();
     vedaris::installProgramIcon();
     vedaris::Platform::install(new vedaris::DesktopPlatform());
     vedaris::enterCourse(vedaris::courseDirFromArguments(QApplication::arguments()));
