@@ -13,6 +13,7 @@
 #include "platform/recordingPlatform.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -34,7 +35,9 @@ const char kUsage[] =
     "  --key KEYS         a shortcut text such as Ctrl+O, sent as real key events\n"
     "  --select NAME N    select item N of a list or combo box\n"
     "  --resize WxH       resize the window     --wait MS         run the event loop\n"
-    "  --answer TEXT      answer the next file or print dialog (empty text cancels)\n";
+    "  --answer TEXT      answer the next file or print dialog (empty text cancels)\n"
+    "  --menu NAME INDEX  trigger item INDEX (0-based, as in menu_items) of popup menu NAME\n"
+    "relative --json and --png paths are taken from the directory the tool started in.\n";
 
 QString optionValue(const QStringList &args, const QString &name)
 {
@@ -119,8 +122,17 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    // Start-up enters the course directory; the file paths given belong to the caller's.
+    const QDir startDir = QDir::current();
+    const auto outputPath = [&](const QString &option) {
+        const QString value = optionValue(args, option);
+        return value.isEmpty() ? value : startDir.absoluteFilePath(value);
+    };
+    const QString png = outputPath(QStringLiteral("--png"));
+    const QString jsonFile = outputPath(QStringLiteral("--json"));
+
     QTemporaryDir scratch;
-    QString settings = optionValue(args, QStringLiteral("--settings"));
+    QString settings = outputPath(QStringLiteral("--settings"));
     if (settings.isEmpty())
         settings = scratch.filePath(QStringLiteral("settings.ini"));
     auto *platform = new RecordingPlatform(settings);
@@ -177,7 +189,6 @@ int main(int argc, char **argv)
     if (live) {
         report["window"] = describeWindow(*engine);
         report["objects"] = describeObjects(*engine);
-        const QString png = optionValue(args, QStringLiteral("--png"));
         if (!png.isEmpty() && !window->grab().save(png))
             std::fprintf(stderr, "vedaris-inspect: cannot write %s\n", qPrintable(png));
     } else {
@@ -207,7 +218,6 @@ int main(int argc, char **argv)
         report["step_errors"] = stepErrors;
 
     const QByteArray json = QJsonDocument(report).toJson(QJsonDocument::Indented);
-    const QString jsonFile = optionValue(args, QStringLiteral("--json"));
     if (jsonFile.isEmpty()) {
         std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
     } else {
