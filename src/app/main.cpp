@@ -2,6 +2,7 @@
 
 #include "app/firstFrame.h"
 #include "app/startup.h"
+#include "app/termination.h"
 #include "app/uMain.h"
 #include "engine/formState.h"
 #include "html/htmlWindows.h"
@@ -16,6 +17,7 @@ int main(int argc, char **argv)
     const auto fonts = vedaris::warmFontsInBackground();
     QApplication::setApplicationName(QStringLiteral("Ведарис"));
     vedaris::installTranslations();
+    vedaris::installTerminationHandler();
     vedaris::installProgramIcon();
     vedaris::Platform::install(new vedaris::DesktopPlatform());
     vedaris::installHtmlWindows();

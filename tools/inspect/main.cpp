@@ -13,6 +13,7 @@
 #include "platform/recordingPlatform.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -40,7 +41,9 @@ const char kUsage[] =
     "  --node NAME N      click node N (0-based, load order) of a tree or extended tree\n"
     "  --ticks NAME N     run N frames of flash object NAME without waiting\n"
     "  --goto-frame N     the external entry point: flash_see goes to frame N\n"
-    "  --var NAME         report the movie variable NAME of every flash object\n";
+    "  --var NAME         report the movie variable NAME of every flash object\n"
+    "  --menu NAME INDEX  trigger item INDEX (0-based, as in menu_items) of popup menu NAME\n"
+    "relative --json and --png paths are taken from the directory the tool started in.\n";
 
 QString optionValue(const QStringList &args, const QString &name)
 {
@@ -134,8 +137,17 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    // Start-up enters the course directory; the file paths given belong to the caller's.
+    const QDir startDir = QDir::current();
+    const auto outputPath = [&](const QString &option) {
+        const QString value = optionValue(args, option);
+        return value.isEmpty() ? value : startDir.absoluteFilePath(value);
+    };
+    const QString png = outputPath(QStringLiteral("--png"));
+    const QString jsonFile = outputPath(QStringLiteral("--json"));
+
     QTemporaryDir scratch;
-    QString settings = optionValue(args, QStringLiteral("--settings"));
+    QString settings = outputPath(QStringLiteral("--settings"));
     if (settings.isEmpty())
         settings = scratch.filePath(QStringLiteral("settings.ini"));
     auto *platform = new RecordingPlatform(settings);
@@ -206,7 +218,6 @@ int main(int argc, char **argv)
         }
         report["window"] = windowJson;
         report["objects"] = describeObjects(*engine);
-        const QString png = optionValue(args, QStringLiteral("--png"));
         if (!png.isEmpty() && !window->grab().save(png))
             std::fprintf(stderr, "vedaris-inspect: cannot write %s\n", qPrintable(png));
     } else {
@@ -238,7 +249,6 @@ int main(int argc, char **argv)
         report["step_errors"] = stepErrors;
 
     const QByteArray json = QJsonDocument(report).toJson(QJsonDocument::Indented);
-    const QString jsonFile = optionValue(args, QStringLiteral("--json"));
     if (jsonFile.isEmpty()) {
         std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
     } else {

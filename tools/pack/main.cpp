@@ -39,12 +39,14 @@ void out(const QString &text)
     std::fputc('\n', stdout);
 }
 
+const char kUsage[] = "usage: vedaris-pack create OUT DIR [--scramble GLOB]... [--exclude GLOB]...\n"
+                      "       vedaris-pack list ARCHIVE\n"
+                      "       vedaris-pack cat ARCHIVE NAME\n"
+                      "       vedaris-pack extract ARCHIVE DIR";
+
 int usage()
 {
-    err(QStringLiteral("usage: vedaris-pack create OUT DIR [--scramble GLOB]... [--exclude GLOB]...\n"
-                       "       vedaris-pack list ARCHIVE\n"
-                       "       vedaris-pack cat ARCHIVE NAME\n"
-                       "       vedaris-pack extract ARCHIVE DIR"));
+    err(QString::fromLatin1(kUsage));
     return 2;
 }
 
@@ -273,6 +275,10 @@ int main(int argc, char **argv)
     if (args.isEmpty())
         return usage();
     const QString command = args.takeFirst();
+    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+        out(QString::fromLatin1(kUsage));
+        return 0;
+    }
     if (command == QLatin1String("create"))
         return create(args);
     if (command == QLatin1String("list"))
@@ -281,5 +287,6 @@ int main(int argc, char **argv)
         return cat(args);
     if (command == QLatin1String("extract"))
         return extract(args);
+    err(QStringLiteral("vedaris-pack: unknown command %1").arg(command));
     return usage();
 }
