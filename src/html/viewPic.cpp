@@ -13,7 +13,10 @@
 #include "html/previewForm.h"
 
 #include <QAction>
+#include <cmath>
+#include <memory>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
@@ -127,8 +130,10 @@ THtmlEx *TfrmViewPic::viewer() const
 namespace {
 // The size of the first picture in \a document (laid out first, so that the
 // view has asked for it); empty when it did not decode.
-QSize pictureSizeIn(QTextDocument *document)
+QSize pictureSizeIn(QTextDocument *shown)
 {
+    const std::unique_ptr<QTextDocument> document(shown->clone(shown));
+    document->setTextWidth(-1);
     document->size();
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -161,11 +166,19 @@ void TfrmViewPic::ShowPictureFile(const QString &base, const QString &picture)
             setWindowTitle(lines.first());
     }
 
+    // What the window needs around the picture view; measured on the view
+    // itself, so that scroll bars of the present size do not count.
     SkinForm->syncGeometry();
-    const QSize doc = View->document()->size().toSize();
-    const QSize viewClient = View->viewport()->size();
-    const int w = doc.width() + (width() - viewClient.width()) + 1;
-    const int h = doc.height() + (height() - viewClient.height()) + 1;
+    clientArea()->layout()->activate();
+    // The view lays its document out lazily, for its own width; a clone
+    // (asking the view for the picture) gives the picture's own extent.
+    QTextDocument *shown = View->document();
+    const std::unique_ptr<QTextDocument> doc(shown->clone(shown));
+    doc->setTextWidth(-1);
+    const int docWidth = int(std::ceil(doc->idealWidth()));
+    const int docHeight = int(std::ceil(doc->size().height()));
+    const int w = docWidth + (width() - View->width()) + 1;
+    const int h = docHeight + (height() - View->height()) + 1;
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     if (w <= work.width() && h <= work.height()) {
@@ -173,7 +186,7 @@ void TfrmViewPic::ShowPictureFile(const QString &base, const QString &picture)
         setWindowState(Qt::WindowNoState);
         SkinForm->setMinWidth(w);
         SkinForm->setMinHeight(h);
-        resize(std::max(w, width()), std::max(h, height()));
+        resize(w, h);
         SkinForm->syncGeometry();
         centerOnScreen(this);
         SkinForm->Resume();
@@ -250,6 +263,16 @@ bool TfrmViewPic::eventFilter(QObject *watched, QEvent *event)
 {
     // Pressing the left button on the caption panel drags the window, as on
     // a caption bar, unless the window is maximized.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->window() == this) {
+        // Ctrl+P reaches the hidden menu item even where the window system
+        // has not made the window active (the menu's own shortcut needs that).
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_P && key->modifiers() == Qt::ControlModifier) {
+            mnuPRINTClick();
+            return true;
+        }
+    }
     if (watched == panelCaption && event->type() == QEvent::MouseButtonPress) {
         auto *me = static_cast<QMouseEvent *>(event);
         if (me->button() == Qt::LeftButton && !SkinForm->isMaximized()) {
