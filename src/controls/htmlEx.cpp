@@ -117,7 +117,7 @@ void THtmlEx::showHtml(const QString &html, const QString &baseDir)
     m_missing.clear();
     // Resources of the previous page must not answer for names of this one.
     document()->clear();
-    setHtml(boundNesting(html));
+    setHtml(completeStyleSheetLinks(boundNesting(html)));
 }
 
 void THtmlEx::LoadPage(const QString &name)
@@ -260,8 +260,16 @@ QVariant THtmlEx::loadResource(int type, const QUrl &url)
     if (m_missing.contains(key))
         return QVariant();
     QVariant value;
-    if (type == QTextDocument::ImageResource)
+    if (type == QTextDocument::ImageResource) {
         value = loadPicture(name);
+        // A picture that is missing or does not decode is not drawn: the
+        // document would draw its broken-picture icon for nothing at all.
+        if (!value.isValid()) {
+            QImage none(1, 1, QImage::Format_ARGB32);
+            none.fill(Qt::transparent);
+            value = none;
+        }
+    }
     else if (type == QTextDocument::StyleSheetResource)
         value = loadStyleSheet(name);
     if (value.isValid())

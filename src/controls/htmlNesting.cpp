@@ -1,6 +1,7 @@
 #include "controls/htmlNesting.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 namespace vedaris {
 
@@ -158,6 +159,28 @@ QString boundNesting(const QString &html)
     Walker w{html, {}};
     QString bounded = w.run();
     return w.changed ? bounded : html;
+}
+
+QString completeStyleSheetLinks(const QString &html)
+{
+    static const QRegularExpression link(QStringLiteral(R"(<link\b[^>]*>)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression sheet(QStringLiteral(R"(\brel\s*=\s*["']?stylesheet)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression type(QStringLiteral(R"(\btype\s*=)"), QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    qsizetype done = 0;
+    for (auto it = link.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString tag = m.captured();
+        if (!tag.contains(sheet) || tag.contains(type))
+            continue;
+        out += QStringView(html).mid(done, m.capturedStart() + 5 - done);
+        out += QStringLiteral(" type=\"text/css\"");
+        done = m.capturedStart() + 5;
+    }
+    if (done == 0)
+        return html;
+    out += QStringView(html).mid(done);
+    return out;
 }
 
 } // namespace vedaris

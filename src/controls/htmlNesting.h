@@ -21,4 +21,9 @@ inline constexpr int kMaxBlockNesting = 64;
 /// scripts pass through unchanged; a page within the bounds is returned as it is.
 QString boundNesting(const QString &html);
 
+/// \a html with type="text/css" added to every <link rel="stylesheet"> that
+/// names no type: pages of the era often leave it out, and QTextDocument
+/// reads only sheets whose type it is told.
+QString completeStyleSheetLinks(const QString &html);
+
 } // namespace vedaris

@@ -14,6 +14,10 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTextCursor>
 #include <QTextDocument>
 
 namespace vedaris {
@@ -174,6 +178,41 @@ QString TSkHtml::ShowPicture(const QString &baseFile, const QString &picture)
     const QString full = ResolvePath(picture, fileDirectory(baseFile));
     LoadLines({QStringLiteral("<img src=\"") + full.toHtmlEscaped() + QStringLiteral("\">")});
     return full;
+}
+
+std::optional<QPoint> TSkHtml::linkPosition(const QString &target)
+{
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (!f.charFormat().isAnchor() || f.charFormat().anchorHref() != target)
+                continue;
+            // The middle of the link's first line, in document coordinates.
+            auto middle = [&] {
+                const QTextLayout *layout = block.layout();
+                const int rel = f.position() - block.position();
+                const QTextLine line = layout->lineForTextPosition(rel);
+                if (!line.isValid())
+                    return QPointF(-1, -1);
+                const int end = qMin(rel + f.length(), line.textStart() + line.textLength());
+                const qreal x = (line.cursorToX(rel) + line.cursorToX(end)) / 2;
+                return layout->position() + QPointF(x, line.y() + line.height() / 2);
+            };
+            document()->documentLayout()->documentSize(); // lays the page out
+            QPointF p = middle();
+            if (p.x() < 0)
+                continue;
+            const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+            QPoint at = p.toPoint() - scroll;
+            if (!viewport()->rect().contains(at)) {
+                verticalScrollBar()->setValue(int(p.y()) - viewport()->height() / 3);
+                horizontalScrollBar()->setValue(int(p.x()) - viewport()->width() / 3);
+                at = p.toPoint() - QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+            }
+            return at;
+        }
+    }
+    return std::nullopt;
 }
 
 void TSkHtml::mousePressEvent(QMouseEvent *event)

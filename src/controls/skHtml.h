@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QPointer>
 
+#include <optional>
+
 class QMenu;
 
 namespace vedaris {
@@ -54,6 +56,9 @@ public:
     /// Shows \a picture (resolved against the directory of \a baseFile)
     /// alone; returns its full name.
     QString ShowPicture(const QString &baseFile, const QString &picture);
+    /// Scrolls the first link whose target is exactly \a target into view and
+    /// returns the viewport point in its middle; nullopt when the page has none.
+    std::optional<QPoint> linkPosition(const QString &target);
     /// The link target exactly as the page writes it at viewport point \a pos.
     QString linkAt(const QPoint &pos) const { return anchorAt(pos); }
 

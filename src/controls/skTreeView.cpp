@@ -31,6 +31,10 @@ public:
         if (option->state & QStyle::State_Selected) {
             option->palette.setColor(QPalette::Highlight, m_tree->SelectColor());
             option->palette.setColor(QPalette::Inactive, QPalette::Highlight, m_tree->SelectColor());
+            // Text stays readable on a light select colour.
+            const QColor text = m_tree->SelectColor().lightness() > 150 ? QColor(Qt::black) : QColor(Qt::white);
+            option->palette.setColor(QPalette::HighlightedText, text);
+            option->palette.setColor(QPalette::Inactive, QPalette::HighlightedText, text);
         }
         if (m_tree->HotNode() && m_tree->itemFromIndex(index) == m_tree->HotNode()) {
             option->font.setUnderline(true);

@@ -77,6 +77,7 @@ void TSkTreeEx::LoadLines(const QStringList &lines)
             const TreeFileNode &n = file.nodes.at(line.node);
             item = n.parent < 0 ? new QTreeWidgetItem() : new QTreeWidgetItem(items.at(n.parent));
             item->setText(0, n.caption);
+            item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
             items[line.node] = item;
             if (n.parent < 0)
                 top.append(item);
@@ -154,7 +155,7 @@ void TSkTreeEx::FocusPrev()
 
 bool TSkTreeEx::HasCheckBox(const QTreeWidgetItem *item) const
 {
-    return item && (item->flags() & Qt::ItemIsUserCheckable);
+    return item && item->data(0, Qt::CheckStateRole).isValid();
 }
 
 void TSkTreeEx::setCheck(QTreeWidgetItem *item, bool checked)

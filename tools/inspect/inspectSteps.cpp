@@ -2,6 +2,7 @@
 
 #include "controls/shortcut.h"
 #include "controls/skForm.h"
+#include "controls/skHtml.h"
 #include "engine/skUseStract.h"
 #include "platform/recordingPlatform.h"
 
@@ -11,6 +12,7 @@
 #include <QListWidget>
 #include <QApplication>
 #include <QtTest/QTest>
+#include <QTreeWidget>
 #include <QWidget>
 
 namespace vedaris {
@@ -22,6 +24,7 @@ const QHash<QString, int> &stepArity()
     static const QHash<QString, int> arity{
         {"--do", 1},     {"--click", 1},  {"--dblclick", 1}, {"--key", 1},
         {"--select", 2}, {"--resize", 1}, {"--wait", 1},     {"--answer", 1},
+        {"--link", 2},   {"--node", 2},
     };
     return arity;
 }
@@ -29,6 +32,38 @@ const QHash<QString, int> &stepArity()
 QWidget *findWidget(TSkStract &engine, const QString &name)
 {
     return qobject_cast<QWidget *>(engine.registry().find(name));
+}
+
+// A click on the link, where the page shows it.
+QString clickLink(TSkStract &engine, const QString &name, const QString &target)
+{
+    auto *view = qobject_cast<TSkHtml *>(engine.registry().find(name));
+    if (!view)
+        return QStringLiteral("no html view named ") + name;
+    const std::optional<QPoint> at = view->linkPosition(target);
+    if (!at)
+        return QStringLiteral("no link ") + target + QStringLiteral(" in ") + name;
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, *at);
+    return QString();
+}
+
+// A click on node \a index (load order) of a tree, in the middle of its row.
+QString clickNode(TSkStract &engine, const QString &name, int index)
+{
+    auto *tree = qobject_cast<QTreeWidget *>(engine.registry().find(name));
+    if (!tree)
+        return QStringLiteral("no tree named ") + name;
+    QTreeWidgetItemIterator it(tree);
+    for (int i = 0; *it && i < index; ++i)
+        ++it;
+    if (!*it || index < 0)
+        return QStringLiteral("no node ") + QString::number(index) + QStringLiteral(" in ") + name;
+    for (QTreeWidgetItem *p = (*it)->parent(); p; p = p->parent())
+        p->setExpanded(true);
+    tree->scrollToItem(*it);
+    const QRect r = tree->visualItemRect(*it);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, r.center());
+    return QString();
 }
 
 } // namespace
@@ -54,7 +89,13 @@ QString runStep(TSkStract &engine, RecordingPlatform &platform, const InspectSte
 {
     const QString &a0 = step.args.value(0);
     if (step.kind == QLatin1String("do")) {
-        engine.RunAction(a0);
+        // As the application's default handler would: a page found nowhere
+        // ends the command string with a message, not the inspector.
+        try {
+            engine.RunAction(a0);
+        } catch (const std::exception &e) {
+            reportException(e);
+        }
     } else if (step.kind == QLatin1String("answer")) {
         platform.fileAnswers.enqueue(a0);
     } else if (step.kind == QLatin1String("wait")) {
@@ -83,6 +124,14 @@ QString runStep(TSkStract &engine, RecordingPlatform &platform, const InspectSte
             QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
         else
             QTest::mouseDClick(w, Qt::LeftButton, {}, w->rect().center());
+    } else if (step.kind == QLatin1String("link")) {
+        const QString err = clickLink(engine, a0, step.args.value(1));
+        if (!err.isEmpty())
+            return err;
+    } else if (step.kind == QLatin1String("node")) {
+        const QString err = clickNode(engine, a0, step.args.value(1).toInt());
+        if (!err.isEmpty())
+            return err;
     } else if (step.kind == QLatin1String("select")) {
         QObject *o = engine.registry().find(a0);
         const int index = step.args.value(1).toInt();

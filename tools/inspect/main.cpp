@@ -34,7 +34,9 @@ const char kUsage[] =
     "  --key KEYS         a shortcut text such as Ctrl+O, sent as real key events\n"
     "  --select NAME N    select item N of a list or combo box\n"
     "  --resize WxH       resize the window     --wait MS         run the event loop\n"
-    "  --answer TEXT      answer the next file or print dialog (empty text cancels)\n";
+    "  --answer TEXT      answer the next file or print dialog (empty text cancels)\n"
+    "  --link NAME TARGET click the link with exactly that target in HTML view NAME\n"
+    "  --node NAME N      click node N (0-based, load order) of a tree or extended tree\n";
 
 QString optionValue(const QStringList &args, const QString &name)
 {
@@ -155,6 +157,16 @@ int main(int argc, char **argv)
         window->show();
     QCoreApplication::processEvents();
     watcher.watch(engine);
+    // Commands handed to the window's host hook, in order. Only a hook that
+    // exists is wrapped: without one, unknown commands are ignored and the
+    // dispatch goes on, which a recorder would change.
+    QJsonArray hostCommands;
+    if (engine->OnCommand) {
+        engine->OnCommand = [&hostCommands, host = engine->OnCommand](const RHelpAction &a) {
+            hostCommands.append(a.Action);
+            host(a);
+        };
+    }
 
     // A step may close the main window (form_close), which destroys its engine.
     QPointer<TSkStract> live(engine);
@@ -202,6 +214,7 @@ int main(int argc, char **argv)
     report["shell"] = shellJson(*platform);
     report["modal_windows"] = watcher.modalWindows;
     report["popups"] = watcher.popups;
+    report["host_commands"] = hostCommands;
     if (!stepErrors.isEmpty())
         report["step_errors"] = stepErrors;
 
