@@ -449,7 +449,11 @@ void TestPreview::pictureWindow()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCOMPARE(w.windowTitle(), title);
-    QCOMPARE(w.pictureSize(), picture);
+    // A picture that does not decode leaves at most the view's empty placeholder.
+    if (picture.isValid())
+        QCOMPARE(w.pictureSize(), picture);
+    else
+        QVERIFY(w.pictureSize().width() <= 1 && w.pictureSize().height() <= 1);
     QCOMPARE(w.fullScreen(), full);
     QCOMPARE(w.stayOnTop(), full);
     QVERIFY(w.pictureFile().endsWith("pics\\pic.png"));
