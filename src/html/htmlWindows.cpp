@@ -51,8 +51,8 @@ void installHtmlWindows()
     HtmlWindowHooks &hooks = htmlWindowHooks();
     hooks.PreviewHtml = [](TSkForm *owner, TSkHtml *view) { PreviewHtml(owner, view); };
     hooks.PrintHtml = [](TSkHtml *view) { PrintHtmlDocument(view); };
-    setShowPictureHook([](QWidget *, const QString &picture, const QString &baseFile) {
-        ShowPictureWindow(baseFile, picture);
+    setShowPictureHook([](QWidget *owner, const QString &picture, const QString &baseFile) {
+        ShowPictureWindow(baseFile, picture, owner ? owner->window()->styleSheet() : QString());
     });
 }
 

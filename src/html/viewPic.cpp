@@ -157,6 +157,11 @@ void TfrmViewPic::ShowPictureFile(const QString &base, const QString &picture)
 {
     const QString from = base.isEmpty() ? AppDir() : base;
     m_file = View->ShowPicture(from, picture);
+    // Showing a document keeps the text cursor in sight; beside a picture
+    // taller than the view (still unsized here) that is the picture's
+    // bottom. The picture opens at its top left (again in showEvent).
+    View->horizontalScrollBar()->setValue(0);
+    View->verticalScrollBar()->setValue(0);
     m_pictureSize = pictureSizeIn(View->document());
 
     const QString captionFile = captionFileOf(m_file);
@@ -191,10 +196,18 @@ void TfrmViewPic::ShowPictureFile(const QString &base, const QString &picture)
         centerOnScreen(this);
         SkinForm->Resume();
     } else {
-        setStayOnTop(true);
-        setFullScreenLook(true);
-        setWindowState(Qt::WindowMaximized);
+        goFullScreen(work);
     }
+}
+
+void TfrmViewPic::goFullScreen(const QRect &work)
+{
+    setStayOnTop(true);
+    setFullScreenLook(true);
+    // The work area itself as well, where the window system leaves
+    // maximizing a frameless window to the program.
+    setGeometry(work);
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 bool TfrmViewPic::fullScreen() const
@@ -231,14 +244,16 @@ void TfrmViewPic::setFullScreenLook(bool full)
 void TfrmViewPic::sbFullScrinClick()
 {
     if (!fullScreen()) {
+        m_normalGeometry = geometry();
         setWindowState(Qt::WindowNoState);
-        setStayOnTop(true);
-        setFullScreenLook(true);
-        setWindowState(Qt::WindowMaximized);
+        const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+        goFullScreen(screen ? screen->availableGeometry() : geometry());
     } else {
         setFullScreenLook(false);
         setStayOnTop(false);
         setWindowState(Qt::WindowNoState);
+        if (m_normalGeometry.isValid())
+            setGeometry(m_normalGeometry);
     }
 }
 
@@ -251,6 +266,16 @@ void TfrmViewPic::sbPrintClick()
 void TfrmViewPic::mnuPRINTClick()
 {
     PreviewHtml(this, viewer());
+}
+
+void TfrmViewPic::showEvent(QShowEvent *event)
+{
+    // The view, shown just before its window, brought its text cursor into
+    // sight as a text view does on its first show: for a picture taller
+    // than the view that is the picture's bottom.
+    TSkForm::showEvent(event);
+    View->horizontalScrollBar()->setValue(0);
+    View->verticalScrollBar()->setValue(0);
 }
 
 void TfrmViewPic::TimerTimer()
@@ -293,9 +318,10 @@ QJsonObject TfrmViewPic::describePicture() const
                        {"esc_close", EscClose}};
 }
 
-void ShowPictureWindow(const QString &base, const QString &picture)
+void ShowPictureWindow(const QString &base, const QString &picture, const QString &skin)
 {
     auto *window = new TfrmViewPic(nullptr);
+    window->setStyleSheet(skin);
     window->ShowPictureFile(base, picture);
     emit htmlWindowEvents().windowOpened(window);
     runModal(window);

@@ -460,6 +460,9 @@ void TestPreview::pictureWindow()
     const QRect work = w.screen()->availableGeometry();
     QVERIFY(w.width() <= work.width() && w.height() <= work.height());
     QVERIFY(f.platform->messages().isEmpty());
+    // The picture shows from its top left.
+    QCOMPARE(w.View->verticalScrollBar()->value(), 0);
+    QCOMPARE(w.View->horizontalScrollBar()->value(), 0);
     if (full) {
         QCOMPARE(w.butFullScrin->toolTip(), QStringLiteral("Свернуть в окно"));
         QCOMPARE(w.butFullScrin->theme(), QStringLiteral("ButtonRes"));

@@ -25,6 +25,7 @@ const QHash<QString, int> &stepArity()
         {"--do", 1},     {"--click", 1},  {"--dblclick", 1}, {"--key", 1},
         {"--select", 2}, {"--resize", 1}, {"--wait", 1},     {"--answer", 1},
         {"--link", 2},   {"--node", 2},
+        {"--hold", 0},   {"--close", 0},  {"--no-printer", 0},
     };
     return arity;
 }
