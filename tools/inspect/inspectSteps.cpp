@@ -31,6 +31,7 @@ const QHash<QString, int> &stepArity()
         {"--link", 2},   {"--node", 2},
         {"--ticks", 2},  {"--goto-frame", 1}, {"--var", 1},
         {"--menu", 2},
+        {"--hold", 0},   {"--close", 0},  {"--no-printer", 0},
     };
     return arity;
 }
