@@ -63,8 +63,8 @@ struct Prototypes {
 class Vm {
 public:
     struct Limits {
-        int instructionBudget = 200000; // per script run
-        long long frameBudget = 1000000; // all scripts of one frame together
+        int instructionBudget = 2000000; // per script run (a second or so)
+        long long frameBudget = 5000000; // all scripts of one frame together
         int maxCallDepth = 256;
         int maxStack = 100000;
         int maxStringLength = 1 << 20;
