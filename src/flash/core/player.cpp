@@ -26,6 +26,9 @@ Player::Player(std::shared_ptr<const swf::Movie> movie) : m_movie(std::move(movi
         version = 6;
     m_input = std::make_unique<InputRouter>(*this);
     m_vm = std::make_unique<avm1::Vm>(*this, version);
+    // A ScriptLimits tag sets the recursion limit (within what the stack guard allows).
+    if (m_movie->maxRecursionDepth > 0)
+        m_vm->limits().maxCallDepth = std::min<int>(m_movie->maxRecursionDepth, 1000);
     ++displayObjectCount;
     m_root = std::make_unique<MovieClip>(*this, &m_movie->frames, &m_movie->frameLabels);
     m_root->isRoot = true;
