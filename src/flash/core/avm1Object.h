@@ -44,7 +44,7 @@ using Args = std::vector<Value>;
 
 class Object {
 public:
-    enum class Kind : unsigned char { Plain, Function, Array, MovieClip, TextField, Boxed, Date, Activation };
+    enum class Kind : unsigned char { Plain, Function, Array, MovieClip, TextField, Boxed, Date, Activation, XmlNode };
 
     explicit Object(Heap &heap) : m_heap(heap) {}
     virtual ~Object() = default;
