@@ -101,6 +101,7 @@ void Player::start()
     m_vm->resetFrameBudget();
     m_root->enterFirstFrame(m_queue);
     runQueue();
+    m_loader->deliver();
     clearPlaced(m_root.get());
     updateTextFields();
 }
@@ -135,11 +136,12 @@ void Player::tick()
     }
     m_vm->resetFrameBudget();
     m_elapsedMs += 1000.0 / frameRate();
-    m_loader->deliver();
     advanceTree(m_root.get());
     runQueue();
     m_vm->runDueIntervals(m_elapsedMs);
     runQueue();
+    // Loads asked for by this frame's scripts are answered once they are done.
+    m_loader->deliver();
     clearPlaced(m_root.get());
     updateTextFields();
     if (m_vm->heap().wantsCollection()) {
