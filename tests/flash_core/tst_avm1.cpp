@@ -292,7 +292,7 @@ private slots:
             "push 'doc.xml', 1, 'x'; getvariable; push 'load'; callmethod; pop; "
             "push 'v', 0, 'LoadVars'; newobject; definelocal; push 'v'; getvariable; push 'onLoad'; "
             "function - ok >e2; push 'vars ', 'ok'; getvariable; add2; trace; e2:; setmember; "
-            "push '../secret.txt', 1, 'v'; getvariable; push 'load'; callmethod; pop"));
+            "push '../secret.txt', 1, 'v'; getvariable; push 'load'; callmethod; pop"), false);
         QStringList asked, warnings;
         p->callbacks.loadFile = [&](const QString &path, QByteArray &data) {
             asked << path;
@@ -305,7 +305,7 @@ private slots:
             return true;
         };
         p->callbacks.warning = [&](const QString &w) { warnings << w; };
-        p->tick();
+        p->start();
         QCOMPARE(asked, QStringList({"data.txt", "doc.xml"}));
         QCOMPARE(p->getVariable("b"), QStringLiteral("two words!"));
         QCOMPARE(p.log->traces, QStringList({"xml true Step & go", "vars false"}));
