@@ -256,6 +256,14 @@ private slots:
         QVERIFY(!broken.Frame().isNull());
         QTest::qWait(100);
 
+        // A 30,000 x 30,000 screen with one small frame: the canvas is beyond the
+        // decoder's allocation limit, so nothing is allocated and the load fails.
+        QByteArray huge = gifBytes(2, 2, {{0, 2}}, 0);
+        huge[6] = huge[8] = char(30000 & 0xFF);
+        huge[7] = huge[9] = char(30000 >> 8);
+        TSkGif big;
+        QVERIFY_THROWS_EXCEPTION(PackError, big.LoadGif(writeBytes("huge.gif", huge)));
+
         TSkGif garbage;
         QVERIFY_THROWS_EXCEPTION(PackError, garbage.LoadGif(writeBytes("bad.gif", "GIF89a garbage")));
         QCOMPARE(garbage.FileName(), QString("bad.gif"));
