@@ -229,6 +229,7 @@ private slots:
         QCOMPARE(TSkGif::playedDelay(20), 20);
 
         TSkGif gif;
+        gif.show();
         const QString name = writeBytes("a.gif", gifBytes(4, 4, {{0, 0}, {1, 0}, {2, 0}}, 0));
         gif.LoadGif(name);
         QCOMPARE(gif.FrameCount(), 3);
@@ -240,11 +241,22 @@ private slots:
         QCOMPARE(gif.Frame().pixel(0, 0), qRgb(0, 255, 0));
         gif.LoadGif(name); // the same name: nothing
         QCOMPARE(gif.FileName(), name);
+
+        // Hidden, it waits where it is; shown again, it goes on.
+        gif.hide();
+        QTest::qWait(250);
+        const int at = gif.CurrentFrame();
+        QTest::qWait(250);
+        QCOMPARE(gif.CurrentFrame(), at);
+        QVERIFY(gif.Playing());
+        gif.show();
+        QTRY_COMPARE_WITH_TIMEOUT(gif.CurrentFrame(), (at + 1) % 3, 1000);
     }
 
     void gifWithoutLoopStopsAndBadFramesEndTheRun()
     {
         TSkGif once;
+        once.show();
         once.LoadGif(writeBytes("once.gif", gifBytes(2, 2, {{0, 2}, {1, 2}}, -1)));
         QTRY_VERIFY_WITH_TIMEOUT(!once.Playing(), 1000);
         QCOMPARE(once.CurrentFrame(), 1);
