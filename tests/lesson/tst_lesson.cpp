@@ -217,6 +217,12 @@ private slots:
         c.command("prev_fame*2");
         QCOMPARE(c.flash()->CurrentFrame(), 6);
         QVERIFY(c.playing());
+        // Steps as large as an Integer stop at the movie's ends.
+        c.command("next_fame*2147483647");
+        QCOMPARE(c.flash()->CurrentFrame(), kParagraphFrames - 1);
+        c.command("prev_fame*2147483647");
+        QCOMPARE(c.flash()->CurrentFrame(), 0);
+        c.command("next_fame*6");
         c.command("prev_flash");
         QCOMPARE(c.flash()->CurrentFrame(), 5);
         c.command("next_flash");
