@@ -280,6 +280,17 @@ private slots:
             QCOMPARE(c.combo("cb_sel_chapter")->count(), 0);
         }
         {
+            // Entities that expand without end are refused by the reader, not expanded.
+            QString bomb = "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY e0 \"aaaaaaaaaa\">";
+            for (int i = 1; i < 10; ++i)
+                bomb += QString("<!ENTITY e%1 \"%2\">").arg(i).arg(QString("&e%1;").arg(i - 1).repeated(10));
+            bomb += "]><root><c official=\"&e9;\"/></root>";
+            Course c(bomb);
+            QCOMPARE(c.platform->messages().size(), 1);
+            QVERIFY(c.platform->messages().first().startsWith("load.xml: ошибка XML"));
+            QCOMPARE(c.combo("cb_sel_chapter")->count(), 0);
+        }
+        {
             Course c("<?xml version=\"1.0\"?><chapters><chapter official=\"A\"/></chapters>");
             QVERIFY(c.platform->messages().isEmpty());
             QCOMPARE(c.combo("cb_sel_chapter")->count(), 0);
