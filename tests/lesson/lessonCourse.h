@@ -52,9 +52,7 @@ constexpr int kParagraphFrames = 12;
 inline QString writeLessonCourse(const QTemporaryDir &dir, const QString &document = lessonDocument())
 {
     auto put = [&dir](const QString &name, const QByteArray &bytes) {
-        QDir().mkpath(QFileInfo(dir.filePath(name)).path());
-        QFile f(dir.filePath(name));
-        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+        return !writeFile(dir, name, bytes).isEmpty();
     };
     if (!put("struct_main.txt", lessonScript()) || !put("load.xml", document.toUtf8()))
         return QStringLiteral("cannot write the course");

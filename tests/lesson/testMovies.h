@@ -2,6 +2,7 @@
 // Movies for the lesson tests, built from descriptions as the demo's are.
 
 #include "movieDescription.h"
+#include "common/testFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,9 +26,7 @@ inline QString writeMovie(const QString &dir, const QString &name, const QString
     if (!movie.ok())
         return movie.error;
     const QString path = dir + QLatin1Char('/') + name;
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(movie.swf) != movie.swf.size())
+    if (!writeFile(path, movie.swf))
         return QStringLiteral("cannot write ") + path;
     return QString();
 }
