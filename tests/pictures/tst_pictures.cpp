@@ -2,6 +2,7 @@
 
 #include "archive/gPack.h"
 #include "archive/gPackUtils.h"
+#include "common/testFiles.h"
 #include "controls/StretchPicture.h"
 #include "controls/skHtml.h"
 #include "controls/skGif.h"
@@ -31,9 +32,7 @@ class TestPictures : public QObject {
 
     QString writeBytes(const QString &name, const QByteArray &bytes)
     {
-        QFile f(m_dir.filePath(name));
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(bytes);
+        test::writeFile(m_dir, name, bytes);
         return name;
     }
 
