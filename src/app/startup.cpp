@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -24,7 +25,18 @@ QString courseDirFromArguments(const QStringList &arguments)
     const qsizetype i = arguments.indexOf(QStringLiteral("--course"));
     if (i >= 0 && i + 1 < arguments.size())
         return arguments[i + 1];
-    return qEnvironmentVariable("VEDARIS_COURSE");
+    if (qEnvironmentVariableIsSet("VEDARIS_COURSE"))
+        return qEnvironmentVariable("VEDARIS_COURSE");
+    return installedCourseDir(QCoreApplication::applicationDirPath());
+}
+
+QString installedCourseDir(const QString &exeDir)
+{
+    const QDir exe(exeDir);
+    if (exe.exists(QStringLiteral("interface.dat")) || exe.exists(QStringLiteral("struct_main.txt")))
+        return QString();
+    const QString demo = QDir::cleanPath(exe.filePath(QStringLiteral("../share/vedaris/demo")));
+    return QFileInfo(demo + QStringLiteral("/interface.dat")).isFile() ? demo : QString();
 }
 
 void enterCourse(const QString &dir)

@@ -94,16 +94,13 @@ TSkForm::TSkForm(QWidget *parent, const QSize &designSize)
     SkinForm = new TSkSkinFrame(this);
     SkinForm->setSystemMenu(SystemMenu);
     connect(SkinForm, &TSkSkinFrame::helpClicked, this, &TSkForm::HelpButtonClick);
-    SkinForm->clientResized = [this](const QSize &client) {
+    connect(SkinForm, &TSkSkinFrame::clientResized, this, [this](const QSize &client) {
         if (Pages) {
             Pages->setGeometry(QRect(QPoint(0, 0), client));
             Pages->fitPages();
         }
-        if (OnSizeChanged) {
-            const auto hook = OnSizeChanged;
-            runGuarded([&hook, client] { hook(client.width(), client.height()); });
-        }
-    };
+        runGuarded([this, client] { emit sizeChanged(client.width(), client.height()); });
+    });
 
     moveToCentre();
     SkinForm->syncGeometry();
@@ -135,14 +132,6 @@ void TSkForm::useDesignLook()
 TSkForm::~TSkForm()
 {
     qApp->removeEventFilter(this);
-    OnCommand = nullptr;
-    OnSizeChanged = nullptr;
-    if (SkinForm) {
-        SkinForm->OnResize = nullptr;
-        SkinForm->OnMaximize = nullptr;
-        SkinForm->OnMinimize = nullptr;
-        SkinForm->clientResized = nullptr;
-    }
 }
 
 void TSkForm::DragHandler(QObject *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
@@ -242,12 +231,11 @@ void TSkForm::KeyHandler(const QKeyEvent *event)
         return;
     QPointer<TSkForm> self(this);
     const int hit = HotKeys->Find(code, currentPageIndex());
-    if (hit >= 0 && OnCommand) {
+    if (hit >= 0) {
         RHelpAction action;
         action.Action = HotKeys->CommandOf(hit);
-        // A copy: the command may close and destroy the window.
-        const auto hook = OnCommand;
-        runGuarded([&hook, &action] { hook(action); });
+        // The command may close and destroy the window.
+        runGuarded([this, &action] { emit command(action); });
         if (!self)
             return;
     }
@@ -271,10 +259,8 @@ void TSkForm::HelpButtonClick()
     action.Y = cursor.y();
     QPointer<TSkForm> self(this);
     Platform::instance().processEvents();
-    if (self && OnCommand) {
-        const auto hook = OnCommand;
-        runGuarded([&hook, &action] { hook(action); });
-    }
+    if (self)
+        runGuarded([this, &action] { emit command(action); });
 }
 
 bool TSkForm::ownsKeyTarget(QObject *watched) const

@@ -203,7 +203,7 @@ void TSkSkinFrame::syncGeometry()
     const QRect client = clientRectFor(size);
     const bool changed = client.size() != m_lastClient;
     if (changed)
-        runGuarded(OnResize);
+        runGuarded([this] { emit resizing(); });
     setGeometry(0, 0, size.width(), size.height());
     const int b = m_hideCaption ? 0 : m_border;
     m_caption->setGeometry(b, b, std::max(0, size.width() - 2 * b), m_captionHeight);
@@ -213,8 +213,7 @@ void TSkSkinFrame::syncGeometry()
     m_client->setGeometry(client);
     if (changed) {
         m_lastClient = client.size();
-        if (clientResized)
-            clientResized(client.size());
+        emit clientResized(client.size());
     }
     m_syncing = false;
 }
@@ -320,7 +319,7 @@ TSkSkinFrame::State TSkSkinFrame::state() const
 
 void TSkSkinFrame::maximizeToggle()
 {
-    runGuarded(OnMaximize);
+    runGuarded([this] { emit maximizing(); });
     const Qt::WindowStates s = m_window->windowState();
     if (s & Qt::WindowMaximized)
         m_window->setWindowState(s & ~Qt::WindowMaximized);
@@ -331,7 +330,7 @@ void TSkSkinFrame::maximizeToggle()
 
 void TSkSkinFrame::minimizeToggle()
 {
-    runGuarded(OnMinimize);
+    runGuarded([this] { emit minimizing(); });
     const Qt::WindowStates s = m_window->windowState();
     m_window->setWindowState(s ^ Qt::WindowMinimized);
 }

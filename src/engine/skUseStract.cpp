@@ -29,9 +29,9 @@ TSkStract::TSkStract(TSkForm *form, const QString &scriptName)
     SplashCloseAuto = true;
     ReportErrors = true;
     Form->SkinForm->Suspend();
-    Form->SkinForm->OnMaximize = [this] { maximizeHook(); };
+    connect(Form->SkinForm, &TSkSkinFrame::maximizing, this, &TSkStract::maximizeHook, Qt::UniqueConnection);
     Skin = std::make_unique<TSkSkin>(Form);
-    Form->OnCommand = [this](const RHelpAction &a) { DoAction(a); };
+    connect(Form, &TSkForm::command, this, &TSkStract::DoAction, Qt::UniqueConnection);
     Form->ScriptName = scriptName;
     SavePos = false;
 }
@@ -51,12 +51,9 @@ TSkStract::~TSkStract()
     if (!TempScript.isEmpty())
         QFile::remove(TempScript);
     if (Form) {
+        // The window outlives its engine; the engine's connections to it end
+        // with the engine.
         Form->SkinForm->Resume();
-        // The window outlives its engine: its hooks must not call into a dead one.
-        Form->OnCommand = nullptr;
-        Form->OnSizeChanged = nullptr;
-        Form->SkinForm->OnMaximize = nullptr;
-        Form->SkinForm->OnResize = nullptr;
     }
 }
 
@@ -113,8 +110,8 @@ void TSkStract::LoadStruct()
         bar->setValue(bar->maximum());
     if (SavePos)
         RestorePosition(*this);
-    Form->OnSizeChanged = [this](int, int) { relayoutHook(); };
-    Form->SkinForm->OnResize = [this] { captureHook(); };
+    connect(Form, &TSkForm::sizeChanged, this, &TSkStract::relayoutHook, Qt::UniqueConnection);
+    connect(Form->SkinForm, &TSkSkinFrame::resizing, this, &TSkStract::captureHook, Qt::UniqueConnection);
     m_loadCompleted = true;
 }
 
@@ -226,9 +223,9 @@ void TSkStract::Activate()
 {
     if (Form->Pages)
         Form->Pages->setCurrentIndex(PageIndex);
-    Form->SkinForm->OnMaximize = [this] { maximizeHook(); };
-    Form->OnSizeChanged = [this](int, int) { relayoutHook(); };
-    Form->OnCommand = [this](const RHelpAction &a) { DoAction(a); };
+    connect(Form->SkinForm, &TSkSkinFrame::maximizing, this, &TSkStract::maximizeHook, Qt::UniqueConnection);
+    connect(Form, &TSkForm::sizeChanged, this, &TSkStract::relayoutHook, Qt::UniqueConnection);
+    connect(Form, &TSkForm::command, this, &TSkStract::DoAction, Qt::UniqueConnection);
     relayoutHook();
     ShowMaxButtons(Form->SkinForm->isMaximized());
 }

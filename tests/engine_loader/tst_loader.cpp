@@ -2,6 +2,8 @@
 // through real scripts on disk with the recording platform.
 
 #include "archive/gPackUtils.h"
+#include "common/engineWindow.h"
+#include "common/testFiles.h"
 #include "controls/skForm.h"
 #include "controls/skinFrame.h"
 #include "controls/uFORM.h"
@@ -26,21 +28,10 @@ class TestLoader : public QObject {
 
     void writeScript(const QString &name, const QString &text)
     {
-        QFile f(m_dir.filePath(name));
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(text.toUtf8());
+        QVERIFY(!test::writeFile(m_dir, name, text.toUtf8()).isEmpty());
     }
 
-    struct Window {
-        std::unique_ptr<TfrmFORM> form = std::make_unique<TfrmFORM>();
-        std::unique_ptr<TSkStract> engine;
-        Window(const QString &script) : engine(std::make_unique<TSkStract>(form.get(), script)) {}
-        ~Window()
-        {
-            engine.reset();
-            form.reset();
-        }
-    };
+    using Window = test::EngineWindow<>;
 
     std::unique_ptr<Window> load(const QString &text)
     {
@@ -286,7 +277,7 @@ private slots:
     {
         auto w = load("[main]\ntype=form\n");
         QStringList handed;
-        w->engine->OnCommand = [&](const RHelpAction &a) { handed << a.Action; };
+        QObject::connect(w->engine.get(), &TSkStract::command, w->engine.get(), [&](const RHelpAction &a) { handed << a.Action; });
         w->engine->RunAction("test*one//Play*Clip*x//test*two");
         QCOMPARE(handed, QStringList{"play*Clip*x//test*two"});
         QCOMPARE(m_platform->messages(), QStringList{"one*"});

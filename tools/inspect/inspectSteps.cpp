@@ -1,7 +1,10 @@
 #include "inspectSteps.h"
 
+#include "app/uMain.h"
 #include "controls/shortcut.h"
+#include "controls/skFlash.h"
 #include "controls/skForm.h"
+#include "controls/skHtml.h"
 #include "controls/skPopMenu.h"
 #include "engine/skUseStract.h"
 #include "platform/recordingPlatform.h"
@@ -11,7 +14,9 @@
 #include <QKeySequence>
 #include <QListWidget>
 #include <QApplication>
+#include <QPointer>
 #include <QtTest/QTest>
+#include <QTreeWidget>
 #include <QWidget>
 
 namespace vedaris {
@@ -23,6 +28,8 @@ const QHash<QString, int> &stepArity()
     static const QHash<QString, int> arity{
         {"--do", 1},     {"--click", 1},  {"--dblclick", 1}, {"--key", 1},
         {"--select", 2}, {"--resize", 1}, {"--wait", 1},     {"--answer", 1},
+        {"--link", 2},   {"--node", 2},
+        {"--ticks", 2},  {"--goto-frame", 1}, {"--var", 1},
         {"--menu", 2},
     };
     return arity;
@@ -70,6 +77,38 @@ QWidget *findWidget(TSkStract &engine, const QString &name)
     return qobject_cast<QWidget *>(engine.registry().find(name));
 }
 
+// A click on the link, where the page shows it.
+QString clickLink(TSkStract &engine, const QString &name, const QString &target)
+{
+    auto *view = qobject_cast<TSkHtml *>(engine.registry().find(name));
+    if (!view)
+        return QStringLiteral("no html view named ") + name;
+    const std::optional<QPoint> at = view->linkPosition(target);
+    if (!at)
+        return QStringLiteral("no link ") + target + QStringLiteral(" in ") + name;
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, *at);
+    return QString();
+}
+
+// A click on node \a index (load order) of a tree, in the middle of its row.
+QString clickNode(TSkStract &engine, const QString &name, int index)
+{
+    auto *tree = qobject_cast<QTreeWidget *>(engine.registry().find(name));
+    if (!tree)
+        return QStringLiteral("no tree named ") + name;
+    QTreeWidgetItemIterator it(tree);
+    for (int i = 0; *it && i < index; ++i)
+        ++it;
+    if (!*it || index < 0)
+        return QStringLiteral("no node ") + QString::number(index) + QStringLiteral(" in ") + name;
+    for (QTreeWidgetItem *p = (*it)->parent(); p; p = p->parent())
+        p->setExpanded(true);
+    tree->scrollToItem(*it);
+    const QRect r = tree->visualItemRect(*it);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, r.center());
+    return QString();
+}
+
 } // namespace
 
 QList<InspectStep> parseSteps(const QStringList &args, QString &error)
@@ -106,8 +145,9 @@ static QString runStepUnguarded(TSkStract &engine, RecordingPlatform &platform, 
 
 QString runStep(TSkStract &engine, RecordingPlatform &platform, const InspectStep &step)
 {
-    // A command that fails (a value that does not convert) is reported as
-    // the program reports it, in a message box, and the next step runs.
+    // A command that fails (a value that does not convert, a page found
+    // nowhere) is reported as the application's default handler would, in a
+    // message box, and the next step runs.
     try {
         return runStepUnguarded(engine, platform, step);
     } catch (const std::exception &e) {
@@ -121,7 +161,7 @@ static QString runStepUnguarded(TSkStract &engine, RecordingPlatform &platform, 
 {
     const QString &a0 = step.args.value(0);
     if (step.kind == QLatin1String("do")) {
-        engine.RunAction(a0);
+        engine.RunAction(a0); // what it raises, runStep reports
     } else if (step.kind == QLatin1String("answer")) {
         platform.fileAnswers.enqueue(a0);
     } else if (step.kind == QLatin1String("wait")) {
@@ -156,6 +196,35 @@ static QString runStepUnguarded(TSkStract &engine, RecordingPlatform &platform, 
         const QString err = triggerMenuItem(engine, a0, step.args.value(1));
         if (!err.isEmpty())
             return err;
+    } else if (step.kind == QLatin1String("link")) {
+        const QString err = clickLink(engine, a0, step.args.value(1));
+        if (!err.isEmpty())
+            return err;
+    } else if (step.kind == QLatin1String("node")) {
+        const QString err = clickNode(engine, a0, step.args.value(1).toInt());
+        if (!err.isEmpty())
+            return err;
+    } else if (step.kind == QLatin1String("ticks")) {
+        auto *flash = qobject_cast<TSkFlash *>(engine.registry().find(a0, QStringLiteral("Flashes")));
+        if (!flash)
+            return QStringLiteral("no flash object named ") + a0;
+        // Frames as the frame timer runs them, without waiting: after each
+        // the movie's fscommands (queued by the player) reach the interface.
+        const QPointer<TSkFlash> live(flash);
+        const int n = step.args.value(1).toInt();
+        for (int i = 0; i < n && live; ++i) {
+            live->tick();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        }
+    } else if (step.kind == QLatin1String("goto-frame")) {
+        auto *main = qobject_cast<TfrmMain *>(engine.Form);
+        if (!main)
+            return QStringLiteral("--goto-frame needs the main window");
+        main->GotoFrameRequest(a0.toInt());
+    } else if (step.kind == QLatin1String("var")) {
+        for (QObject *o : engine.registry().list(QStringLiteral("Flashes")))
+            if (auto *flash = qobject_cast<TSkFlash *>(o))
+                flash->ReportedVariables << a0;
     } else if (step.kind == QLatin1String("select")) {
         QObject *o = engine.registry().find(a0);
         const int index = step.args.value(1).toInt();

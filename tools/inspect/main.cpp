@@ -18,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -36,6 +37,11 @@ const char kUsage[] =
     "  --select NAME N    select item N of a list or combo box\n"
     "  --resize WxH       resize the window     --wait MS         run the event loop\n"
     "  --answer TEXT      answer the next file or print dialog (empty text cancels)\n"
+    "  --link NAME TARGET click the link with exactly that target in HTML view NAME\n"
+    "  --node NAME N      click node N (0-based, load order) of a tree or extended tree\n"
+    "  --ticks NAME N     run N frames of flash object NAME without waiting\n"
+    "  --goto-frame N     the external entry point: flash_see goes to frame N\n"
+    "  --var NAME         report the movie variable NAME of every flash object\n"
     "  --menu NAME INDEX  trigger item INDEX (0-based, as in menu_items) of popup menu NAME\n"
     "relative --json and --png paths are taken from the directory the tool started in.\n";
 
@@ -168,6 +174,13 @@ int main(int argc, char **argv)
         window->show();
     QCoreApplication::processEvents();
     watcher.watch(engine);
+    // Commands handed to the window's host hook, in order. Only a hook that
+    // exists is wrapped: without one, unknown commands are ignored and the
+    // dispatch goes on, which a recorder would change.
+    QJsonArray hostCommands;
+    if (engine->hasHost())
+        QObject::connect(engine, &TSkStract::command, engine,
+                         [&hostCommands](const RHelpAction &a) { hostCommands.append(a.Action); });
 
     // A step may close the main window (form_close), which destroys its engine.
     QPointer<TSkStract> live(engine);
@@ -187,7 +200,14 @@ int main(int argc, char **argv)
     }
 
     if (live) {
-        report["window"] = describeWindow(*engine);
+        QJsonObject windowJson = describeWindow(*engine);
+        if (auto *main = qobject_cast<TfrmMain *>(engine->Form)) {
+            windowJson["chapter_index"] = main->ChapterIndex;
+            windowJson["paragraph_index"] = main->ParagraphIndex;
+            windowJson["button_list"] = main->ButtonList ? QJsonValue(QJsonArray::fromStringList(*main->ButtonList))
+                                                         : QJsonValue(QJsonValue::Null);
+        }
+        report["window"] = windowJson;
         report["objects"] = describeObjects(*engine);
         if (!png.isEmpty() && !window->grab().save(png))
             std::fprintf(stderr, "vedaris-inspect: cannot write %s\n", qPrintable(png));
@@ -214,6 +234,7 @@ int main(int argc, char **argv)
     report["shell"] = shellJson(*platform);
     report["modal_windows"] = watcher.modalWindows;
     report["popups"] = watcher.popups;
+    report["host_commands"] = hostCommands;
     if (!stepErrors.isEmpty())
         report["step_errors"] = stepErrors;
 
