@@ -14,6 +14,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    const auto fonts = vedaris::warmFontsInBackground();
     QApplication::setApplicationName(QStringLiteral("Ведарис"));
     vedaris::installTranslations();
     vedaris::installTerminationHandler();

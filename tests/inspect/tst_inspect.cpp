@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -234,6 +235,71 @@ private slots:
                     QVERIFY2(!kids[i].second.intersects(kids[j].second),
                              qPrintable(kids[i].first + " overlaps " + kids[j].first));
         }
+    }
+
+    // The preview of the demo's long page, held open while steps act on it,
+    // then closed; the steps after --close go back to the main window.
+    void heldPreviewIsReportedAsItStands()
+    {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("range.pdf");
+        const QJsonObject r = run({"--do", "html_load*page*book\\print.htm", "--hold", "--click", "spPreview",
+                                   "--do", "next_page", "--do", "two_page", "--answer", pdf + ":2-3", "--do", "print",
+                                   "--close", "--do", "test*after"});
+        QVERIFY(!r.contains("step_errors"));
+        const QJsonArray modal = r["modal_windows"].toArray();
+        QCOMPARE(modal.size(), 1);
+        const QJsonObject entry = modal[0].toObject();
+        QCOMPARE(entry["script"].toString(), QStringLiteral("struct_print.txt"));
+        const QJsonObject preview = entry["preview"].toObject();
+        QVERIFY(preview["pages"].toInt() >= 10);
+        QCOMPARE(preview["page"].toInt(), 1);
+        QCOMPARE(preview["two_pages"].toBool(), true);
+        QCOMPARE(preview["orientation"].toString(), QStringLiteral("portrait"));
+        QCOMPARE(preview["mode"].toString(), QStringLiteral("zoom"));
+        QVERIFY(preview["page_size"].toObject()["height"].toInt() > 100);
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromLatin1(f.readAll()).count(QRegularExpression("/Type\\s*/Page(?![s\\w])")), 2);
+        QStringList texts;
+        for (const auto &m : r["messages"].toArray())
+            texts << m.toObject()["text"].toString();
+        QVERIFY(texts.contains("after*"));
+        QVERIFY(r["temp_script_removed"].toBool());
+    }
+
+    void previewWithoutPrinterAndStrayClose()
+    {
+        const QJsonObject r = run({"--no-printer", "--click", "spPreview", "--close"});
+        QCOMPARE(r["modal_windows"].toArray().size(), 0);
+        bool missing = false;
+        for (const auto &m : r["messages"].toArray())
+            missing = missing || (m.toObject()["kind"].toString() == "skinned" &&
+                                  m.toObject()["text"].toString() == QStringLiteral("Принтер не найден."));
+        QVERIFY(missing);
+        QCOMPARE(r["step_errors"].toArray().first().toString(), QStringLiteral("close: no window is held"));
+    }
+
+    void pictureLinksOpenThePictureWindow()
+    {
+        const QJsonObject r = run({"--do", "html_load*page*book\\print.htm", "--link", "page", "img\\photo.jpg",
+                                   "--hold", "--link", "page", "img\\landscape.jpg", "--key", "Escape", "--close"});
+        QVERIFY(!r.contains("step_errors"));
+        const QJsonArray modal = r["modal_windows"].toArray();
+        QCOMPARE(modal.size(), 2);
+        const QJsonObject photo = modal[0].toObject();
+        QCOMPARE(photo["window"].toObject()["class"].toString(), QStringLiteral("TfrmViewPic"));
+        QCOMPARE(photo["window"].toObject()["caption"].toString(), QStringLiteral("Рис. 1. Фотография"));
+        QCOMPARE(photo["picture"].toObject()["full_screen"].toBool(), false);
+        const QJsonObject big = modal[1].toObject();
+        const QJsonObject picture = big["picture"].toObject();
+        QCOMPARE(picture["width"].toInt(), 2400);
+        QCOMPARE(picture["full_screen"].toBool(), true);
+        QCOMPARE(picture["stay_on_top"].toBool(), true);
+        // Esc right after opening does not close it: it was still held open at --close.
+        QCOMPARE(picture["esc_close"].toBool(), false);
+        QCOMPARE(big["window"].toObject()["visible"].toBool(), true);
+        QVERIFY(picture["file"].toString().endsWith("book\\img\\landscape.jpg"));
     }
 };
 

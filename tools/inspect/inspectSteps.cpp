@@ -31,6 +31,7 @@ const QHash<QString, int> &stepArity()
         {"--link", 2},   {"--node", 2},
         {"--ticks", 2},  {"--goto-frame", 1}, {"--var", 1},
         {"--menu", 2},
+        {"--hold", 0},   {"--close", 0},  {"--no-printer", 0},
     };
     return arity;
 }
@@ -145,9 +146,8 @@ static QString runStepUnguarded(TSkStract &engine, RecordingPlatform &platform, 
 
 QString runStep(TSkStract &engine, RecordingPlatform &platform, const InspectStep &step)
 {
-    // A command that fails (a value that does not convert, a page found
-    // nowhere) is reported as the application's default handler would, in a
-    // message box, and the next step runs.
+    // A command that fails (a value that does not convert) is reported as
+    // the program reports it, in a message box, and the next step runs.
     try {
         return runStepUnguarded(engine, platform, step);
     } catch (const std::exception &e) {
@@ -161,7 +161,13 @@ static QString runStepUnguarded(TSkStract &engine, RecordingPlatform &platform, 
 {
     const QString &a0 = step.args.value(0);
     if (step.kind == QLatin1String("do")) {
-        engine.RunAction(a0); // what it raises, runStep reports
+        // As the application's default handler would: a page found nowhere
+        // ends the command string with a message, not the inspector.
+        try {
+            engine.RunAction(a0);
+        } catch (const std::exception &e) {
+            reportException(e);
+        }
     } else if (step.kind == QLatin1String("answer")) {
         platform.fileAnswers.enqueue(a0);
     } else if (step.kind == QLatin1String("wait")) {

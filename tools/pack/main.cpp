@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <cstdio>
@@ -145,7 +146,7 @@ bool openForReading(const QString &archive)
         err(QStringLiteral("vedaris-pack: ") + m);
     if (messages.isEmpty())
         err(QFileInfo(archive).isFile()
-                ? QStringLiteral("vedaris-pack: not a readable archive: %1").arg(archive)
+                ? QStringLiteral("vedaris-pack: not a readable archive: %1 (%2)").arg(archive, archiveErrorString())
                 : QStringLiteral("vedaris-pack: no such file: %1").arg(archive));
     return false;
 }
@@ -204,7 +205,7 @@ QString safeRelativePath(const QString &name)
     if (name.isEmpty() || isSeparator(name.at(0)) || isAbsoluteName(name))
         return QString();
     QStringList parts;
-    for (const QString &part : name.split(QRegularExpression(QStringLiteral("[\\\\/]")))) {
+    for (const QString &part : QString(name).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'))) {
         if (part.isEmpty() || part == QLatin1String("."))
             continue;
         if (part == QLatin1String("..") || part.contains(QLatin1Char(':')))
@@ -230,6 +231,9 @@ int extract(const QStringList &args)
     }
     int rc = 0;
     const QList<TData> &entries = archiveEntries();
+    // Each folder is made once, not once per file in it: making a path
+    // costs a system call per level.
+    QSet<QString> madeFolders;
     for (int i = 0; i < entries.size(); ++i) {
         if (!entryIntact(i)) {
             rc = 1;
@@ -242,9 +246,14 @@ int extract(const QStringList &args)
             continue;
         }
         const QString path = target.filePath(rel);
+        const QString folder = path.left(path.lastIndexOf(QLatin1Char('/')));
+        bool folderMade = madeFolders.contains(folder);
+        if (!folderMade && QDir().mkpath(folder)) {
+            madeFolders.insert(folder);
+            folderMade = true;
+        }
         QFile f(path);
-        if (!QDir().mkpath(QFileInfo(path).path()) || !f.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            || f.write(ReadEntry(i)) < 0) {
+        if (!folderMade || !f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(ReadEntry(i)) < 0) {
             err(QStringLiteral("vedaris-pack: cannot write %1: %2").arg(path, f.errorString()));
             rc = 1;
         }

@@ -3,6 +3,7 @@
 //   vedaris-swf FILE [--info] [--actions] [--set NAME=VALUE]... [--ticks N] [--frame N --png OUT]...
 
 #include "flash/core/inputRouter.h"
+#include "flash/core/loader.h"
 #include "flash/core/player.h"
 #include "flash/render/renderTree.h"
 #include "flash/swf/actionDecoder.h"
@@ -10,6 +11,7 @@
 
 #include <QGuiApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -285,6 +287,13 @@ int main(int argc, char **argv)
     player.callbacks.trace = [](const QString &t) { out(QStringLiteral("trace\t%1").arg(oneLine(t))); };
     player.callbacks.scriptAborted = [](const QString &r) { out(QStringLiteral("abort\t%1").arg(oneLine(r))); };
     player.callbacks.urlRequested = [](const QString &u, const QString &t) { out(QStringLiteral("url\t%1\t%2").arg(oneLine(u), oneLine(t))); };
+    player.callbacks.warning = [](const QString &w) { out(QStringLiteral("warning\t%1").arg(oneLine(w))); };
+    // Files the movie loads come from its own directory (the player already refused
+    // paths that would leave it).
+    const QString movieDir = QFileInfo(file).absolutePath();
+    player.callbacks.loadFile = [movieDir](const QString &path, QByteArray &data) {
+        return core::readFileIn(movieDir, path, data);
+    };
     player.start();
     for (const auto &[name, val] : sets)
         player.setVariable(name, val);
