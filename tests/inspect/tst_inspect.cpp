@@ -165,7 +165,7 @@ private slots:
         QTest::addColumn<QString>("message");     // a message they show, if any
         QTest::addColumn<QString>("popup");       // a menu they open, if any
         QTest::addColumn<QString>("status");      // the status line afterwards, if checked
-        QTest::newRow("the link opens the help") << QStringList{"--click", "link"} << "struct_help.txt" << "" << "" << "";
+        QTest::newRow("the link opens the help") << QStringList{"--click", "spHome", "--click", "link"} << "struct_help.txt" << "" << "" << "";
         QTest::newRow("F1 opens the help, as the caption promises")
             << QStringList{"--key", "F1"} << "struct_help.txt" << "" << "" << "";
         QTest::newRow("Ctrl+T is the menu's greeting")
@@ -212,17 +212,24 @@ private slots:
         }
     }
 
+    void demoFitsTheMinimumSize_data()
+    {
+        // The body shows one view at a time: the lessons at start, the home
+        // view of standard controls, the book.
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("lessons") << QStringList{"--resize", "640x480"};
+        QTest::newRow("home") << QStringList{"--click", "spHome", "--resize", "640x480"};
+        QTest::newRow("book") << QStringList{"--click", "spBook", "--resize", "640x480"};
+    }
     void demoFitsTheMinimumSize()
     {
-        // At the window's minimum size no two visible controls of one parent
-        // overlap; docked panels share their parent by design (a client panel
-        // covers what the buttons show and hide).
-        const QJsonObject r = run({"--resize", "640x480"});
+        // At the window's minimum size no two visible controls of one parent overlap.
+        QFETCH(QStringList, steps);
+        const QJsonObject r = run(steps);
         QHash<QString, QList<QPair<QString, QRect>>> byParent;
         for (const auto &v : r["objects"].toArray()) {
             const QJsonObject o = v.toObject();
-            if (!o["visible"].toBool() || o["type"].toString() == QLatin1String("pop_menu")
-                || o["align"].toString() != QLatin1String("none"))
+            if (!o["visible"].toBool() || o["type"].toString() == QLatin1String("pop_menu"))
                 continue;
             byParent[o["parent"].toString()].append(
                 {o["name"].toString(), QRect(o["x"].toInt(), o["y"].toInt(), o["width"].toInt(), o["height"].toInt())});
@@ -243,7 +250,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString pdf = dir.filePath("range.pdf");
-        const QJsonObject r = run({"--do", "html_load*page*book\\print.htm", "--hold", "--click", "spPreview",
+        const QJsonObject r = run({"--click", "spBook", "--do", "html_load*page*book\\print.htm", "--hold", "--click", "spPreview",
                                    "--do", "next_page", "--do", "two_page", "--answer", pdf + ":2-3", "--do", "print",
                                    "--close", "--do", "test*after"});
         QVERIFY(!r.contains("step_errors"));
@@ -270,7 +277,7 @@ private slots:
 
     void previewWithoutPrinterAndStrayClose()
     {
-        const QJsonObject r = run({"--no-printer", "--click", "spPreview", "--close"});
+        const QJsonObject r = run({"--click", "spBook", "--no-printer", "--click", "spPreview", "--close"});
         QCOMPARE(r["modal_windows"].toArray().size(), 0);
         bool missing = false;
         for (const auto &m : r["messages"].toArray())
@@ -282,7 +289,7 @@ private slots:
 
     void pictureLinksOpenThePictureWindow()
     {
-        const QJsonObject r = run({"--do", "html_load*page*book\\print.htm", "--link", "page", "img\\photo.jpg",
+        const QJsonObject r = run({"--click", "spBook", "--do", "html_load*page*book\\print.htm", "--link", "page", "img\\photo.jpg",
                                    "--hold", "--link", "page", "img\\landscape.jpg", "--key", "Escape", "--close"});
         QVERIFY(!r.contains("step_errors"));
         const QJsonArray modal = r["modal_windows"].toArray();

@@ -125,7 +125,7 @@ void FlashPlayer::adopt(const std::shared_ptr<const swf::Movie> &movie)
     };
     // Files the movie loads are read beside it; the core refuses paths that leave
     // the movie's directory before asking.
-    const QString movieDir = QFileInfo(path).absolutePath();
+    const QString movieDir = QFileInfo(m_path).absolutePath();
     m_player->callbacks.loadFile = [movieDir](const QString &relative, QByteArray &data) {
         return core::readFileIn(movieDir, relative, data);
     };
