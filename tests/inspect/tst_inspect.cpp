@@ -269,6 +269,13 @@ private slots:
         QVERIFY(byParent.contains("body"));
         for (auto it = byParent.cbegin(); it != byParent.cend(); ++it) {
             const auto &kids = it.value();
+            // Nor does one stick out of its parent (a scroll box scrolls to them).
+            const QJsonObject parent = objectNamed(r, it.key());
+            if (!parent.isEmpty() && parent["type"].toString() != QLatin1String("scroll_box")) {
+                const QRect inside(0, 0, parent["width"].toInt(), parent["height"].toInt());
+                for (const auto &kid : kids)
+                    QVERIFY2(inside.contains(kid.second), qPrintable(kid.first + " sticks out of " + it.key()));
+            }
             for (qsizetype i = 0; i < kids.size(); ++i)
                 for (qsizetype j = i + 1; j < kids.size(); ++j)
                     QVERIFY2(!kids[i].second.intersects(kids[j].second),
