@@ -153,6 +153,21 @@ void TSkTreeEx::FocusPrev()
     m_autoExpand = true;
 }
 
+void TSkTreeEx::SetShowCheckBoxes(bool on)
+{
+    m_checkBoxes = on;
+    const QSignalBlocker block(this);
+    for (TData &d : m_data) {
+        if (on) {
+            d.item->setFlags(d.item->flags() | Qt::ItemIsUserCheckable);
+            d.item->setCheckState(0, d.checked ? Qt::Checked : Qt::Unchecked);
+        } else {
+            d.item->setFlags(d.item->flags() & ~Qt::ItemIsUserCheckable);
+            d.item->setData(0, Qt::CheckStateRole, QVariant());
+        }
+    }
+}
+
 bool TSkTreeEx::HasCheckBox(const QTreeWidgetItem *item) const
 {
     return item && item->data(0, Qt::CheckStateRole).isValid();
