@@ -5,6 +5,7 @@
 #include "archive/uUtils.h"
 #include "controls/linkRouter.h"
 #include "controls/pictureHook.h"
+#include "controls/skLabel.h"
 #include "controls/skTreeView.h"
 #include "controls/skTreeViewEx.h"
 #include "platform/platform.h"
@@ -93,8 +94,12 @@ void TSkHtml::SetDragScroll(bool on)
 void TSkHtml::HistoryChanged()
 {
     if (m_titleLabel) {
-        const QStringList titles = HistoryTitles();
-        m_titleLabel->setText(titles.value(HistoryIndex()));
+        // A scripted label sizes itself to its caption.
+        const QString title = HistoryTitles().value(HistoryIndex());
+        if (auto *label = qobject_cast<TSkLabel *>(m_titleLabel.data()))
+            label->SetCaption(title);
+        else
+            m_titleLabel->setText(title);
     }
     UpdateBars();
 }
