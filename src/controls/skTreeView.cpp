@@ -290,6 +290,11 @@ void TSkTree::SetOpenBlock(bool on)
 void TSkTree::SetSelectColor(const QColor &color)
 {
     m_selectColor = color;
+    // The row's branch area is painted with the palette's highlight too.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Active, QPalette::Highlight, color);
+    pal.setColor(QPalette::Inactive, QPalette::Highlight, color);
+    setPalette(pal);
     viewport()->update();
 }
 

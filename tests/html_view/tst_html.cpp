@@ -364,6 +364,11 @@ void TestHtml::linkClicksRoute()
     QCOMPARE(platform->events.constLast().kind, QString("shell"));
     QCOMPARE(view.CurrentFile(), AppDir() + "links.htm"); // not yet: the view follows later
     QTRY_COMPARE(view.CurrentFile(), AppDir() + "topics\\b.htm");
+    // A page link found nowhere: the message, and the page shown stays.
+    platform->clear();
+    view.activateLink("gone.htm");
+    QTRY_COMPARE(platform->messages(), QStringList{"Не найден файл: " + AppDir() + "topics\\gone.htm"});
+    QCOMPARE(view.CurrentFile(), AppDir() + "topics\\b.htm");
     view.ViewPicture = false;
     view.Action = "pic";
     view.HotSpotClick("x.bmp");
