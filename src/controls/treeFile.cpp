@@ -55,14 +55,14 @@ TreeFile readTreeFile(const QStringList &lines, TreeLineFormat format)
         int depth = 0;
         TreeFileNode node = parseTreeLine(line, format, &depth);
         TreeFileLine placed;
-        placed.link = node.link;
-        placed.picture = node.picture;
         const int previousLevel = out.nodes.isEmpty() ? -1 : out.nodes.constLast().level;
         if (out.nodes.isEmpty()) {
             depth = 0;
         } else if (depth > previousLevel + 1) {
             placed.node = int(out.nodes.size()) - 1;
             placed.attached = true;
+            placed.link = std::move(node.link);
+            placed.picture = std::move(node.picture);
             out.lines.append(placed);
             continue;
         }

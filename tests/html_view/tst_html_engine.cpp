@@ -39,6 +39,8 @@ action=label*title
 type=html
 label_title=title
 link_tree=toc
+font_name=DejaVu Serif
+font_size=15
 load=p0.htm
 [back]
 type=pop_menu
@@ -118,6 +120,8 @@ void TestHtmlEngine::keysBuildTheBook()
     QCOMPARE(f.toc()->Nodes().size(), 5);
     QCOMPARE(f.toc()->NextButton(), GetSpButton(*f.engine, "next"));
     QCOMPARE(f.tasks()->ItemData().size(), 5);
+    QCOMPARE(f.page()->document()->defaultFont().family(), QString("DejaVu Serif"));
+    QCOMPARE(f.page()->document()->defaultFont().pointSize(), 15);
 }
 
 void TestHtmlEngine::loadBackForwardFollowTheTree()

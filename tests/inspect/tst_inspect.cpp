@@ -61,6 +61,46 @@ private slots:
         QVERIFY(!QFile::exists(r["temp_script"].toString()));
     }
 
+    // The demo's book: a node of the contents and links on the pages, as a
+    // user clicks them; a clip reaches the main window's host hook, a PDF the
+    // desktop; a favorite of a node survives a restart.
+    void bookReadsThroughTheContents()
+    {
+        const QJsonObject r = run({"--click", "spBook", "--node", "toc", "2", "--link", "page", "history.htm", "--do",
+                                   "html_load*page*book\\links.htm", "--link", "page", "..\\lessons\\c1_1.swf",
+                                   "--link", "page", "docs\\manual.pdf"});
+        QVERIFY(!r.contains("step_errors"));
+        for (const auto &m : r["messages"].toArray())
+            QVERIFY(!m.toObject()["text"].toString().contains(QStringLiteral("Не найден")));
+        QJsonObject page, toc;
+        for (const auto &o : r["objects"].toArray()) {
+            if (o.toObject()["name"] == QLatin1String("page"))
+                page = o.toObject();
+            if (o.toObject()["name"] == QLatin1String("toc"))
+                toc = o.toObject();
+        }
+        QStringList titles;
+        for (const auto &h : page["history"].toArray())
+            titles << h.toObject()["title"].toString();
+        QCOMPARE(titles, QStringList({"Ссылки", "История курса", "Введение", "Добро пожаловать"}));
+        QCOMPARE(page["title"].toString(), QStringLiteral("Ссылки"));
+        QVERIFY(toc["nodes"].toArray().size() >= 12);
+        QCOMPARE(toc["nodes"].toArray()[0].toObject()["picture"].toInt(), 0);
+        QCOMPARE(toc["history"].toArray()[0].toString(), QStringLiteral("html_load*page*book\\links.htm"));
+        const QJsonArray host = r["host_commands"].toArray();
+        QCOMPARE(host.size(), 1);
+        QVERIFY(host[0].toString().startsWith("swf*"));
+        QVERIFY(host[0].toString().endsWith("lessons\\c1_1.swf"));
+        QCOMPARE(r["shell"].toArray()[0].toObject()["file"].toString(), QStringLiteral("docs\\manual.pdf"));
+
+        QTemporaryDir dir;
+        const QString settings = dir.filePath("reg.ini");
+        run({"--settings", settings, "--click", "spBook", "--node", "toc", "3", "--do", "tree_add_favorite*toc"});
+        const QJsonArray favorites = run({"--settings", settings})["window"].toObject()["favorites"].toArray();
+        QCOMPARE(favorites.size(), 1);
+        QCOMPARE(favorites[0].toString(), QStringLiteral("История курса=html_load*page*book\\history.htm"));
+    }
+
     void stepsRunInOrderAndModalWindowsAreClosed()
     {
         const QJsonObject r = run({"--do", "test*first", "--key", "F2", "--do", "test*last"});
