@@ -1,5 +1,6 @@
 // Vedaris: the course player.
 
+#include "app/firstFrame.h"
 #include "app/startup.h"
 #include "app/uMain.h"
 #include "engine/formState.h"
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ведарис"));
+    vedaris::installTranslations();
     vedaris::installProgramIcon();
     vedaris::Platform::install(new vedaris::DesktopPlatform());
     vedaris::installHtmlWindows();
@@ -21,6 +23,7 @@ int main(int argc, char **argv)
 
     vedaris::TfrmMain window;
     window.FormCreate();
+    vedaris::FirstFrameReporter::install(&window);
     if (vedaris::scriptVisible(&window))
         window.show();
     return QApplication::exec();

@@ -5,7 +5,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QScreen>
 
 // Q_INIT_RESOURCE must be used outside any namespace.
@@ -21,13 +25,55 @@ QString courseDirFromArguments(const QStringList &arguments)
     const qsizetype i = arguments.indexOf(QStringLiteral("--course"));
     if (i >= 0 && i + 1 < arguments.size())
         return arguments[i + 1];
-    return qEnvironmentVariable("VEDARIS_COURSE");
+    if (qEnvironmentVariableIsSet("VEDARIS_COURSE"))
+        return qEnvironmentVariable("VEDARIS_COURSE");
+    return installedCourseDir(QCoreApplication::applicationDirPath());
+}
+
+QString installedCourseDir(const QString &exeDir)
+{
+    const QDir exe(exeDir);
+    if (exe.exists(QStringLiteral("interface.dat")) || exe.exists(QStringLiteral("struct_main.txt")))
+        return QString();
+    const QString demo = QDir::cleanPath(exe.filePath(QStringLiteral("../share/vedaris/demo")));
+    return QFileInfo(demo + QStringLiteral("/interface.dat")).isFile() ? demo : QString();
 }
 
 void enterCourse(const QString &dir)
 {
     setAppDir(dir);
     QDir::setCurrent(AppDir());
+}
+
+namespace {
+
+// Qt's Russian file leaves a few texts as they are in English; the Russian
+// system dialogs spell them in Cyrillic.
+class CyrillicButtonTexts : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        if (qstrcmp(context, "QPlatformTheme") == 0 && qstrcmp(sourceText, "OK") == 0)
+            return QStringLiteral("ОК");
+        return QString();
+    }
+};
+
+} // namespace
+
+bool installTranslations()
+{
+    auto *app = QCoreApplication::instance();
+    auto *qt = new QTranslator(app);
+    const bool found = qt->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                                QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    if (found)
+        QCoreApplication::installTranslator(qt);
+    // Installed last, so it is asked first.
+    QCoreApplication::installTranslator(new CyrillicButtonTexts(app));
+    return found;
 }
 
 void installProgramIcon()

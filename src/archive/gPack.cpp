@@ -326,6 +326,26 @@ QByteArray ReadEntry(int index)
     return out;
 }
 
+QString entryDamage(int index)
+{
+    const ArchiveState &st = state();
+    if (index < 0 || index >= st.entries.size() || !st.file)
+        return QString();
+    const TData &e = st.entries.at(index);
+    const qint64 fileSize = st.file->size();
+    QString what;
+    if (e.size < 0)
+        what = QStringLiteral("negative size %1").arg(e.size);
+    else if (e.offset < 0)
+        what = QStringLiteral("negative offset %1").arg(e.offset);
+    else if (qint64(e.offset) + e.size > fileSize)
+        what = QStringLiteral("%1 bytes at offset %2 end past the end of the archive (%3 bytes)")
+                   .arg(e.size).arg(e.offset).arg(fileSize);
+    else
+        return QString();
+    return QStringLiteral("entry %1 \"%2\": %3").arg(index).arg(e.name, what);
+}
+
 void descrambleInPlace(QByteArray &data)
 {
     auto *p = reinterpret_cast<uchar *>(data.data());
@@ -442,7 +462,9 @@ QStringList LoadStrings(const QString &name)
 QImage LoadBitmap(const QString &name)
 {
     TPack pack(name);
-    if (pack.isEmpty())
+    // A name found nowhere has had its message and gives no picture; a file
+    // that is there but empty is as undecodable as any other broken picture.
+    if (pack.isEmpty() && !PackFileExists(name))
         return QImage();
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const bool bmp = dot > lastSeparator(name)

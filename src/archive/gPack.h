@@ -60,6 +60,10 @@ int FindEntry(const QString &name);
 /// The bytes of entry \a index, descrambled when flagged. Empty for a
 /// negative or unknown index and for a record that lies outside the file.
 QByteArray ReadEntry(int index);
+/// What makes entry \a index unreadable (a negative size or offset, or bytes
+/// that end past the end of the archive file), naming the entry; empty when
+/// the record can be read, and for an index out of range.
+QString entryDamage(int index);
 /// XOR of every byte of \a source with the archive key (the operation is its
 /// own inverse, so it also scrambles).
 QByteArray Descramble(const QByteArray &source);

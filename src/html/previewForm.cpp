@@ -132,7 +132,7 @@ TfrmPreviewForm::TfrmPreviewForm(QWidget *owner, bool &cancelled, THtmlEx *viewe
         reportException(e);
     }
     Engine->Activate();
-    Engine->OnCommand = [this](const RHelpAction &a) { PreviewCommand(a); };
+    connect(Engine.get(), &TSkStract::command, this, &TfrmPreviewForm::PreviewCommand);
 
     ScrollBox = GetScrollBox(*Engine, QStringLiteral("ScrollBox"));
     buildPages();

@@ -4,6 +4,8 @@
 #include "archive/gPackUtils.h"
 #include "archive/packWriter.h"
 #include "archive/textCodec.h"
+#include "common/archiveBytes.h"
+#include "common/testFiles.h"
 #include "platform/recordingPlatform.h"
 
 #include <QBuffer>
@@ -17,30 +19,9 @@ using namespace vedaris;
 
 namespace {
 
-void le32(QByteArray &out, qint32 v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.append(char((quint32(v) >> (8 * i)) & 0xFF));
-}
-
-QByteArray header(qint32 dirOffset, qint32 high = 0)
-{
-    QByteArray h("BMA\0\0\0\0", 7);
-    le32(h, dirOffset);
-    le32(h, high);
-    return h;
-}
-
-QByteArray record(const QByteArray &name, qint32 size, qint32 offset, quint8 flag = 0)
-{
-    QByteArray r;
-    r.append(char(name.size()));
-    r.append(name);
-    le32(r, size);
-    le32(r, offset);
-    r.append(char(flag));
-    return r;
-}
+using test::header;
+using test::le32;
+using test::record;
 
 // A well-formed archive: "hello" at 15 as a.txt.
 QByteArray smallArchive()
@@ -48,12 +29,7 @@ QByteArray smallArchive()
     return header(20) + "hello" + record("a.txt", 5, 15);
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
+using vedaris::test::writeFile;
 
 } // namespace
 
@@ -304,9 +280,9 @@ private slots:
 
     void loadFile()
     {
-        writeFile(path(QStringLiteral("a.txt")), "from disk");
-        writeFile(path(QStringLiteral("Images/Photo.JPG")), "disk photo");
-        writeFile(path(QStringLiteral("pics/a.jpg")), "disk a");
+        QVERIFY(writeFile(path(QStringLiteral("a.txt")), "from disk"));
+        QVERIFY(writeFile(path(QStringLiteral("Images/Photo.JPG")), "disk photo"));
+        QVERIFY(writeFile(path(QStringLiteral("pics/a.jpg")), "disk a"));
         PackWriter w;
         QVERIFY(w.open(path(QStringLiteral("interface.dat"))));
         w.addEntry(QStringLiteral("a.txt"), "from archive");
@@ -335,8 +311,8 @@ private slots:
 
     void loadFileClimbsFromBaseDirectory()
     {
-        writeFile(path(QStringLiteral("img/a.gif")), "gif");
-        writeFile(path(QStringLiteral("html/interface.dat")), QByteArray());
+        QVERIFY(writeFile(path(QStringLiteral("img/a.gif")), "gif"));
+        QVERIFY(writeFile(path(QStringLiteral("html/interface.dat")), QByteArray()));
         QVERIFY(OpenArchive(path(QStringLiteral("html/interface.dat"))));
         QCOMPARE(LoadFile(QStringLiteral("..\\img/a.gif")), QByteArray("gif"));
         QCOMPARE(LoadFile(QStringLiteral("../IMG/A.GIF")), QByteArray("gif"));
@@ -345,7 +321,7 @@ private slots:
 
     void loadFileWithoutArchiveReadsDisk()
     {
-        writeFile(path(QStringLiteral("list.txt")), "x");
+        QVERIFY(writeFile(path(QStringLiteral("list.txt")), "x"));
         CloseArchive();
         QCOMPARE(FindEntry(QStringLiteral("list.txt")), -1);
         QCOMPARE(LoadFile(AppDir() + QStringLiteral("list.txt")), QByteArray("x"));
@@ -354,7 +330,7 @@ private slots:
     void unreadableDiskFileThrows()
     {
         const QString p = path(QStringLiteral("locked.txt"));
-        writeFile(p, "x");
+        QVERIFY(writeFile(p, "x"));
         QFile(p).setPermissions(QFileDevice::Permissions());
         if (QFile f(p); f.open(QIODevice::ReadOnly))
             QSKIP("file permissions do not apply to this user");
@@ -410,28 +386,33 @@ private slots:
             b.open(QIODevice::WriteOnly);
             QVERIFY(img.save(&b, fmt));
         }
-        writeFile(path(QStringLiteral("a.BMP")), bmp);
-        writeFile(path(QStringLiteral("a.gif")), jpg);
-        writeFile(path(QStringLiteral("noext")), jpg);
-        writeFile(path(QStringLiteral("b.jpg")), png);
-        writeFile(path(QStringLiteral("broken.jpg")), "not a picture");
+        QVERIFY(writeFile(path(QStringLiteral("a.BMP")), bmp));
+        QVERIFY(writeFile(path(QStringLiteral("a.gif")), jpg));
+        QVERIFY(writeFile(path(QStringLiteral("noext")), jpg));
+        QVERIFY(writeFile(path(QStringLiteral("b.jpg")), png));
+        QVERIFY(writeFile(path(QStringLiteral("broken.jpg")), "not a picture"));
+        QVERIFY(writeFile(path(QStringLiteral("empty.jpg")), QByteArray()));
         for (const char *name : {"a.BMP", "a.gif", "noext", "b.jpg"}) {
             const QImage got = LoadBitmap(QString::fromLatin1(name));
             QVERIFY2(!got.isNull(), name);
             QCOMPARE(got.size(), QSize(4, 3));
         }
         QVERIFY_THROWS_EXCEPTION(PackError, LoadBitmap(QStringLiteral("broken.jpg")));
+        QVERIFY_THROWS_EXCEPTION(PackError, LoadBitmap(QStringLiteral("empty.jpg")));
         QVERIFY(LoadBitmap(QStringLiteral("missing.jpg")).isNull());
         QCOMPARE(platform->messages(), QStringList{QStringLiteral("Не найден файл \r\nmissing.jpg")});
     }
 
     void packFileExists()
     {
-        writeFile(path(QStringLiteral("Data/List.txt")), "x");
-        writeFile(path(QStringLiteral("course/interface.dat")), smallArchive());
+        QVERIFY(writeFile(path(QStringLiteral("Data/List.txt")), "x"));
+        QVERIFY(writeFile(path(QStringLiteral("course/interface.dat")), smallArchive() + record("sub\\b.txt", 5, 15)));
         QVERIFY(OpenArchive(path(QStringLiteral("course/interface.dat"))));
         QVERIFY(PackFileExists(QStringLiteral("A.TXT")));
         QVERIFY(PackFileExists(archiveBaseDir() + QStringLiteral("a.txt")));
+        // An absolute name from a file dialog uses '/' where the archive has '\\'.
+        QVERIFY(PackFileExists(archiveBaseDir() + QStringLiteral("sub/b.txt")));
+        QVERIFY(PackFileExists(archiveBaseDir() + QStringLiteral("sub\\b.txt")));
         // Off the archive, the disk is asked under the application directory
         // (not the archive's), one leading backslash dropped.
         QVERIFY(PackFileExists(QStringLiteral("\\data\\list.txt")));
@@ -454,6 +435,7 @@ private slots:
         QTest::newRow("empty name") << "" << "C:\\course\\" << "";
         QTest::newRow("posix base, backslash name") << "/opt/Course/pics\\a.jpg" << "/opt/course/" << "pics\\a.jpg";
         QTest::newRow("posix outside") << "/opt/other/a.jpg" << "/opt/course/" << "/opt/other/a.jpg";
+        QTest::newRow("posix slashes inside") << "/opt/Course/pics/a.jpg" << "/opt/course/" << "pics\\a.jpg";
     }
     void stripBaseDir()
     {
@@ -525,7 +507,7 @@ private slots:
 
     void nativeAndLongPath()
     {
-        writeFile(path(QStringLiteral("Course/Html/Page.HTM")), "x");
+        QVERIFY(writeFile(path(QStringLiteral("Course/Html/Page.HTM")), "x"));
         const QString root = QDir(tmp->path()).canonicalPath();
         QCOMPARE(nativePath(root + QStringLiteral("\\course\\html\\page.htm")),
                  root + QStringLiteral("/Course/Html/Page.HTM"));

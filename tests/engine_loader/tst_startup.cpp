@@ -3,14 +3,18 @@
 
 #include "app/startup.h"
 #include "app/uMain.h"
+#include "common/testFiles.h"
 #include "archive/gPack.h"
 #include "archive/gPackUtils.h"
 #include "archive/packWriter.h"
 #include "controls/skSkin.h"
+#include "controls/skinFrame.h"
 #include "engine/skUseStract.h"
 #include "platform/recordingPlatform.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QFile>
 #include <QTemporaryDir>
@@ -28,6 +32,20 @@ private slots:
         QCOMPARE(courseDirFromArguments({"vedaris", "stray"}), QStringLiteral("/from/env"));
         qunsetenv("VEDARIS_COURSE");
         QCOMPARE(courseDirFromArguments({"vedaris"}), QString());
+    }
+
+    void installedProgramFindsItsDemoCourse()
+    {
+        QTemporaryDir prefix;
+        const QString bin = prefix.filePath("bin");
+        QVERIFY(QDir().mkpath(bin));
+        QCOMPARE(installedCourseDir(bin), QString()); // nothing installed: the executable's folder
+        const QString demo = prefix.filePath("share/vedaris/demo");
+        QVERIFY(test::writeFile(demo + "/interface.dat", QByteArray()));
+        QCOMPARE(installedCourseDir(bin), demo);
+        // A course beside the executable wins.
+        QVERIFY(test::writeFile(bin + "/interface.dat", QByteArray()));
+        QCOMPARE(installedCourseDir(bin), QString());
     }
 
     void mainWindowLoadsFromTheArchiveAndCleansUp()
@@ -55,7 +73,55 @@ private slots:
             QVERIFY(!main.engine());
         }
         QVERIFY(!QFile::exists(temp));
-        QCOMPARE(platform->messages(), QStringList{"started*"});
+        // The script's own action comes first; the lesson player's lookups
+        // of objects this script lacks are reported after it.
+        QVERIFY(!platform->messages().isEmpty());
+        QCOMPARE(platform->messages().first(), QStringLiteral("started*"));
+        CloseArchive();
+    }
+
+    void qtSpeaksRussian()
+    {
+        QVERIFY(installTranslations()); // qt6-translations-l10n
+        QDialogButtonBox box(QDialogButtonBox::Yes | QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        QCOMPARE(box.button(QDialogButtonBox::Yes)->text(), QStringLiteral("&Да"));
+        QCOMPARE(box.button(QDialogButtonBox::Ok)->text(), QStringLiteral("ОК"));
+        QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Отмена"));
+    }
+
+    void mainWindowOpensWhateverItsScript_data()
+    {
+        QTest::addColumn<QByteArray>("script"); // empty: no struct_main.txt at all
+        QTest::addColumn<bool>("present");
+        QTest::newRow("conversion error") << QByteArray("[main]\r\ntype=form\r\nwidth=12px\r\n") << true;
+        QTest::newRow("empty script") << QByteArray() << true;
+        QTest::newRow("missing script") << QByteArray() << false;
+        QTest::newRow("good script") << QByteArray("[main]\r\ntype=form\r\n") << true;
+    }
+    void mainWindowOpensWhateverItsScript()
+    {
+        QFETCH(QByteArray, script);
+        QFETCH(bool, present);
+        Platform::install(new RecordingPlatform());
+        QTemporaryDir course;
+        PackWriter writer;
+        QVERIFY(writer.open(course.filePath("interface.dat")));
+        if (present)
+            QVERIFY(writer.addEntry("struct_main.txt", script));
+        else
+            QVERIFY(writer.addEntry("other.txt", "x"));
+        QVERIFY(writer.finish());
+        enterCourse(course.path());
+        TfrmMain main;
+        main.FormCreate();
+        // It paints what was built.
+        QVERIFY(!main.SkinForm->isSuspended());
+        QVERIFY(main.updatesEnabled());
+        // The design look of course windows, as every scripted window has it.
+        QCOMPARE(main.font().family(), QStringLiteral("MS Sans Serif")); // Qt substitutes where missing
+        QCOMPARE(main.font().pointSize(), 8);
+        QCOMPARE(main.palette().color(QPalette::Window), main.palette().color(QPalette::Button));
+        main.close();
         CloseArchive();
     }
 

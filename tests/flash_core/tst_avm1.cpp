@@ -45,9 +45,10 @@ private slots:
         addCase("modulo", "push 7, 3; modulo; trace; push -7, 3; modulo; trace", "1|-1");
         addCase("number to text", "push 0.1, 0.2; add2; trace; push 1e21; trace; push 1, 3; divide; trace; push -0.5; trace; push 1e-7; trace",
                 "0.3|1e+21|0.333333333333333|-0.5|1e-7");
-        addCase("text to number", "push '0x1F'; tonumber; trace; push ' 12 '; tonumber; trace; push 'abc'; tonumber; trace", "31|12|NaN");
-        addCase("empty text is 0 before SWF 7", "push ''; tonumber; trace", "0", 6);
-        addCase("empty text is NaN in SWF 7", "push ''; tonumber; trace", "NaN", 7);
+        addCase("text to number", "push '0x1F'; tonumber; trace; push ' 12'; tonumber; trace; push 'abc'; tonumber; trace; "
+                "push '12 '; tonumber; trace; push '-010'; tonumber; trace; push 'Infinity'; tonumber; trace", "31|12|NaN|NaN|-8|NaN");
+        addCase("no hex or octal in SWF 5", "push '0x1F'; tonumber; trace; push '010'; tonumber; trace", "NaN|10", 5);
+        addCase("empty text is NaN", "push ''; tonumber; trace", "NaN", 6);
         addCase("tointeger increment decrement", "push 3.7; tointeger; trace; push -3.7; tointeger; trace; push 4; increment; trace; push 4; decrement; trace",
                 "3|-3|5|3");
         addCase("bit operators", "push 5, 3; bitand; trace; push 5, 3; bitor; trace; push 5, 3; bitxor; trace; push 1, 4; bitlshift; trace; push -16, 2; bitrshift; trace; push -1, 28; biturshift; trace",

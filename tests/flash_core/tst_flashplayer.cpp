@@ -3,6 +3,8 @@
 
 #include "testMovie.h"
 
+#include "common/testFiles.h"
+#include "flash/render/renderTree.h"
 #include "flash/widget/flashPlayer.h"
 
 #include <QDir>
@@ -59,14 +61,7 @@ QByteArray plainFrames(int n)
     return w.finish();
 }
 
-QString writeTemp(QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-    return path;
-}
+using vedaris::test::writeFile;
 
 } // namespace
 
@@ -330,7 +325,7 @@ private slots:
         w.showFrame();
         w.doAction(actions("push 'title_text'; getvariable; push 'seen'; stackswap; setvariable"));
         w.showFrame();
-        const QString path = writeTemp(dir, "movie.swf", w.finish());
+        const QString path = writeFile(dir, "movie.swf", w.finish());
 
         FlashPlayer fp;
         QSignalSpy fs(&fp, &FlashPlayer::fsCommand);
@@ -371,7 +366,7 @@ private slots:
         SwfWriter w(8);
         w.doAction(actions("getUrl 'FSCommand:next' '1'"));
         w.showFrame();
-        const QString path = writeTemp(dir, "a.swf", w.finish());
+        const QString path = writeFile(dir, "a.swf", w.finish());
         FlashPlayer fp;
         int loads = 0;
         connect(&fp, &FlashPlayer::fsCommand, &fp, [&] {
@@ -386,7 +381,7 @@ private slots:
     void failedLoadLeavesTheControlBlank()
     {
         QTemporaryDir dir;
-        const QString garbage = writeTemp(dir, "bad.swf", QByteArray("not a movie at all"));
+        const QString garbage = writeFile(dir, "bad.swf", QByteArray("not a movie at all"));
         for (const QString &path : {dir.filePath("missing.swf"), garbage}) {
             FlashPlayer fp;
             QSignalSpy failed(&fp, &FlashPlayer::loadFailed);
@@ -416,7 +411,7 @@ private slots:
         w.showFrame();
         w.doAction(actions("stop; push 'end '; push 'title_text'; getvariable; add2; trace"));
         w.showFrame();
-        const QString movie = writeTemp(dir, "m.swf", w.finish());
+        const QString movie = writeFile(dir, "m.swf", w.finish());
         const QString png = dir.filePath("f.png");
         QProcess tool;
         tool.start(QStringLiteral(VEDARIS_SWF_TOOL), {movie, "--set", "title_text=Урок 1", "--ticks", "5", "--frame", "1", "--png", png});
@@ -436,6 +431,53 @@ private slots:
         QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
         QVERIFY(tool.exitCode() != 0);
         QVERIFY(tool.readAllStandardError().contains("missing.swf"));
+    }
+
+    // What behaviour tests drive the tool with: --loop, --events through the control's
+    // input path, fscommand("quit"), escaped trace lines, and a last tag cut short.
+    void toolLoopsPlaysEventsAndQuits()
+    {
+        QTemporaryDir dir;
+        auto run = [&](const QByteArray &swf, QStringList args) {
+            QProcess tool;
+            tool.start(QStringLiteral(VEDARIS_SWF_TOOL), QStringList{writeFile(dir, "t.swf", swf)} + args);
+            tool.waitForFinished(30000);
+            [&] { QCOMPARE(tool.exitCode(), 0); }();
+            return QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        };
+        SwfWriter w(8, {0, 3200, 0, 2400}, 12);
+        w.doAction(actions("push 'f1 a\\\\b'; trace; push '_root'; getvariable; push 'onMouseDown'; "
+                           "function - >e; push 'down'; push '_xmouse'; getvariable; add2; trace; e:; setmember"));
+        w.showFrame();
+        w.doAction(actions("push 'f2'; trace"));
+        w.showFrame();
+        const QByteArray twoFrames = w.finish();
+        QCOMPARE(run(twoFrames, {"--ticks", "3"}), QStringList({"trace\tf1 a\\\\b", "trace\tf2"}));
+        QCOMPARE(run(twoFrames, {"--ticks", "3", "--loop"}),
+                 QStringList({"trace\tf1 a\\\\b", "trace\tf2", "trace\tf1 a\\\\b", "trace\tf2"}));
+        const QString events = writeFile(dir, "e.json", R"([{"type":"Wait"},{"type":"MouseDown","pos":[12,3],"btn":"Left"},
+            {"type":"MouseUp","pos":[12,3],"btn":"Left"},{"type":"KeyDown","key":"ArrowLeft"}])");
+        QCOMPARE(run(twoFrames, {"--ticks", "1", "--events", events}),
+                 QStringList({"trace\tf1 a\\\\b", "trace\tf2", "trace\tdown12"}));
+
+        SwfWriter q(8, {0, 3200, 0, 2400}, 12);
+        q.doAction(actions("getUrl 'FSCommand:quit' ''; push 'same frame'; trace"));
+        q.showFrame();
+        q.doAction(actions("push 'never'; trace"));
+        q.showFrame();
+        QCOMPARE(run(q.finish(), {"--ticks", "5"}), QStringList({"fscommand\tquit\t", "trace\tsame frame"}));
+
+        // The file ends inside a tag: what came before it plays, with a warning.
+        QByteArray cut = twoFrames.left(twoFrames.size() - 2); // without the End tag
+        cut.append("\xbf\x00\x40\x00\x00\x00\x01\x02", 8); // a DefineShape claiming 64 bytes
+        const quint32 length = quint32(cut.size());
+        cut[4] = char(length & 0xFF);
+        cut[5] = char((length >> 8) & 0xFF);
+        cut[6] = char((length >> 16) & 0xFF);
+        cut[7] = char(length >> 24);
+        const QStringList lines = run(cut, {"--ticks", "1"});
+        QVERIFY2(lines.value(0).startsWith("warning\tDefineShape at offset"), qPrintable(lines.join('|')));
+        QVERIFY(lines.contains("trace\tf2"));
     }
 
     void thirdPartyMoviesPlay_data()

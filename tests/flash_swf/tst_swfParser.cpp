@@ -2,9 +2,11 @@
 // truncated, corrupted and hostile input.
 
 #include "flash_common/frameTree.h"
+#include "flash/authoring/actionAssembler.h"
 #include "flash/authoring/swfWriter.h"
 
 #include "flash/render/renderTree.h"
+#include "flash/swf/actionDecoder.h"
 #include "flash/swf/swfParser.h"
 
 #include <QRandomGenerator>
@@ -82,6 +84,7 @@ QByteArray richMovie(Compression c)
 class TstSwfParser : public QObject {
     Q_OBJECT
 private slots:
+    void disassemblesWhatTheAssemblerWrites();
     void containers_data();
     void containers();
     void encodedFieldsRoundTrip_data();
@@ -613,10 +616,10 @@ void TstSwfParser::hostileSizes_data()
         b[7] = char(0x7F);
         QTest::newRow("huge declared length") << b << false;
     }
-    {  // tag that claims 2 GB
+    {  // tag that claims 2 GB: the movie ends before it, as the player ended it
         SwfWriter w;
         w.rawTagHeader(swf::tag::DefineShape, 0x7FFFFFFF, QByteArray(10, 'x'));
-        QTest::newRow("tag length past end") << w.finish() << false;
+        QTest::newRow("tag length past end") << w.finish() << true;
     }
     {  // fill style count 65535 with a handful of bytes
         SwfWriter w;
@@ -701,6 +704,32 @@ void TstSwfParser::hostileSizes()
             if (auto *b = std::get_if<swf::Bitmap>(&c.data); b && !b->image.isNull()) ++decoded;
         QVERIFY(decoded >= 1 && decoded < 8);
     }
+}
+
+// The disassembler, the assembler and the interpreter share one list of codes: a
+// listing names each action, its operands and nested bodies, and stops cleanly at
+// a record whose payload runs past the end.
+void TstSwfParser::disassemblesWhatTheAssemblerWrites()
+{
+    const QByteArray code = vedaris::flash::test::actions(
+        "pool 'x'; push c:0, 1.5, 'ab', r:2, null, undefined, true; function f p >end; push 7; return; end:; "
+        "jump out; prevframe; out:; getUrl 'FSCommand:quit' ''");
+    const QStringList want = {
+        "0000 ConstantPool 0:'x'",
+        "0007 Push c:0, 1.5, 'ab', r:2, null, undefined, true",
+        "0031 DefineFunction f (p) size 9",
+        "  0042 Push 7",
+        "  0050 Return",
+        "0051 Jump -> 57",
+        "0056 PrevFrame",
+        "0057 GetUrl 'FSCommand:quit', ''",
+        "0076 End",
+    };
+    QCOMPARE(vedaris::flash::swf::disassembleActions(code, 8), want);
+    // Truncated: the Push claims more bytes than there are.
+    const QStringList cut = vedaris::flash::swf::disassembleActions(code.left(10), 8);
+    QCOMPARE(cut.size(), 2);
+    QVERIFY(cut[1].contains("truncated"));
 }
 
 QTEST_MAIN(TstSwfParser)

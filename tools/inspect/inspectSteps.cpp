@@ -1,6 +1,8 @@
 #include "inspectSteps.h"
 
+#include "app/uMain.h"
 #include "controls/shortcut.h"
+#include "controls/skFlash.h"
 #include "controls/skForm.h"
 #include "controls/skHtml.h"
 #include "engine/skUseStract.h"
@@ -11,6 +13,7 @@
 #include <QKeySequence>
 #include <QListWidget>
 #include <QApplication>
+#include <QPointer>
 #include <QtTest/QTest>
 #include <QTreeWidget>
 #include <QWidget>
@@ -26,6 +29,7 @@ const QHash<QString, int> &stepArity()
         {"--select", 2}, {"--resize", 1}, {"--wait", 1},     {"--answer", 1},
         {"--link", 2},   {"--node", 2},
         {"--hold", 0},   {"--close", 0},  {"--no-printer", 0},
+        {"--ticks", 2},  {"--goto-frame", 1}, {"--var", 1},
     };
     return arity;
 }
@@ -133,6 +137,27 @@ QString runStep(TSkStract &engine, RecordingPlatform &platform, const InspectSte
         const QString err = clickNode(engine, a0, step.args.value(1).toInt());
         if (!err.isEmpty())
             return err;
+    } else if (step.kind == QLatin1String("ticks")) {
+        auto *flash = qobject_cast<TSkFlash *>(engine.registry().find(a0, QStringLiteral("Flashes")));
+        if (!flash)
+            return QStringLiteral("no flash object named ") + a0;
+        // Frames as the frame timer runs them, without waiting: after each
+        // the movie's fscommands (queued by the player) reach the interface.
+        const QPointer<TSkFlash> live(flash);
+        const int n = step.args.value(1).toInt();
+        for (int i = 0; i < n && live; ++i) {
+            live->tick();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        }
+    } else if (step.kind == QLatin1String("goto-frame")) {
+        auto *main = qobject_cast<TfrmMain *>(engine.Form);
+        if (!main)
+            return QStringLiteral("--goto-frame needs the main window");
+        main->GotoFrameRequest(a0.toInt());
+    } else if (step.kind == QLatin1String("var")) {
+        for (QObject *o : engine.registry().list(QStringLiteral("Flashes")))
+            if (auto *flash = qobject_cast<TSkFlash *>(o))
+                flash->ReportedVariables << a0;
     } else if (step.kind == QLatin1String("select")) {
         QObject *o = engine.registry().find(a0);
         const int index = step.args.value(1).toInt();

@@ -20,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -46,7 +47,10 @@ const char kUsage[] =
     "                     (a held window is reported, and --png shows it, as it stands then)\n"
     "  --close            closes the innermost held window\n"
     "  --no-printer       from now on no printer is configured\n"
-    "  print dialogs: --answer FILE.pdf prints every page to FILE.pdf, FILE.pdf:FROM-TO that range\n";
+    "  print dialogs: --answer FILE.pdf prints every page to FILE.pdf, FILE.pdf:FROM-TO that range\n"
+    "  --ticks NAME N     run N frames of flash object NAME without waiting\n"
+    "  --goto-frame N     the external entry point: flash_see goes to frame N\n"
+    "  --var NAME         report the movie variable NAME of every flash object\n";
 
 QString optionValue(const QStringList &args, const QString &name)
 {
@@ -100,6 +104,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ведарис"));
+    installTranslations();
     installProgramIcon();
     const QStringList args = QApplication::arguments();
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
@@ -163,12 +168,9 @@ int main(int argc, char **argv)
     // exists is wrapped: without one, unknown commands are ignored and the
     // dispatch goes on, which a recorder would change.
     QJsonArray hostCommands;
-    if (engine->OnCommand) {
-        engine->OnCommand = [&hostCommands, host = engine->OnCommand](const RHelpAction &a) {
-            hostCommands.append(a.Action);
-            host(a);
-        };
-    }
+    if (engine->hasHost())
+        QObject::connect(engine, &TSkStract::command, engine,
+                         [&hostCommands](const RHelpAction &a) { hostCommands.append(a.Action); });
 
     // A step may close the main window (form_close), which destroys its engine.
     QPointer<TSkStract> live(engine);
@@ -180,7 +182,14 @@ int main(int argc, char **argv)
     const QJsonArray stepErrors = modal.stepErrors;
 
     if (live) {
-        report["window"] = describeWindow(*engine);
+        QJsonObject windowJson = describeWindow(*engine);
+        if (auto *main = qobject_cast<TfrmMain *>(engine->Form)) {
+            windowJson["chapter_index"] = main->ChapterIndex;
+            windowJson["paragraph_index"] = main->ParagraphIndex;
+            windowJson["button_list"] = main->ButtonList ? QJsonValue(QJsonArray::fromStringList(*main->ButtonList))
+                                                         : QJsonValue(QJsonValue::Null);
+        }
+        report["window"] = windowJson;
         report["objects"] = describeObjects(*engine);
         const QString png = optionValue(args, QStringLiteral("--png"));
         const QImage shot = modal.heldShot.isNull() ? window->grab().toImage() : modal.heldShot;

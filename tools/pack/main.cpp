@@ -94,12 +94,14 @@ int create(const QStringList &args)
         err(QStringLiteral("vedaris-pack: not a directory: %1").arg(dir));
         return 1;
     }
-    const QDir root(dir);
+    // Absolute from here on: a relative DIR would otherwise be applied twice
+    // (the iterator's paths already start with it).
+    const QDir root(QFileInfo(dir).absoluteFilePath());
     const QString outPath = QFileInfo(outFile).absoluteFilePath();
     // Directory order follows the archive names, so the same tree always
     // gives the same archive.
     QList<std::pair<QString, QString>> files; // archive name, relative path
-    QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator it(root.path(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         if (QFileInfo(path).absoluteFilePath() == outPath)
@@ -146,6 +148,16 @@ bool openForReading(const QString &archive)
     return false;
 }
 
+// Reports entry \a index when its record cannot be read; true when it can.
+bool entryIntact(int index)
+{
+    const QString damage = entryDamage(index);
+    if (damage.isEmpty())
+        return true;
+    err(QStringLiteral("vedaris-pack: damaged archive: ") + damage);
+    return false;
+}
+
 int list(const QStringList &args)
 {
     if (args.size() != 1)
@@ -157,7 +169,12 @@ int list(const QStringList &args)
         const TData &e = entries.at(i);
         out(QStringLiteral("%1\t%2\t%3\t%4\t%5").arg(i).arg(e.size).arg(e.offset).arg(e.flag).arg(e.name));
     }
-    return 0;
+    // Every record is listed; the damaged ones are named after the listing.
+    int rc = 0;
+    for (int i = 0; i < entries.size(); ++i)
+        if (!entryIntact(i))
+            rc = 1;
+    return rc;
 }
 
 int cat(const QStringList &args)
@@ -171,6 +188,8 @@ int cat(const QStringList &args)
         err(QStringLiteral("vedaris-pack: no entry named %1").arg(args.at(1)));
         return 1;
     }
+    if (!entryIntact(index))
+        return 1;
     const QByteArray bytes = ReadEntry(index);
     return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size()) ? 0 : 1;
 }
@@ -210,6 +229,10 @@ int extract(const QStringList &args)
     int rc = 0;
     const QList<TData> &entries = archiveEntries();
     for (int i = 0; i < entries.size(); ++i) {
+        if (!entryIntact(i)) {
+            rc = 1;
+            continue;
+        }
         const QString rel = safeRelativePath(entries.at(i).name);
         if (rel.isEmpty()) {
             err(QStringLiteral("vedaris-pack: skipped unsafe name: %1").arg(entries.at(i).name));

@@ -1,13 +1,19 @@
 // vedaris-swf: inspect a SWF file and play it headless, as the player control would.
 //
-//   vedaris-swf FILE [--info] [--set NAME=VALUE]... [--ticks N] [--frame N --png OUT]...
+//   vedaris-swf FILE [--info] [--actions] [--set NAME=VALUE]... [--ticks N] [--frame N --png OUT]...
 
+#include "flash/core/inputRouter.h"
 #include "flash/core/player.h"
 #include "flash/render/renderTree.h"
+#include "flash/swf/actionDecoder.h"
 #include "flash/swf/swfParser.h"
 
 #include <QGuiApplication>
+#include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStringList>
 
 #include <cmath>
@@ -27,12 +33,14 @@ void out(const QString &line)
 
 int usage(const char *why)
 {
-    std::fprintf(stderr, "vedaris-swf: %s\nusage: vedaris-swf FILE [--info] [--set NAME=VALUE]... [--ticks N] [--frame N --png OUT]...\n", why);
+    std::fprintf(stderr, "vedaris-swf: %s\nusage: vedaris-swf FILE [--info] [--actions] [--set NAME=VALUE]... [--ticks N] [--loop] [--events FILE] [--frame N --png OUT]...\n", why);
     return 2;
 }
 
+// Trace and report lines keep to one line: backslashes and control characters escaped.
 QString oneLine(QString s)
 {
+    s.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     s.replace(QLatin1Char('\n'), QLatin1String("\\n"));
     s.replace(QLatin1Char('\r'), QLatin1String("\\r"));
     s.replace(QLatin1Char('\t'), QLatin1String("\\t"));
@@ -64,8 +72,103 @@ void printInfo(const swf::Movie &m)
     std::sort(labels.begin(), labels.end());
     for (const auto &l : labels)
         out(QStringLiteral("label\t%1\t%2").arg(l.first).arg(l.second));
+}
+
+void printWarnings(const swf::Movie &m)
+{
     for (const QString &w : m.warnings)
         out(QStringLiteral("warning\t%1").arg(oneLine(w)));
+}
+
+void listBlock(const QString &where, const QByteArray &code, int version)
+{
+    out(QStringLiteral("actions\t%1\t%2 bytes").arg(where).arg(code.size()));
+    for (const QString &line : swf::disassembleActions(code, version))
+        out(QStringLiteral("  ") + line);
+}
+
+void listFrames(const std::vector<swf::Frame> &frames, const QString &timeline, int version)
+{
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const QString at = QStringLiteral("%1frame %2").arg(timeline).arg(i + 1);
+        for (const auto &tag : frames[i].tags) {
+            if (auto *da = std::get_if<swf::DoAction>(&tag)) {
+                listBlock(at, da->actions, version);
+            } else if (auto *ia = std::get_if<swf::DoInitAction>(&tag)) {
+                listBlock(QStringLiteral("%1 init sprite %2").arg(at).arg(ia->spriteId), ia->actions, version);
+            } else if (auto *po = std::get_if<swf::PlaceObject>(&tag)) {
+                for (const swf::ClipAction &ca : po->clipActions)
+                    listBlock(QStringLiteral("%1 depth %2 clip events 0x%3").arg(at).arg(po->depth).arg(ca.events, 0, 16),
+                              ca.actions, version);
+            }
+        }
+    }
+}
+
+// Every action block of the movie with where it runs: frames of the root and of
+// sprites, init actions, clip events and button conditions.
+void listActions(const swf::Movie &m)
+{
+    const int v = m.header.version;
+    listFrames(m.frames, QString(), v);
+    QList<uint16_t> ids = m.dictionary.keys();
+    std::sort(ids.begin(), ids.end());
+    for (uint16_t id : ids) {
+        const swf::Character &c = m.dictionary.value(id);
+        if (auto *s = std::get_if<swf::Sprite>(&c.data))
+            listFrames(s->frames, QStringLiteral("sprite %1 ").arg(id), v);
+        else if (auto *b = std::get_if<swf::Button>(&c.data))
+            for (const swf::ButtonCondAction &ca : b->actions)
+                listBlock(QStringLiteral("button %1 conditions 0x%2").arg(id).arg(ca.conditions, 4, 16, QLatin1Char('0')), ca.actions, v);
+    }
+}
+
+// The Qt key of an event file's key name ("ArrowLeft", "LeftShift", "A", "7"); 0 if unknown.
+int qtKeyNamed(const QString &name)
+{
+    static const QHash<QString, int> keys = {
+        {"Tab", Qt::Key_Tab}, {"Enter", Qt::Key_Return}, {"Escape", Qt::Key_Escape}, {"Space", Qt::Key_Space},
+        {"Backspace", Qt::Key_Backspace}, {"Delete", Qt::Key_Delete}, {"Insert", Qt::Key_Insert},
+        {"Home", Qt::Key_Home}, {"End", Qt::Key_End}, {"PageUp", Qt::Key_PageUp}, {"PageDown", Qt::Key_PageDown},
+        {"ArrowLeft", Qt::Key_Left}, {"ArrowRight", Qt::Key_Right}, {"ArrowUp", Qt::Key_Up},
+        {"ArrowDown", Qt::Key_Down}, {"LeftShift", Qt::Key_Shift}, {"LeftControl", Qt::Key_Control},
+        {"CapsLock", Qt::Key_CapsLock}};
+    if (keys.contains(name))
+        return keys.value(name);
+    if (name.size() == 1 && name.at(0).isLetterOrNumber() && name.at(0).unicode() < 128)
+        return name.at(0).toUpper().unicode();
+    return 0;
+}
+
+// Plays the events of one frame (up to the next Wait) through the player's input
+// path, the one the control feeds. Returns false when no events are left.
+bool playEvents(core::Player &player, const QJsonArray &events, qsizetype &next)
+{
+    while (next < events.size()) {
+        const QJsonObject e = events.at(next++).toObject();
+        const QString type = e.value(QLatin1String("type")).toString();
+        const QJsonArray pos = e.value(QLatin1String("pos")).toArray();
+        const QPointF at(pos.at(0).toDouble() * 20, pos.at(1).toDouble() * 20);
+        const bool left = e.value(QLatin1String("btn")).toString(QStringLiteral("Left")) == QLatin1String("Left");
+        if (type == QLatin1String("Wait"))
+            return true;
+        if (type == QLatin1String("MouseMove"))
+            player.mouseMove(at);
+        else if (type == QLatin1String("MouseDown") && left)
+            player.mouseDown(at);
+        else if (type == QLatin1String("MouseUp") && left)
+            player.mouseUp(at);
+        else if (type == QLatin1String("KeyDown") || type == QLatin1String("KeyUp")) {
+            const int key = core::flashKeyCode(qtKeyNamed(e.value(QLatin1String("key")).toString()));
+            if (key && type == QLatin1String("KeyDown"))
+                player.keyPressed(key);
+            else if (key)
+                player.keyReleased(key);
+        }
+        // Typed text, editing actions, focus and the clipboard need input fields, which
+        // the engine does not have yet: those events are accepted and have no effect.
+    }
+    return false;
 }
 
 void dumpTree(const render::RenderNode &n, int level)
@@ -91,6 +194,9 @@ int main(int argc, char **argv)
 
     QString file;
     bool info = false;
+    bool actions = false;
+    bool loop = false;
+    QString eventsFile;
     long long ticks = 0;
     QList<QPair<QString, QString>> sets;
     QList<QPair<int, QString>> frames;
@@ -99,6 +205,14 @@ int main(int argc, char **argv)
         auto value = [&]() -> QString { return i + 1 < args.size() ? args[++i] : QString(); };
         if (a == QLatin1String("--info")) {
             info = true;
+        } else if (a == QLatin1String("--loop")) {
+            loop = true;
+        } else if (a == QLatin1String("--events")) {
+            eventsFile = value();
+            if (eventsFile.isEmpty())
+                return usage("--events needs a file");
+        } else if (a == QLatin1String("--actions")) {
+            actions = true;
         } else if (a == QLatin1String("--set")) {
             const QString kv = value();
             const int eq = kv.indexOf(QLatin1Char('='));
@@ -133,12 +247,35 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "vedaris-swf: cannot read %s: %s\n", qPrintable(file), qPrintable(parsed.error));
         return 1;
     }
+    QJsonArray events;
+    if (!eventsFile.isEmpty()) {
+        QFile f(eventsFile);
+        QJsonParseError err{};
+        const QJsonDocument doc = f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll(), &err) : QJsonDocument();
+        if (!doc.isArray()) {
+            std::fprintf(stderr, "vedaris-swf: cannot read events from %s: %s\n", qPrintable(eventsFile),
+                         qPrintable(f.isOpen() ? err.errorString() : f.errorString()));
+            return 1;
+        }
+        events = doc.array();
+    }
     if (info)
         printInfo(*parsed.movie);
+    printWarnings(*parsed.movie);
+    if (actions)
+        listActions(*parsed.movie);
 
     core::Player player(parsed.movie);
+    // The standalone player looped the root timeline; the control does not by default.
+    player.loop = loop;
     player.url = QStringLiteral("file://") + file;
-    player.callbacks.fsCommand = [](const QString &c, const QString &a) { out(QStringLiteral("fscommand\t%1\t%2").arg(oneLine(c), oneLine(a))); };
+    // fscommand("quit") ends the run after the current frame, as the standalone player did.
+    bool quit = false;
+    player.callbacks.fsCommand = [&quit](const QString &c, const QString &a) {
+        out(QStringLiteral("fscommand\t%1\t%2").arg(oneLine(c), oneLine(a)));
+        if (c.compare(QLatin1String("quit"), Qt::CaseInsensitive) == 0)
+            quit = true;
+    };
     player.callbacks.trace = [](const QString &t) { out(QStringLiteral("trace\t%1").arg(oneLine(t))); };
     player.callbacks.scriptAborted = [](const QString &r) { out(QStringLiteral("abort\t%1").arg(oneLine(r))); };
     player.callbacks.urlRequested = [](const QString &u, const QString &t) { out(QStringLiteral("url\t%1\t%2").arg(oneLine(u), oneLine(t))); };
@@ -153,10 +290,16 @@ int main(int argc, char **argv)
     const QSize size(std::max(1, int(std::lround(fs.width() / 20.0))), std::max(1, int(std::lround(fs.height() / 20.0))));
     // The benchmark mode draws every tick as the control would.
     const bool renderTicks = qEnvironmentVariableIsSet("VEDARIS_SWF_RENDER_TICKS");
-    for (long long t = 0; t < ticks; ++t) {
+    qsizetype nextEvent = 0;
+    for (long long t = 0; t < ticks && !quit; ++t) {
+        playEvents(player, events, nextEvent);
+        if (quit)
+            break;
         player.tick();
         if (renderTicks)
             (void)renderer->renderToImage(player.renderTree(), size);
+    }
+    while (!quit && playEvents(player, events, nextEvent)) {
     }
     int rc = 0;
     for (const auto &[n, path] : frames) {

@@ -55,5 +55,7 @@ void addListKeys(QHash<QString, TypeKeys> &tables);
 void addContentKeys(QHash<QString, TypeKeys> &tables);
 /// HTML views, content trees and extended trees (called by addContentKeys).
 void addHtmlTreeKeys(QHash<QString, TypeKeys> &tables);
+/// Pictures, the picture strip, grids, HTML tables and diagrams.
+void addPictureKeys(QHash<QString, TypeKeys> &tables);
 
 } // namespace vedaris

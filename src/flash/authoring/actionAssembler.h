@@ -17,9 +17,10 @@
 //   try CATCH FINALLY END [e | r:N]   Try with blocks starting at the labels ('-' = none)
 // Any other word is a no-operand action by its name in the SWF file format.
 
+#include "flash/swf/actionCode.h"
+
 #include <QByteArray>
 #include <QHash>
-#include <QMap>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -53,32 +54,16 @@ private:
     QHash<QString, int> m_labels;
     std::vector<Fixup> m_fixups;
 
-    static const QMap<QString, int> &simpleOps()
+    // An action without operands, by its name in the SWF file format (any case); -1 otherwise.
+    static int simpleOp(const QString &name)
     {
-        static const QMap<QString, int> ops = {
-            {"nextframe", 0x04}, {"prevframe", 0x05}, {"play", 0x06}, {"stop", 0x07}, {"togglequality", 0x08},
-            {"stopsounds", 0x09}, {"add", 0x0A}, {"subtract", 0x0B}, {"multiply", 0x0C}, {"divide", 0x0D},
-            {"equals", 0x0E}, {"less", 0x0F}, {"and", 0x10}, {"or", 0x11}, {"not", 0x12},
-            {"stringequals", 0x13}, {"stringlength", 0x14}, {"stringextract", 0x15}, {"pop", 0x17},
-            {"tointeger", 0x18}, {"getvariable", 0x1C}, {"setvariable", 0x1D}, {"settarget2", 0x20},
-            {"stringadd", 0x21}, {"getproperty", 0x22}, {"setproperty", 0x23}, {"clonesprite", 0x24},
-            {"removesprite", 0x25}, {"trace", 0x26}, {"startdrag", 0x27}, {"enddrag", 0x28},
-            {"stringless", 0x29}, {"throw", 0x2A}, {"castop", 0x2B}, {"implementsop", 0x2C},
-            {"randomnumber", 0x30}, {"mbstringlength", 0x31}, {"chartoascii", 0x32}, {"asciitochar", 0x33},
-            {"gettime", 0x34}, {"mbstringextract", 0x35}, {"mbchartoascii", 0x36}, {"mbasciitochar", 0x37},
-            {"delete", 0x3A}, {"delete2", 0x3B}, {"definelocal", 0x3C}, {"callfunction", 0x3D},
-            {"return", 0x3E}, {"modulo", 0x3F}, {"newobject", 0x40}, {"definelocal2", 0x41},
-            {"initarray", 0x42}, {"initobject", 0x43}, {"typeof", 0x44}, {"targetpath", 0x45},
-            {"enumerate", 0x46}, {"add2", 0x47}, {"less2", 0x48}, {"equals2", 0x49}, {"tonumber", 0x4A},
-            {"tostring", 0x4B}, {"pushduplicate", 0x4C}, {"stackswap", 0x4D}, {"getmember", 0x4E},
-            {"setmember", 0x4F}, {"increment", 0x50}, {"decrement", 0x51}, {"callmethod", 0x52},
-            {"newmethod", 0x53}, {"instanceof", 0x54}, {"enumerate2", 0x55}, {"bitand", 0x60},
-            {"bitor", 0x61}, {"bitxor", 0x62}, {"bitlshift", 0x63}, {"bitrshift", 0x64},
-            {"biturshift", 0x65}, {"strictequals", 0x66}, {"greater", 0x67}, {"stringgreater", 0x68},
-            {"extends", 0x69}, {"end", 0x00}};
-        return ops;
+        const QByteArray n = name.toLatin1();
+        const int code = swf::actionByName(std::string_view(n.constData(), size_t(n.size())));
+        return code >= 0 && !swf::hasPayload(uint8_t(code)) ? code : -1;
     }
 
+    using A = swf::ActionCode;
+    void u8(A v) { u8(int(v)); }
     void u8(int v) { m_out.append(char(v & 0xFF)); }
     void u16(int v) { u8(v); u8(v >> 8); }
     void str(const QString &s) { m_out.append(s.toUtf8()); u8(0); }
@@ -196,7 +181,7 @@ private:
     }
 
     // Starts an action with data; returns where its length goes.
-    int begin(int code)
+    int begin(A code)
     {
         u8(code);
         const int at = int(m_out.size());
@@ -233,74 +218,74 @@ private:
         const QStringList t = tokens(s);
         const QString op = t.value(0).toLower();
         auto arg = [&](int i) { return text(t.value(i)); };
-        if (simpleOps().contains(op)) {
-            u8(simpleOps().value(op));
+        if (const int code = simpleOp(op); code >= 0) {
+            u8(code);
         } else if (op == QLatin1String("push")) {
-            const int at = begin(0x96);
+            const int at = begin(A::Push);
             for (int i = 1; i < t.size(); ++i)
                 pushValue(t[i]);
             finish(at);
         } else if (op == QLatin1String("call")) {
-            u8(0x9E); // Call has the long form with an empty body
+            u8(A::Call); // Call has the long form with an empty body
             u16(0);
         } else if (op == QLatin1String("pool")) {
-            const int at = begin(0x88);
+            const int at = begin(A::ConstantPool);
             u16(int(t.size()) - 1);
             for (int i = 1; i < t.size(); ++i)
                 str(arg(i));
             finish(at);
         } else if (op == QLatin1String("jump") || op == QLatin1String("if")) {
-            u8(op == QLatin1String("jump") ? 0x99 : 0x9D);
+            u8(op == QLatin1String("jump") ? A::Jump : A::If);
             u16(2);
             const int at = int(m_out.size());
             u16(0);
             fixup(at, at + 2, arg(1));
         } else if (op == QLatin1String("gotoframe")) {
-            const int at = begin(0x81);
+            const int at = begin(A::GotoFrame);
             u16(arg(1).toInt());
             finish(at);
         } else if (op == QLatin1String("gotolabel") || op == QLatin1String("settarget")) {
-            const int at = begin(op == QLatin1String("gotolabel") ? 0x8C : 0x8B);
+            const int at = begin(op == QLatin1String("gotolabel") ? A::GotoLabel : A::SetTarget);
             str(arg(1));
             finish(at);
         } else if (op == QLatin1String("geturl")) {
-            const int at = begin(0x83);
+            const int at = begin(A::GetUrl);
             str(arg(1));
             str(arg(2));
             finish(at);
         } else if (op == QLatin1String("store")) {
-            const int at = begin(0x87);
+            const int at = begin(A::StoreRegister);
             u8(arg(1).toInt());
             finish(at);
         } else if (op == QLatin1String("geturl2")) {
-            const int at = begin(0x9A);
+            const int at = begin(A::GetUrl2);
             u8(arg(1).toInt());
             finish(at);
         } else if (op == QLatin1String("gotoframe2")) {
-            const int at = begin(0x9F);
+            const int at = begin(A::GotoFrame2);
             const int flags = arg(1).toInt();
             u8(flags);
             if (flags & 2)
                 u16(arg(2).toInt());
             finish(at);
         } else if (op == QLatin1String("waitforframe")) {
-            const int at = begin(0x8A);
+            const int at = begin(A::WaitForFrame);
             u16(arg(1).toInt());
             u8(arg(2).toInt());
             finish(at);
         } else if (op == QLatin1String("waitforframe2")) {
-            const int at = begin(0x8D);
+            const int at = begin(A::WaitForFrame2);
             u8(arg(1).toInt());
             finish(at);
         } else if (op == QLatin1String("with")) {
-            const int at = begin(0x94);
+            const int at = begin(A::With);
             const int sizeAt = int(m_out.size());
             u16(0);
             finish(at);
             fixup(sizeAt, int(m_out.size()), arg(1));
         } else if (op == QLatin1String("function") || op == QLatin1String("function2")) {
             const bool v2 = op == QLatin1String("function2");
-            const int at = begin(v2 ? 0x8E : 0x9B);
+            const int at = begin(v2 ? A::DefineFunction2 : A::DefineFunction);
             const QString name = arg(1) == QLatin1String("-") ? QString() : arg(1);
             str(name);
             int i = v2 ? 4 : 2;
@@ -338,7 +323,7 @@ private:
             const QString var = t.size() > 4 ? arg(4) : QStringLiteral("e");
             const bool hasCatch = catchL != QLatin1String("-"), hasFinally = finallyL != QLatin1String("-");
             const bool inReg = var.startsWith(QLatin1String("r:"));
-            const int at = begin(0x8F);
+            const int at = begin(A::Try);
             u8((hasCatch ? 1 : 0) | (hasFinally ? 2 : 0) | (inReg ? 4 : 0));
             const int trySizeAt = int(m_out.size());
             u16(0);

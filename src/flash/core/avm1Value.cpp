@@ -1,5 +1,6 @@
 #include "avm1Value.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -34,24 +35,50 @@ QString numberToString(double n)
 
 double stringToNumber(const QString &text, int swfVersion)
 {
-    const QString s = text.trimmed();
+    // Leading white space is skipped; anything after the number, white space too,
+    // makes it no number. "Infinity" is no number either.
+    qsizetype i = 0;
+    while (i < text.size() && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t') ||
+                               text.at(i) == QLatin1Char('\r') || text.at(i) == QLatin1Char('\n')))
+        ++i;
+    const QString s = text.mid(i);
     if (s.isEmpty())
-        return swfVersion >= 7 ? std::nan("") : 0.0;
-    bool ok = false;
-    if (s.size() > 2 && s.at(0) == QLatin1Char('0') && (s.at(1) == QLatin1Char('x') || s.at(1) == QLatin1Char('X'))) {
-        const qint64 v = s.mid(2).toLongLong(&ok, 16);
-        return ok ? double(qint32(quint32(v))) : std::nan("");
+        return std::nan("");
+    if (swfVersion >= 6 && i == 0) {
+        // From SWF 6, "0x1F" is hexadecimal and "017" octal, both wrapped to 32 bits.
+        if (s.size() > 2 && s.at(0) == QLatin1Char('0') && (s.at(1) == QLatin1Char('x') || s.at(1) == QLatin1Char('X'))) {
+            quint32 v = 0;
+            for (qsizetype k = 2; k < s.size(); ++k) {
+                const int d = QStringView(s).mid(k, 1).toInt(nullptr, 16);
+                if (!isxdigit(s.at(k).toLatin1()))
+                    return std::nan("");
+                v = v * 16 + quint32(d);
+            }
+            return double(qint32(v));
+        }
+        const bool sign = s.at(0) == QLatin1Char('-') || s.at(0) == QLatin1Char('+');
+        const qsizetype start = sign ? 1 : 0;
+        if (s.size() > start + 1 && s.at(start) == QLatin1Char('0')) {
+            bool octal = true;
+            quint32 v = 0;
+            for (qsizetype k = start; k < s.size() && octal; ++k) {
+                const char c = s.at(k).toLatin1();
+                octal = c >= '0' && c <= '7';
+                v = v * 8 + quint32(c - '0');
+            }
+            if (octal) {
+                const double r = double(qint32(v));
+                return s.at(0) == QLatin1Char('-') ? -r : r;
+            }
+        }
     }
-    if (s == QLatin1String("Infinity") || s == QLatin1String("+Infinity"))
-        return INFINITY;
-    if (s == QLatin1String("-Infinity"))
-        return -INFINITY;
-    // QString::toDouble accepts "inf"/"nan" spellings ActionScript does not.
+    // QString::toDouble accepts "inf"/"nan" spellings and white space ActionScript does not.
     for (QChar c : s) {
         const char ch = c.toLatin1();
         if (!((ch >= '0' && ch <= '9') || ch == '.' || ch == 'e' || ch == 'E' || ch == '+' || ch == '-'))
             return std::nan("");
     }
+    bool ok = false;
     const double d = s.toDouble(&ok);
     return ok ? d : std::nan("");
 }

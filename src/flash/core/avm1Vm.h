@@ -43,6 +43,23 @@ public:
 
 class MovieClipObject;
 
+// The prototypes and singletons of the built-in classes, set by their install
+// functions; the collector keeps them all.
+struct Prototypes {
+    Object *object = nullptr, *function = nullptr, *array = nullptr, *string = nullptr;
+    Object *number = nullptr, *boolean = nullptr, *date = nullptr, *movieClip = nullptr;
+    Object *textField = nullptr, *error = nullptr, *textFormat = nullptr, *xmlNode = nullptr;
+    Object *xml = nullptr, *broadcaster = nullptr;
+    Object *key = nullptr, *mouse = nullptr, *stage = nullptr, *selection = nullptr;
+    template <class F> void forEach(F fn) const
+    {
+        for (Object *o : {object, function, array, string, number, boolean, date, movieClip, textField, error,
+                          textFormat, xmlNode, xml, broadcaster, key, mouse, stage, selection})
+            if (o)
+                fn(o);
+    }
+};
+
 class Vm {
 public:
     struct Limits {
@@ -98,11 +115,11 @@ public:
     Value lessThan(const Value &a, const Value &b); // undefined when unordered
 
     Object *global() const { return m_global; }
-    Object *objectProto = nullptr, *functionProto = nullptr, *arrayProto = nullptr;
-    Object *stringProto = nullptr, *numberProto = nullptr, *booleanProto = nullptr;
-    Object *dateProto = nullptr, *movieClipProto = nullptr, *textFieldProto = nullptr;
-    Object *errorProto = nullptr;
-    Object *keyObject = nullptr, *mouseObject = nullptr;
+    Prototypes &protos() { return m_protos; }
+    const Prototypes &protos() const { return m_protos; }
+
+    // gotoAndPlay/gotoAndStop and GotoFrame2: a frame number, a label, or "path:frame".
+    void gotoFrameValue(Object *clip, const Value &frame, bool play, int bias = 0);
 
     // The clip a path such as "/a/b", "../c", "_root.d" names, from `base`.
     Object *resolveTarget(const QString &path, Object *base);
@@ -150,6 +167,7 @@ private:
     Host &m_host;
     int m_version;
     Limits m_limits;
+    Prototypes m_protos;
     Heap m_heap;
     Object *m_global = nullptr;
     int m_depth = 0;

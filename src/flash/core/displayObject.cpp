@@ -58,7 +58,7 @@ avm1::MovieClipObject *DisplayObject::scriptObject()
         avm1::Vm &vm = m_player.vm();
         // Display objects are capped on their own, so their faces bypass the heap limit.
         m_object = vm.heap().makeAlways<avm1::MovieClipObject>(this, m_type == Type::EditText);
-        m_object->setProto(m_type == Type::EditText ? vm.textFieldProto : vm.movieClipProto);
+        m_object->setProto(m_type == Type::EditText ? vm.protos().textField : vm.protos().movieClip);
     }
     return m_object;
 }
@@ -162,6 +162,12 @@ QRectF EditTextInstance::localBounds() const
 {
     const swf::EditText *e = definition();
     return e ? toRectF(e->bounds) : QRectF();
+}
+
+quint64 DisplayObject::nextSerial()
+{
+    static quint64 counter = 0;
+    return ++counter;
 }
 
 // ------------------------------------------------------------ MovieClip
@@ -358,8 +364,10 @@ void MovieClip::applyPlace(const swf::PlaceObject &po, ActionQueue &queue, std::
             obj->ratio = keepRatio;
             if (po.hasClipActions)
                 obj->clipActions = po.clipActions;
-            if (MovieClip *mc = obj->asClip())
+            if (MovieClip *mc = obj->asClip()) {
                 created.push_back(mc);
+                player().queuePlacementEvents(mc);
+            }
             existing = obj;
             if (po.version == 1) {
                 existing->matrix = po.matrix;
@@ -468,10 +476,11 @@ void MovieClip::enterFirstFrame(ActionQueue &queue, bool queueConstructor)
     m_current = 0;
     if (queueConstructor)
         player().constructRegisteredClass(this, false);
+    // The load event comes before the first frame's scripts.
+    player().queueLoadEvent(this);
     std::vector<MovieClip *> created;
     applyFrameTags(0, queue, created, true);
     enterCreated(this, created, queue);
-    player().queueLoadEvent(this);
 }
 
 void MovieClip::resetTimeline(ActionQueue &)
@@ -490,18 +499,23 @@ void MovieClip::gotoFrame(int frame, ActionQueue &queue)
     frame = std::clamp(frame, 0, totalFrames() - 1);
     if (frame == m_current)
         return;
-    std::vector<MovieClip *> created;
     int from = m_current + 1;
     if (frame < m_current) {
         resetTimeline(queue);
         from = 0;
     }
-    for (int f = from; f <= frame; ++f) {
+    // Clips placed in frames passed over run their first frame before the target
+    // frame's scripts; clips the target frame places run theirs after them.
+    std::vector<MovieClip *> passed, placed;
+    for (int f = from; f < frame; ++f) {
         m_current = f;
-        applyFrameTags(f, queue, created, f == frame);
+        applyFrameTags(f, queue, passed, false);
     }
     m_current = frame;
-    enterCreated(this, created, queue);
+    applyFrameTags(frame, queue, placed, false);
+    enterCreated(this, passed, queue);
+    queueFrameActions(frame, queue);
+    enterCreated(this, placed, queue);
 }
 
 void MovieClip::advance(ActionQueue &queue, bool loop)

@@ -29,7 +29,7 @@ class DisplayObject {
 public:
     enum class Type { Graphic, MovieClip, EditText, Button };
 
-    DisplayObject(Player &player, Type type) : m_player(player), m_type(type) {}
+    DisplayObject(Player &player, Type type) : m_player(player), m_type(type) { serial = nextSerial(); }
     virtual ~DisplayObject();
     DisplayObject(const DisplayObject &) = delete;
     DisplayObject &operator=(const DisplayObject &) = delete;
@@ -66,11 +66,14 @@ public:
     bool dynamic = false;
     // The object was placed during the current tick and does not advance until the next.
     bool placedThisTick = false;
+    // Order of creation: the player ran newer clips' frames first.
+    quint64 serial = 0;
     std::vector<swf::ClipAction> clipActions;
     // setMask(): the face of the clip that masks this one, if any.
     avm1::MovieClipObject *maskedBy = nullptr;
 
 private:
+    static quint64 nextSerial();
     Player &m_player;
     Type m_type;
     avm1::MovieClipObject *m_object = nullptr;

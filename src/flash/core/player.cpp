@@ -1,5 +1,8 @@
 #include "flash/core/player.h"
 
+#include "flash/core/inputRouter.h"
+#include "flash/core/renderTreeBuilder.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -14,13 +17,6 @@ void clearPlaced(DisplayObject *d)
             clearPlaced(c.get());
 }
 
-void collectClips(MovieClip *clip, std::vector<avm1::MovieClipObject *> &out)
-{
-    out.push_back(clip->scriptObject());
-    for (const auto &[d, c] : clip->children())
-        if (MovieClip *mc = c->asClip())
-            collectClips(mc, out);
-}
 } // namespace
 
 Player::Player(std::shared_ptr<const swf::Movie> movie) : m_movie(std::move(movie))
@@ -28,6 +24,7 @@ Player::Player(std::shared_ptr<const swf::Movie> movie) : m_movie(std::move(movi
     int version = m_movie->header.version;
     if (version <= 0)
         version = 6;
+    m_input = std::make_unique<InputRouter>(*this);
     m_vm = std::make_unique<avm1::Vm>(*this, version);
     ++displayObjectCount;
     m_root = std::make_unique<MovieClip>(*this, &m_movie->frames, &m_movie->frameLabels);
@@ -72,7 +69,7 @@ void Player::constructRegisteredClass(DisplayObject *d, bool now)
     a.clip = face;
     a.function = ctor;
     a.what = QStringLiteral("class constructor");
-    m_queue.add(std::move(a));
+    m_queue.add(std::move(a), QueueBand::Construct);
 }
 
 Player::~Player()
@@ -103,14 +100,25 @@ void Player::start()
     updateTextFields();
 }
 
+// Children run their frame before their parent, the most recently placed first,
+// as the player's execution order had it.
 void Player::advanceTree(MovieClip *clip)
 {
     if (clip->placedThisTick)
         return;
-    clip->advance(m_queue, clip->isRoot ? loop : true);
+    std::vector<MovieClip *> kids;
     for (const auto &[d, c] : clip->children())
         if (MovieClip *mc = c->asClip())
-            advanceTree(mc);
+            kids.push_back(mc);
+    std::sort(kids.begin(), kids.end(), [](MovieClip *a, MovieClip *b) { return a->serial > b->serial; });
+    std::vector<avm1::MovieClipObject *> faces;
+    for (MovieClip *mc : kids)
+        faces.push_back(mc->scriptObject());
+    for (avm1::MovieClipObject *f : faces)
+        if (f->display && f->display->parent == clip)
+            advanceTree(static_cast<MovieClip *>(f->display));
+    queueClipEvent(clip, clipEvent::EnterFrame, QStringLiteral("onEnterFrame"));
+    clip->advance(m_queue, clip->isRoot ? loop : true);
 }
 
 
@@ -123,11 +131,6 @@ void Player::tick()
     m_vm->resetFrameBudget();
     m_elapsedMs += 1000.0 / frameRate();
     advanceTree(m_root.get());
-    std::vector<avm1::MovieClipObject *> clips;
-    collectClips(m_root.get(), clips);
-    for (avm1::MovieClipObject *o : clips)
-        if (o->display && !o->display->placedThisTick)
-            queueClipEvent(o->display, clipEvent::EnterFrame, QStringLiteral("onEnterFrame"));
     runQueue();
     m_vm->runDueIntervals(m_elapsedMs);
     runQueue();
@@ -146,12 +149,8 @@ void Player::collectRoots(DisplayObject *d, std::vector<avm1::Object *> &out) co
         out.push_back(o);
     if (d->maskedBy)
         out.push_back(d->maskedBy);
-    if (d == m_root.get()) {
-        if (m_hover)
-            out.push_back(m_hover);
-        if (m_pressed)
-            out.push_back(m_pressed);
-    }
+    if (d == m_root.get())
+        m_input->addRoots(out);
     if (MovieClip *mc = d->asClip())
         for (const auto &[depth, c] : mc->children())
             collectRoots(c.get(), out);
@@ -163,31 +162,32 @@ void Player::runQueue()
         return;
     ++m_queueDepth;
     size_t processed = 0;
-    for (size_t i = 0; i < m_queue.items.size(); ++i) {
+    QueuedAction a;
+    while (m_queue.take(a)) {
         if (++processed > ActionQueue::Limit) {
             scriptAborted(QStringLiteral("too many scripts queued in one frame"));
             break;
         }
         if (m_vm->frameBudgetExhausted()) {
             scriptAborted(QStringLiteral("%1 more scripts of this frame skipped: the frame's instruction budget is spent")
-                              .arg(m_queue.items.size() - i));
+                              .arg(m_queue.pending() + 1));
             break;
         }
-        QueuedAction a = m_queue.items[i];
         auto *face = static_cast<avm1::MovieClipObject *>(a.clip);
         if (!face)
             continue;
         switch (a.kind) {
         case QueuedAction::Kind::Actions:
-            // Frame scripts of a clip removed meanwhile do not run.
-            if (face->display)
+            // Frame scripts and events of a clip removed meanwhile do not run.
+            if (face->display || a.evenIfRemoved)
                 m_vm->runActions(a.code, face, a.what);
             break;
         case QueuedAction::Kind::Init:
             m_vm->runActions(a.code, face, a.what);
             break;
         case QueuedAction::Kind::Method:
-            m_vm->callMethodFromHost(face, a.method, {});
+            if (face->display || a.evenIfRemoved)
+                m_vm->callMethodFromHost(face, a.method, {});
             break;
         case QueuedAction::Kind::Construct:
             if (face->display)
@@ -195,7 +195,7 @@ void Player::runQueue()
             break;
         }
     }
-    m_queue.items.clear();
+    m_queue.clear();
     if (m_queue.dropped) {
         scriptAborted(QStringLiteral("%1 queued scripts dropped").arg(m_queue.dropped));
         m_queue.dropped = 0;
@@ -203,17 +203,19 @@ void Player::runQueue()
     --m_queueDepth;
 }
 
-void Player::queueClipEvent(DisplayObject *d, uint32_t event, const QString &method)
+void Player::queueClipEvent(DisplayObject *d, uint32_t event, const QString &method, QueueBand band, bool evenIfRemoved)
 {
     if (!d)
         return;
     for (const swf::ClipAction &ca : d->clipActions)
         if ((ca.events & event) && !ca.actions.isEmpty()) {
             QueuedAction a;
+            a.kind = QueuedAction::Kind::Actions;
             a.clip = d->scriptObject();
             a.code = std::make_shared<const QByteArray>(ca.actions);
             a.what = QStringLiteral("clip event");
-            m_queue.add(std::move(a));
+            a.evenIfRemoved = evenIfRemoved;
+            m_queue.add(std::move(a), band);
         }
     if (!method.isEmpty() && d->type() == DisplayObject::Type::MovieClip) {
         avm1::MovieClipObject *face = d->existingScriptObject();
@@ -222,9 +224,18 @@ void Player::queueClipEvent(DisplayObject *d, uint32_t event, const QString &met
             a.kind = QueuedAction::Kind::Method;
             a.clip = face;
             a.method = method;
-            m_queue.add(std::move(a));
+            a.evenIfRemoved = evenIfRemoved;
+            m_queue.add(std::move(a), band);
         }
     }
+}
+
+void Player::queuePlacementEvents(DisplayObject *d)
+{
+    if (d->type() != DisplayObject::Type::MovieClip)
+        return;
+    queueClipEvent(d, clipEvent::Initialize, QString(), QueueBand::Initialize);
+    queueClipEvent(d, clipEvent::Construct, QString(), QueueBand::Construct);
 }
 
 void Player::queueLoadEvent(DisplayObject *d)
@@ -234,10 +245,12 @@ void Player::queueLoadEvent(DisplayObject *d)
 
 void Player::aboutToRemove(DisplayObject *d)
 {
-    if (m_drag == d)
-        m_drag = nullptr;
-    if (!d->clipActions.empty())
-        queueClipEvent(d, clipEvent::Unload, QString());
+    m_input->forget(d);
+    // Children unload before their parent; the handlers run although the clip is gone.
+    if (MovieClip *mc = d->asClip())
+        for (const auto &[depth, c] : mc->children())
+            aboutToRemove(c.get());
+    queueClipEvent(d, clipEvent::Unload, QStringLiteral("onUnload"), QueueBand::Normal, true);
 }
 
 void Player::gotoFrame(int frame)
@@ -316,272 +329,24 @@ void Player::removeScriptClip(DisplayObject *clip)
 
 void Player::startDrag(DisplayObject *clip, bool lockCenter, bool constrain, const QRectF &bounds)
 {
-    m_drag = clip;
-    m_dragConstrain = constrain;
-    m_dragBounds = bounds.normalized();
-    if (lockCenter || !clip->parent) {
-        m_dragOffset = QPointF();
-    } else {
-        m_dragOffset = QPointF(clip->matrix.tx, clip->matrix.ty) - m_mouse;
-    }
+    m_input->startDrag(clip, lockCenter, constrain, bounds);
 }
 
-void Player::stopDrag()
-{
-    m_drag = nullptr;
-}
+void Player::stopDrag() { m_input->stopDrag(); }
+DisplayObject *Player::dragged() const { return m_input->dragged(); }
+QPointF Player::mouseStage() const { return m_input->mouse(); }
+double Player::mouseX() { return m_input->mouse().x() / 20.0; }
+double Player::mouseY() { return m_input->mouse().y() / 20.0; }
+bool Player::isKeyDown(int code) { return m_input->isKeyDown(code); }
+int Player::lastKey() { return m_input->lastKey(); }
+void Player::mouseMove(QPointF stageTwips) { m_input->mouseMove(stageTwips); }
+void Player::mouseDown(QPointF stageTwips) { m_input->mouseDown(stageTwips); }
+void Player::mouseUp(QPointF stageTwips) { m_input->mouseUp(stageTwips); }
+void Player::keyPressed(int code) { m_input->keyPressed(code); }
+void Player::keyReleased(int code) { m_input->keyReleased(code); }
+DisplayObject *Player::mouseTargetAt(QPointF stage) { return m_input->mouseTargetAt(stage); }
 
-// ------------------------------------------------------------ input hooks
-
-// Topmost visible button under the point, searching children from the top depth down.
-ButtonInstance *Player::buttonAt(DisplayObject *d, QPointF stage) const
-{
-    if (!d->visible)
-        return nullptr;
-    if (d->type() == DisplayObject::Type::Button) {
-        auto *b = static_cast<ButtonInstance *>(d);
-        return b->hitTest(stage) ? b : nullptr;
-    }
-    if (MovieClip *mc = d->asClip()) {
-        for (auto it = mc->children().rbegin(); it != mc->children().rend(); ++it)
-            if (ButtonInstance *b = buttonAt(it->second.get(), stage))
-                return b;
-    }
-    return nullptr;
-}
-
-void Player::queueButtonActions(ButtonInstance *b, uint16_t mask)
-{
-    const swf::Button *def = b->definition();
-    if (!def || !b->parent)
-        return;
-    for (const swf::ButtonCondAction &ca : def->actions)
-        if ((ca.conditions & mask) && !ca.actions.isEmpty()) {
-            QueuedAction a;
-            // Button actions run on the timeline that holds the button.
-            a.clip = b->parent->scriptObject();
-            a.code = std::make_shared<const QByteArray>(ca.actions);
-            a.what = QStringLiteral("button");
-            m_queue.add(std::move(a));
-        }
-}
-
-namespace {
-bool hasMouseHandlers(avm1::Vm &vm, avm1::Object *face)
-{
-    for (const char *n : {"onPress", "onRelease", "onReleaseOutside", "onRollOver", "onRollOut"})
-        if (face->has(vm, QString::fromLatin1(n)))
-            return true;
-    return false;
-}
-} // namespace
-
-MovieClip *Player::mouseClipAt(MovieClip *clip, QPointF stage)
-{
-    if (!clip->visible)
-        return nullptr;
-    for (auto it = clip->children().rbegin(); it != clip->children().rend(); ++it) {
-        MovieClip *mc = it->second->asClip();
-        if (!mc || !mc->visible)
-            continue;
-        avm1::MovieClipObject *face = mc->existingScriptObject();
-        if (face && hasMouseHandlers(*m_vm, face)) {
-            const QRectF local = mc->localBounds();
-            const swf::Matrix m = mc->stageMatrix();
-            const double det = m.a * m.d - m.b * m.c;
-            if (std::fabs(det) > 1e-12) {
-                const double x = stage.x() - m.tx, y = stage.y() - m.ty;
-                if (local.contains(QPointF((m.d * x - m.c * y) / det, (-m.b * x + m.a * y) / det)))
-                    return mc;
-            }
-            continue; // a clip with handlers takes the mouse for its whole content
-        }
-        if (MovieClip *inner = mouseClipAt(mc, stage))
-            return inner;
-    }
-    return nullptr;
-}
-
-DisplayObject *Player::mouseTargetAt(QPointF stage)
-{
-    ButtonInstance *b = buttonAt(m_root.get(), stage);
-    MovieClip *c = mouseClipAt(m_root.get(), stage);
-    if (!b || !c)
-        return b ? static_cast<DisplayObject *>(b) : c;
-    // The one higher in the display list wins: compare their paths from the root.
-    auto path = [](DisplayObject *d) {
-        std::vector<int> p;
-        for (; d && d->parent; d = d->parent)
-            p.insert(p.begin(), d->depth);
-        return p;
-    };
-    return path(b) > path(c) ? static_cast<DisplayObject *>(b) : c;
-}
-
-void Player::mouseEvent(DisplayObject *target, uint16_t condition, const char *method)
-{
-    if (!target)
-        return;
-    if (target->type() == DisplayObject::Type::Button)
-        queueButtonActions(static_cast<ButtonInstance *>(target), condition);
-    else if (avm1::MovieClipObject *face = target->existingScriptObject()) {
-        QueuedAction a;
-        a.kind = QueuedAction::Kind::Method;
-        a.clip = face;
-        a.method = QString::fromLatin1(method);
-        m_queue.add(std::move(a));
-    }
-}
-
-void Player::setButtonState(ButtonInstance *b, ButtonInstance::State state)
-{
-    if (b)
-        b->state = state;
-}
-
-namespace {
-// BUTTONCONDACTION condition bits.
-constexpr uint16_t condIdleToOverUp = 0x0100, condOverUpToIdle = 0x0200, condOverUpToOverDown = 0x0400,
-                   condOverDownToOverUp = 0x0800, condOverDownToOutDown = 0x1000, condOutDownToIdle = 0x4000;
-
-ButtonInstance *buttonOf(avm1::MovieClipObject *face)
-{
-    return face && face->display && face->display->type() == DisplayObject::Type::Button
-               ? static_cast<ButtonInstance *>(face->display) : nullptr;
-}
-
-DisplayObject *displayOf(avm1::MovieClipObject *face)
-{
-    return face ? face->display : nullptr;
-}
-
-bool under(DisplayObject *target, QPointF stage, Player &p)
-{
-    if (!target)
-        return false;
-    if (target->type() == DisplayObject::Type::Button)
-        return static_cast<ButtonInstance *>(target)->hitTest(stage);
-    return p.mouseTargetAt(stage) == target;
-}
-} // namespace
-
-void Player::mouseMove(QPointF stage)
-{
-    m_mouse = stage;
-    {
-        DisplayObject *now = mouseTargetAt(stage);
-        DisplayObject *hover = displayOf(m_hover);
-        DisplayObject *pressed = displayOf(m_pressed);
-        if (now != hover) {
-            if (hover) {
-                if (hover == pressed) {
-                    setButtonState(buttonOf(m_hover), ButtonInstance::State::Over);
-                    mouseEvent(hover, condOverDownToOutDown, "onDragOut");
-                } else {
-                    setButtonState(buttonOf(m_hover), ButtonInstance::State::Up);
-                    mouseEvent(hover, condOverUpToIdle, "onRollOut");
-                }
-            }
-            if (now) {
-                auto *b = now->type() == DisplayObject::Type::Button ? static_cast<ButtonInstance *>(now) : nullptr;
-                setButtonState(b, now == pressed ? ButtonInstance::State::Down : ButtonInstance::State::Over);
-                if (now != pressed)
-                    mouseEvent(now, condIdleToOverUp, "onRollOver");
-            }
-            m_hover = now ? now->scriptObject() : nullptr;
-        }
-    }
-    if (m_drag && m_drag->parent) {
-        // The drag position is in the parent's space; invert the parent's stage matrix.
-        const swf::Matrix pm = m_drag->parent->stageMatrix();
-        const double det = pm.a * pm.d - pm.b * pm.c;
-        QPointF p = stage;
-        if (std::fabs(det) > 1e-12) {
-            const double x = stage.x() - pm.tx, y = stage.y() - pm.ty;
-            p = QPointF((pm.d * x - pm.c * y) / det, (-pm.b * x + pm.a * y) / det);
-        }
-        p += m_dragOffset;
-        if (m_dragConstrain) {
-            p.setX(std::clamp(p.x(), m_dragBounds.left() * 20, m_dragBounds.right() * 20));
-            p.setY(std::clamp(p.y(), m_dragBounds.top() * 20, m_dragBounds.bottom() * 20));
-        }
-        m_drag->matrix.tx = p.x();
-        m_drag->matrix.ty = p.y();
-        m_drag->scriptTransformed = true;
-    }
-    std::vector<avm1::MovieClipObject *> clips;
-    collectClips(m_root.get(), clips);
-    for (auto *o : clips)
-        queueClipEvent(o->display, clipEvent::MouseMove, QStringLiteral("onMouseMove"));
-    if (m_vm->mouseObject)
-        m_vm->callMethodFromHost(m_vm->mouseObject, QStringLiteral("broadcastMessage"), {avm1::Value("onMouseMove")});
-    runQueue();
-}
-
-void Player::mouseDown(QPointF stage)
-{
-    m_mouse = stage;
-    if (DisplayObject *t = mouseTargetAt(stage)) {
-        m_hover = m_pressed = t->scriptObject();
-        setButtonState(buttonOf(m_pressed), ButtonInstance::State::Down);
-        mouseEvent(t, condOverUpToOverDown, "onPress");
-    }
-    std::vector<avm1::MovieClipObject *> clips;
-    collectClips(m_root.get(), clips);
-    for (auto *o : clips)
-        queueClipEvent(o->display, clipEvent::MouseDown, QStringLiteral("onMouseDown"));
-    if (m_vm->mouseObject)
-        m_vm->callMethodFromHost(m_vm->mouseObject, QStringLiteral("broadcastMessage"), {avm1::Value("onMouseDown")});
-    runQueue();
-}
-
-void Player::mouseUp(QPointF stage)
-{
-    m_mouse = stage;
-    if (DisplayObject *pressed = displayOf(m_pressed)) {
-        if (under(pressed, stage, *this)) {
-            setButtonState(buttonOf(m_pressed), ButtonInstance::State::Over);
-            mouseEvent(pressed, condOverDownToOverUp, "onRelease");
-        } else {
-            setButtonState(buttonOf(m_pressed), ButtonInstance::State::Up);
-            mouseEvent(pressed, condOutDownToIdle, "onReleaseOutside");
-        }
-    }
-    m_pressed = nullptr;
-    std::vector<avm1::MovieClipObject *> clips;
-    collectClips(m_root.get(), clips);
-    for (auto *o : clips)
-        queueClipEvent(o->display, clipEvent::MouseUp, QStringLiteral("onMouseUp"));
-    if (m_vm->mouseObject)
-        m_vm->callMethodFromHost(m_vm->mouseObject, QStringLiteral("broadcastMessage"), {avm1::Value("onMouseUp")});
-    runQueue();
-}
-
-void Player::keyPressed(int code)
-{
-    m_keys.insert(code);
-    m_lastKey = code;
-    std::vector<avm1::MovieClipObject *> clips;
-    collectClips(m_root.get(), clips);
-    for (auto *o : clips)
-        queueClipEvent(o->display, clipEvent::KeyDown, QString());
-    if (m_vm->keyObject)
-        m_vm->callMethodFromHost(m_vm->keyObject, QStringLiteral("broadcastMessage"), {avm1::Value("onKeyDown")});
-    runQueue();
-}
-
-void Player::keyReleased(int code)
-{
-    m_keys.remove(code);
-    m_lastKey = code;
-    std::vector<avm1::MovieClipObject *> clips;
-    collectClips(m_root.get(), clips);
-    for (auto *o : clips)
-        queueClipEvent(o->display, clipEvent::KeyUp, QString());
-    if (m_vm->keyObject)
-        m_vm->callMethodFromHost(m_vm->keyObject, QStringLiteral("broadcastMessage"), {avm1::Value("onKeyUp")});
-    runQueue();
-}
+render::RenderNode Player::renderTree() { return RenderTreeBuilder(*m_movie).build(m_root.get()); }
 
 // ------------------------------------------------------------ variables and text
 
@@ -635,142 +400,6 @@ void Player::updateTextFields()
 }
 
 // ------------------------------------------------------------ render tree
-
-void Player::buttonStateNodes(const swf::Button &b, std::vector<render::RenderNode> &out, int level,
-                              ButtonInstance::State state) const
-{
-    for (const swf::ButtonRecord &rec : b.records) {
-        const bool shown = state == ButtonInstance::State::Up ? rec.stateUp
-                           : state == ButtonInstance::State::Over ? rec.stateOver : rec.stateDown;
-        if (!shown)
-            continue;
-        const swf::Character *c = m_movie->character(rec.characterId);
-        if (!c)
-            continue;
-        render::RenderNode n;
-        n.characterId = rec.characterId;
-        n.matrix = rec.matrix;
-        n.cxform = rec.colorTransform;
-        n.depth = rec.depth;
-        if (std::holds_alternative<swf::Shape>(c->data))
-            n.kind = render::RenderNode::Shape;
-        else if (std::holds_alternative<swf::MorphShape>(c->data))
-            n.kind = render::RenderNode::MorphShape;
-        else if (std::holds_alternative<swf::StaticText>(c->data))
-            n.kind = render::RenderNode::StaticText;
-        else if (std::holds_alternative<swf::Bitmap>(c->data))
-            n.kind = render::RenderNode::Bitmap;
-        else if (auto *e = std::get_if<swf::EditText>(&c->data)) {
-            n.kind = render::RenderNode::EditText;
-            n.text = e->initialText;
-            n.html = e->html;
-        } else if (auto *s = std::get_if<swf::Sprite>(&c->data)) {
-            // A sprite inside a button state shows its first frame.
-            n.kind = render::RenderNode::Container;
-            if (level < 8 && !s->frames.empty()) {
-                swf::Button pseudo;
-                for (const auto &tag : s->frames.front().tags)
-                    if (auto *po = std::get_if<swf::PlaceObject>(&tag); po && po->hasCharacter) {
-                        swf::ButtonRecord r;
-                        r.stateUp = true;
-                        r.characterId = po->characterId;
-                        r.depth = po->depth;
-                        r.matrix = po->matrix;
-                        r.colorTransform = po->colorTransform;
-                        pseudo.records.push_back(r);
-                    }
-                buttonStateNodes(pseudo, n.children, level + 1);
-            }
-        } else if (auto *inner = std::get_if<swf::Button>(&c->data)) {
-            n.kind = render::RenderNode::Button;
-            if (level < 8)
-                buttonStateNodes(*inner, n.children, level + 1);
-        } else {
-            continue;
-        }
-        out.push_back(std::move(n));
-    }
-    std::stable_sort(out.begin(), out.end(), [](const auto &a, const auto &b) { return a.depth < b.depth; });
-}
-
-void Player::buildNode(DisplayObject *d, render::RenderNode &node)
-{
-    node.characterId = d->characterId;
-    node.matrix = d->matrix;
-    node.cxform = d->cxform;
-    node.ratio = d->ratio;
-    node.depth = d->depth;
-    node.clipDepth = d->clipDepth;
-    node.visible = d->visible;
-    switch (d->type()) {
-    case DisplayObject::Type::MovieClip: {
-        node.kind = render::RenderNode::Container;
-        buildChildren(d->asClip(), node);
-        break;
-    }
-    case DisplayObject::Type::EditText: {
-        auto *t = static_cast<EditTextInstance *>(d);
-        node.kind = render::RenderNode::EditText;
-        node.text = t->text;
-        node.html = t->html;
-        break;
-    }
-    case DisplayObject::Type::Button: {
-        node.kind = render::RenderNode::Button;
-        auto *bi = static_cast<ButtonInstance *>(d);
-        if (const swf::Button *b = bi->definition())
-            buttonStateNodes(*b, node.children, 0, bi->state);
-        break;
-    }
-    case DisplayObject::Type::Graphic: {
-        const auto &data = d->character->data;
-        if (std::holds_alternative<swf::MorphShape>(data))
-            node.kind = render::RenderNode::MorphShape;
-        else if (std::holds_alternative<swf::StaticText>(data))
-            node.kind = render::RenderNode::StaticText;
-        else if (std::holds_alternative<swf::Bitmap>(data))
-            node.kind = render::RenderNode::Bitmap;
-        else
-            node.kind = render::RenderNode::Shape;
-        break;
-    }
-    }
-}
-
-void Player::buildChildren(MovieClip *mc, render::RenderNode &node)
-{
-    // Masks set by setMask() are emitted right before the clip they mask, with a
-    // clip depth that covers that clip only; their own place shows nothing.
-    QSet<const DisplayObject *> scriptMasks;
-    for (const auto &[depth, c] : mc->children())
-        if (c->maskedBy && c->maskedBy->display && c->maskedBy->display->parent == mc)
-            scriptMasks.insert(c->maskedBy->display);
-    node.children.reserve(mc->children().size());
-    for (const auto &[depth, c] : mc->children()) {
-        if (scriptMasks.contains(c.get()))
-            continue;
-        if (!c->character && c->type() != DisplayObject::Type::MovieClip)
-            continue; // script-made text fields have no definition to draw from
-        if (c->maskedBy && c->maskedBy->display && c->maskedBy->display->parent == mc) {
-            render::RenderNode maskNode;
-            buildNode(c->maskedBy->display, maskNode);
-            maskNode.depth = c->depth;
-            maskNode.clipDepth = c->depth;
-            maskNode.visible = true;
-            node.children.push_back(std::move(maskNode));
-        }
-        node.children.emplace_back();
-        buildNode(c.get(), node.children.back());
-    }
-}
-
-render::RenderNode Player::renderTree()
-{
-    render::RenderNode root;
-    buildNode(m_root.get(), root);
-    root.characterId = 0;
-    return root;
-}
 
 // ------------------------------------------------------------ avm1::Host
 

@@ -5,7 +5,7 @@
 
 #include "flash/core/avm1Vm.h"
 #include "flash/core/displayObject.h"
-#include "flash/render/renderTree.h"
+#include "flash/scene/renderNode.h"
 #include "flash/swf/swfTypes.h"
 
 #include <QPointF>
@@ -34,6 +34,7 @@ public:
 // Scripts and events waiting for their turn within the current frame.
 struct QueuedAction {
     enum class Kind { Actions, Method, Init, Construct } kind = Kind::Actions;
+    bool evenIfRemoved = false; // unload handlers run although their clip is gone
     avm1::Object *clip = nullptr; // the clip's script object: survives the clip's removal
     std::shared_ptr<const QByteArray> code;
     QString method;
@@ -41,17 +42,48 @@ struct QueuedAction {
     QString what; // names the script in abort reports
 };
 
+// The player ran a frame's queued work in three bands: initialize events of new
+// clips first, then their constructors (construct events, registered classes),
+// then frame scripts and every other event in the order they were queued.
+enum class QueueBand { Normal = 0, Construct = 1, Initialize = 2 };
+
 struct ActionQueue {
-    std::vector<QueuedAction> items;
+    std::vector<QueuedAction> bands[3];
+    size_t taken[3] = {0, 0, 0};
     size_t dropped = 0;
     static constexpr size_t Limit = 20000;
-    void add(QueuedAction a)
+    void add(QueuedAction a, QueueBand band = QueueBand::Normal)
     {
-        if (items.size() >= Limit) {
+        if (pending() >= Limit) {
             ++dropped;
             return;
         }
-        items.push_back(std::move(a));
+        bands[int(band)].push_back(std::move(a));
+    }
+    size_t pending() const
+    {
+        size_t n = 0;
+        for (int b = 0; b < 3; ++b)
+            n += bands[b].size() - taken[b];
+        return n;
+    }
+    // The next item by band, or false when all is done.
+    bool take(QueuedAction &out)
+    {
+        for (int b = 2; b >= 0; --b)
+            if (taken[b] < bands[b].size()) {
+                out = std::move(bands[b][taken[b]++]);
+                return true;
+            }
+        return false;
+    }
+    void clear()
+    {
+        for (int b = 0; b < 3; ++b) {
+            bands[b].clear();
+            taken[b] = 0;
+        }
+
     }
 };
 
@@ -73,6 +105,8 @@ enum : uint32_t {
     DragOut = 1u << 16, KeyPress = 1u << 17, Construct = 1u << 18,
 };
 }
+
+class InputRouter;
 
 class Player : public avm1::Host {
 public:
@@ -108,12 +142,13 @@ public:
     avm1::Vm &vm() { return *m_vm; }
 
     // Input hooks; stage coordinates in twips. Buttons will hang off these.
+    // The input path of the widget and of vedaris-swf --events (InputRouter).
     void mouseMove(QPointF stageTwips);
     void mouseDown(QPointF stageTwips);
     void mouseUp(QPointF stageTwips);
     void keyPressed(int code);
     void keyReleased(int code);
-    QPointF mouseStage() const { return m_mouse; }
+    QPointF mouseStage() const;
     // What a click at the point would reach: a button or a clip with mouse handlers
     // (onPress, onRelease, ...), whichever is on top; null for none.
     DisplayObject *mouseTargetAt(QPointF stage);
@@ -124,7 +159,7 @@ public:
     void removeScriptClip(DisplayObject *clip);
     void startDrag(DisplayObject *clip, bool lockCenter, bool constrain, const QRectF &bounds);
     void stopDrag();
-    DisplayObject *dragged() const { return m_drag; }
+    DisplayObject *dragged() const;
 
     ActionQueue &queue() { return m_queue; }
     // Runs everything queued, including what those scripts queue in turn.
@@ -134,6 +169,9 @@ public:
     // A display object is going away: queue its unload events, forget drags.
     void aboutToRemove(DisplayObject *d);
     void queueLoadEvent(DisplayObject *d);
+    // A clip was just placed: its initialize events, then its construct events and
+    // registered class, ahead of the frame's scripts.
+    void queuePlacementEvents(DisplayObject *d);
     // Object.registerClass: gives a new instance of an exported symbol its class and
     // runs the constructor now (from a script's attachMovie, which holds no display
     // pointers across it) or queues it ahead of the clip's frame scripts.
@@ -145,10 +183,10 @@ public:
     void fsCommand(const QString &command, const QString &args) override;
     void urlRequested(const QString &url, const QString &target, int method) override;
     void scriptAborted(const QString &reason) override;
-    double mouseX() override { return m_mouse.x() / 20.0; }
-    double mouseY() override { return m_mouse.y() / 20.0; }
-    bool isKeyDown(int code) override { return m_keys.contains(code); }
-    int lastKey() override { return m_lastKey; }
+    double mouseX() override;
+    double mouseY() override;
+    bool isKeyDown(int code) override;
+    int lastKey() override;
     void setMouseVisible(bool visible) override
     {
         if (callbacks.mouseVisible)
@@ -160,25 +198,17 @@ public:
     int displayObjectCount = 0;
 
 private:
-    void queueClipEvent(DisplayObject *d, uint32_t event, const QString &method);
+    void queueClipEvent(DisplayObject *d, uint32_t event, const QString &method, QueueBand band = QueueBand::Normal,
+                        bool evenIfRemoved = false);
     void queueEnterFrame(MovieClip *clip);
     void advanceTree(MovieClip *clip);
     void collectRoots(DisplayObject *d, std::vector<avm1::Object *> &out) const;
-    void buildNode(DisplayObject *d, render::RenderNode &node);
-    void buildChildren(MovieClip *mc, render::RenderNode &node);
 public:
     // Re-reads the variables that text fields are bound to (after scripts ran).
     void updateTextFields();
 private:
+    friend class InputRouter;
     void updateTextField(EditTextInstance *t);
-    void buttonStateNodes(const swf::Button &b, std::vector<render::RenderNode> &out, int level,
-                          ButtonInstance::State state = ButtonInstance::State::Up) const;
-    ButtonInstance *buttonAt(DisplayObject *d, QPointF stage) const;
-    // The topmost clip with mouse handlers (onPress, onRelease, ...) under the point.
-    MovieClip *mouseClipAt(MovieClip *clip, QPointF stage);
-    void mouseEvent(DisplayObject *target, uint16_t buttonCondition, const char *clipMethod);
-    void setButtonState(ButtonInstance *b, ButtonInstance::State state);
-    void queueButtonActions(ButtonInstance *b, uint16_t conditionMask);
 
     std::shared_ptr<const swf::Movie> m_movie;
     std::unique_ptr<avm1::Vm> m_vm;
@@ -189,15 +219,7 @@ private:
     double m_elapsedMs = 0;
     bool m_started = false;
     int m_queueDepth = 0;
-    QPointF m_mouse;
-    QSet<int> m_keys;
-    int m_lastKey = 0;
-    DisplayObject *m_drag = nullptr;
-    avm1::MovieClipObject *m_hover = nullptr;   // the button under the mouse
-    avm1::MovieClipObject *m_pressed = nullptr; // the button the mouse went down on
-    QPointF m_dragOffset;
-    bool m_dragConstrain = false;
-    QRectF m_dragBounds;
+    std::unique_ptr<InputRouter> m_input;
 };
 
 } // namespace vedaris::flash::core

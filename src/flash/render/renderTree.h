@@ -1,8 +1,8 @@
 #pragma once
 
-// The neutral description of one frame that the core hands to the renderer: a tree of placed
-// characters with their own matrix and colour transform (relative to the parent), in depth order.
+// The QPainter renderer of render trees (flash/scene/renderNode.h).
 
+#include "flash/scene/renderNode.h"
 #include "flash/swf/swfTypes.h"
 
 #include <QImage>
@@ -18,26 +18,6 @@
 class QPainter;
 
 namespace vedaris::flash::render {
-
-struct RenderNode {
-    enum Kind : uint8_t { Container, Shape, MorphShape, StaticText, EditText, Bitmap, Button };
-    Kind kind = Container;
-    uint16_t characterId = 0;       // 0 for the root container
-    swf::Matrix matrix;             // relative to the parent
-    swf::ColorTransform cxform;     // relative to the parent
-    uint16_t ratio = 0;             // MorphShape
-    int depth = 0;
-    int clipDepth = 0;              // > 0: this node masks the following siblings with depth <= clipDepth
-    bool visible = true;
-    std::vector<RenderNode> children;  // Container and Button (the current state's records), by depth
-
-    // EditText: what the field shows now (its variable's value or its own text).
-    QString text;
-    bool html = false;
-    int scroll = 0;                 // first visible line (scroll property, 1-based in AS; 0 here = top)
-    bool hasTextColorOverride = false;
-    swf::RGBA textColorOverride;
-};
 
 class Renderer {
 public:

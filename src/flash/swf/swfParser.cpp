@@ -443,8 +443,10 @@ struct Walker {
             }
             if (len > r.remaining()) {
                 if (inSprite) { warn(tag::DefineSprite, offset, QStringLiteral("tag runs past the sprite's end")); return true; }
-                error = QStringLiteral("%1 at offset %2 runs past the end of the file").arg(tagName(code)).arg(offset);
-                return false;
+                // The player played what it could read of such a file: the tags before
+                // this one, as if the file ended here.
+                warn(code, offset, QStringLiteral("runs past the end of the file; the movie ends before it"));
+                break;
             }
             if (--tagBudget < 0) {
                 error = QStringLiteral("too many tags");

@@ -1,5 +1,6 @@
 #include "flash/widget/flashPlayer.h"
 
+#include "flash/core/inputRouter.h"
 #include "flash/core/player.h"
 #include "flash/render/renderTree.h"
 #include "flash/swf/swfParser.h"
@@ -34,6 +35,11 @@ public:
 private:
     QTimer m_timer;
 };
+
+QString loadError(const swf::ParseResult &parsed, const QString &path)
+{
+    return parsed.error.isEmpty() ? QStringLiteral("cannot read %1").arg(path) : parsed.error;
+}
 
 } // namespace
 
@@ -77,15 +83,35 @@ void FlashPlayer::setMovie(const QString &path)
     m_error.clear();
     const swf::ParseResult parsed = swf::parseSwfFile(path);
     if (!parsed.ok || !parsed.movie) {
-        m_error = parsed.error.isEmpty() ? QStringLiteral("cannot read %1").arg(path) : parsed.error;
+        m_error = loadError(parsed, path);
         update();
         emit loadFailed(m_error);
         return;
     }
-    m_player = std::make_unique<core::Player>(parsed.movie);
-    m_renderer = std::make_unique<render::Renderer>(parsed.movie);
+    adopt(parsed.movie);
+}
+
+bool FlashPlayer::replaceMovie(const QString &path)
+{
+    const swf::ParseResult parsed = swf::parseSwfFile(path);
+    if (!parsed.ok || !parsed.movie) {
+        m_error = loadError(parsed, path);
+        emit loadFailed(m_error);
+        return false;
+    }
+    unload();
+    m_path = path;
+    m_error.clear();
+    adopt(parsed.movie);
+    return true;
+}
+
+void FlashPlayer::adopt(const std::shared_ptr<const swf::Movie> &movie)
+{
+    m_player = std::make_unique<core::Player>(movie);
+    m_renderer = std::make_unique<render::Renderer>(movie);
     m_player->loop = m_loop;
-    m_player->url = QStringLiteral("file://") + path;
+    m_player->url = QStringLiteral("file://") + m_path;
     // Signals reach the host through the event loop, so a handler may load another
     // movie without pulling the running one from under the interpreter.
     QPointer<FlashPlayer> self(this);
@@ -251,48 +277,17 @@ void FlashPlayer::mouseReleaseEvent(QMouseEvent *e)
         m_player->mouseUp(toStage(e->position()));
 }
 
-namespace {
-// Key codes as the player reported them (Windows virtual-key codes).
-int flashKeyCode(const QKeyEvent *e)
-{
-    const int k = e->key();
-    switch (k) {
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab: return 9;
-    case Qt::Key_Return: case Qt::Key_Enter: return 13;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    default: break;
-    }
-    if ((k >= Qt::Key_0 && k <= Qt::Key_9) || (k >= Qt::Key_A && k <= Qt::Key_Z))
-        return k;
-    return k & 0xFF;
-}
-} // namespace
-
 void FlashPlayer::keyPressEvent(QKeyEvent *e)
 {
     if (m_player && !e->isAutoRepeat())
-        m_player->keyPressed(flashKeyCode(e));
+        m_player->keyPressed(core::flashKeyCode(e->key()));
     QWidget::keyPressEvent(e);
 }
 
 void FlashPlayer::keyReleaseEvent(QKeyEvent *e)
 {
     if (m_player && !e->isAutoRepeat())
-        m_player->keyReleased(flashKeyCode(e));
+        m_player->keyReleased(core::flashKeyCode(e->key()));
     QWidget::keyReleaseEvent(e);
 }
 

@@ -93,21 +93,8 @@ Value arg(const Args &a, size_t i)
 
 void gotoValue(Vm &vm, Object *self, const Value &frame, bool play)
 {
-    const double number = frame.isString() ? 0.0 : vm.toNumber(frame);
-    MovieClip *mc = selfClip(vm, self);
-    if (!mc)
-        return;
-    int target = -1;
-    if (frame.isString()) {
-        bool ok = false;
-        const double n = frame.asString().toDouble(&ok);
-        target = ok ? toIntSafe(n) - 1 : mc->frameForLabel(frame.asString());
-    } else if (std::isfinite(number)) {
-        target = int(std::clamp(number, 1.0, 1e6)) - 1;
-    }
-    if (target < 0)
-        return;
-    mc->player().scriptGoto(mc, target, play);
+    if (selfClip(vm, self))
+        vm.gotoFrameValue(self, frame, play);
 }
 
 void copyInit(Vm &vm, Object *from, Object *to)
@@ -557,7 +544,7 @@ void MovieClipObject::specialNames(QStringList &names)
 void installMovieClipBuiltins(Vm &vm)
 {
     Object *proto = vm.newObject();
-    vm.movieClipProto = proto;
+    vm.protos().movieClip = proto;
     struct M {
         const char *name;
         FunctionObject::Native fn;
@@ -579,7 +566,7 @@ void installMovieClipBuiltins(Vm &vm)
     vm.global()->putOwn(QStringLiteral("MovieClip"), Value(ctor), DontEnum);
 
     Object *tproto = vm.newObject();
-    vm.textFieldProto = tproto;
+    vm.protos().textField = tproto;
     FunctionObject *tctor = vm.newNative([](Vm &, Object *, const Args &) { return Value(); });
     tctor->putOwn(QStringLiteral("prototype"), Value(tproto), DontEnum);
     tproto->putOwn(QStringLiteral("constructor"), Value(tctor), DontEnum);

@@ -1,0 +1,219 @@
+// Calls and construction, compiled function frames, and the entry points hosts use to run scripts.
+
+#include "flash/core/avm1Interpreter.h"
+
+#include "flash/core/displayObject.h"
+#include "flash/core/player.h"
+
+#include <cmath>
+
+namespace vedaris::flash::avm1 {
+
+Value Vm::call(const Value &fnv, Object *self, const Args &args)
+{
+    Object *o = fnv.asObject();
+    if (!o || o->kind() != Object::Kind::Function)
+        return Value();
+    auto *fn = static_cast<FunctionObject *>(o);
+    if (m_depth >= m_limits.maxCallDepth)
+        throw ScriptAbort("script exceeded the call depth limit");
+    checkStack();
+    ++m_depth;
+    struct Guard {
+        int &d;
+        ~Guard() { --d; }
+    } guard{m_depth};
+    if (fn->native)
+        return fn->native(*this, self, args);
+    if (!fn->code)
+        return Value();
+    return runFunction(fn, self, args, nullptr);
+}
+
+Value Vm::construct(const Value &ctorv, const Args &args)
+{
+    Object *c = ctorv.asObject();
+    if (!c || c->kind() != Object::Kind::Function)
+        return Value();
+    auto *fn = static_cast<FunctionObject *>(c);
+    Object *proto = fn->get(*this, QStringLiteral("prototype")).asObject();
+    if (fn->construct) {
+        if (m_depth >= m_limits.maxCallDepth)
+            throw ScriptAbort("script exceeded the call depth limit");
+        ++m_depth;
+        Value r;
+        try {
+            r = fn->construct(*this, nullptr, args);
+        } catch (...) {
+            --m_depth;
+            throw;
+        }
+        --m_depth;
+        if (Object *ro = r.asObject(); ro && proto && ro->kind() != Object::Kind::MovieClip)
+            ro->setProto(proto);
+        return r;
+    }
+    Object *o = m_heap.make<Object>();
+    o->setProto(proto ? proto : m_protos.object);
+    o->putOwn(QStringLiteral("__constructor__"), Value(fn), DontEnum);
+    if (m_version < 7)
+        o->putOwn(QStringLiteral("constructor"), Value(fn), DontEnum);
+    Value r = call(Value(fn), o, args);
+    if (r.isObject())
+        return r;
+    return Value(o);
+}
+
+Value Vm::callMethod(const Value &target, const QString &name, const Args &args)
+{
+    Object *o = toObject(target);
+    if (!o)
+        return Value();
+    return call(o->get(*this, name), o, args);
+}
+
+Value Vm::runFunction(FunctionObject *fn, Object *self, const Args &args, Object *)
+{
+    Frame f;
+    f.code = fn->code;
+    f.constants = fn->constants;
+    f.version = fn->swfVersion;
+    f.scope = fn->scope;
+    f.target = f.originalTarget = fn->target;
+    if (clipOf(f.target) == nullptr && f.target)
+        f.target = f.originalTarget = m_host.rootClip();
+    f.self = self ? self : f.target;
+    f.callee = fn;
+    Object *act = m_heap.make<Object>();
+    f.activation = act;
+    f.scope.push_back(act);
+    const bool v2 = fn->isFunction2;
+    const quint16 fl = fn->flags2;
+    f.regs.assign(size_t(v2 ? std::max(fn->registerCount, 1) : 4), Value());
+    ArrayObject *argsArray = nullptr;
+    auto makeArgs = [&]() {
+        if (!argsArray) {
+            argsArray = newArray(args);
+            argsArray->putOwn(QStringLiteral("callee"), Value(fn), DontEnum);
+        }
+        return argsArray;
+    };
+    if (v2) {
+        int r = 1;
+        auto preload = [&](const Value &v) {
+            if (r < int(f.regs.size()))
+                f.regs[size_t(r)] = v;
+            ++r;
+        };
+        // Flag bits: first byte PreloadParent..PreloadThis (MSB..LSB), second byte bit 0 PreloadGlobal.
+        const bool preloadThis = fl & 0x0001, suppressThis = fl & 0x0002;
+        const bool preloadArgs = fl & 0x0004, suppressArgs = fl & 0x0008;
+        const bool preloadSuper = fl & 0x0010, suppressSuper = fl & 0x0020;
+        const bool preloadRoot = fl & 0x0040, preloadParent = fl & 0x0080;
+        const bool preloadGlobal = fl & 0x0100;
+        if (preloadThis)
+            preload(Value(f.self));
+        if (!suppressThis && !preloadThis)
+            act->putOwn(QStringLiteral("this"), Value(f.self), DontEnum);
+        if (preloadArgs)
+            preload(Value(makeArgs()));
+        else if (!suppressArgs)
+            act->putOwn(QStringLiteral("arguments"), Value(makeArgs()), DontEnum);
+        if (preloadSuper) {
+            Frame tmp;
+            tmp.self = f.self;
+            tmp.callee = fn;
+            preload(getVariable(tmp, QStringLiteral("super")));
+        }
+        (void)suppressSuper;
+        if (preloadRoot)
+            preload(Value(m_host.rootClip()));
+        if (preloadParent) {
+            core::DisplayObject *d = clipOf(f.target);
+            preload(d && d->parent ? Value(d->parent->scriptObject()) : Value());
+        }
+        if (preloadGlobal)
+            preload(Value(m_global));
+        for (size_t i = 0; i < size_t(fn->params.size()); ++i) {
+            const Value a = i < args.size() ? args[i] : Value();
+            const unsigned reg = i < fn->paramRegisters.size() ? fn->paramRegisters[i] : 0;
+            if (reg && reg < f.regs.size())
+                f.regs[reg] = a;
+            else
+                act->putOwn(fn->params[qsizetype(i)], a);
+        }
+    } else {
+        act->putOwn(QStringLiteral("arguments"), Value(makeArgs()), DontEnum);
+        for (qsizetype i = 0; i < fn->params.size(); ++i)
+            act->putOwn(fn->params[i], size_t(i) < args.size() ? args[size_t(i)] : Value());
+    }
+    const int start = fn->codeStart;
+    const int end = std::min<int>(fn->codeStart + fn->codeLength, int(f.code->size()));
+    execute(f, start, end);
+    return f.ret;
+}
+
+Value Vm::callFromHost(const Value &fn, Object *self, const Args &args, const QString &what)
+{
+    if (m_disabled || m_frameBudget <= 0)
+        return Value();
+    m_frameBudget -= 10;
+    StackEntry entry(*this);
+    m_budget = m_limits.instructionBudget;
+    try {
+        return call(fn, self, args);
+    } catch (const ScriptAbort &e) {
+        m_host.scriptAborted(what.isEmpty() ? QString::fromUtf8(e.what()) : what + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    } catch (const ThrowSignal &t) {
+        m_host.scriptAborted(QStringLiteral("uncaught exception: ") + toString(t.value));
+    }
+    return Value();
+}
+
+bool Vm::callMethodFromHost(Object *obj, const QString &name, const Args &args)
+{
+    if (!obj || m_disabled)
+        return false;
+    StackEntry entry(*this);
+    Value fn;
+    try {
+        m_budget = m_limits.instructionBudget;
+        fn = obj->get(*this, name);
+    } catch (...) {
+        return false;
+    }
+    if (!fn.asObject() || fn.asObject()->kind() != Object::Kind::Function)
+        return false;
+    callFromHost(fn, obj, args, name);
+    return true;
+}
+
+bool Vm::runActions(const std::shared_ptr<const QByteArray> &code, Object *clip, const QString &what)
+{
+    if (!code || code->isEmpty())
+        return true;
+    if (m_disabled || m_frameBudget <= 0)
+        return false;
+    // Starting a script has a price of its own, so thousands of tiny ones cannot
+    // stretch a frame either.
+    m_frameBudget -= 10;
+    StackEntry entry(*this);
+    Frame f;
+    f.code = code;
+    f.target = f.originalTarget = f.self = clip;
+    f.version = m_version;
+    f.regs.assign(4, Value());
+    m_budget = m_limits.instructionBudget;
+    try {
+        execute(f, 0, int(code->size()));
+        return true;
+    } catch (const ScriptAbort &e) {
+        m_host.scriptAborted(what.isEmpty() ? QString::fromUtf8(e.what()) : what + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    } catch (const ThrowSignal &t) {
+        m_host.scriptAborted(QStringLiteral("uncaught exception: ") + toString(t.value));
+    }
+    return false;
+}
+
+
+} // namespace vedaris::flash::avm1

@@ -1,0 +1,297 @@
+// Movie-clip and timeline actions: frames, targets, properties, clones, drags,
+// URLs and fscommands.
+
+#include "flash/core/avm1Interpreter.h"
+
+#include "flash/core/displayObject.h"
+#include "flash/core/player.h"
+
+#include <cmath>
+
+namespace vedaris::flash::avm1 {
+
+using A = swf::ActionCode;
+
+void Interpreter::addClipOps(Table &t)
+{
+    auto on = [&](A code, Handler h) { t.at[int(code)] = h; };
+    on(A::NextFrame, &Interpreter::opNextFrame);
+    on(A::PrevFrame, &Interpreter::opPrevFrame);
+    on(A::Play, &Interpreter::opPlay);
+    on(A::Stop, &Interpreter::opStop);
+    on(A::ToggleQuality, &Interpreter::opToggleQuality);
+    on(A::StopSounds, &Interpreter::opStopSounds);
+    on(A::GotoFrame, &Interpreter::opGotoFrame);
+    on(A::GetUrl, &Interpreter::opGetUrl);
+    on(A::WaitForFrame, &Interpreter::opWaitForFrame);
+    on(A::SetTarget, &Interpreter::opSetTarget);
+    on(A::GotoLabel, &Interpreter::opGotoLabel);
+    on(A::SetTarget2, &Interpreter::opSetTarget2);
+    on(A::GetProperty, &Interpreter::opGetProperty);
+    on(A::SetProperty, &Interpreter::opSetProperty);
+    on(A::CloneSprite, &Interpreter::opCloneSprite);
+    on(A::RemoveSprite, &Interpreter::opRemoveSprite);
+    on(A::Trace, &Interpreter::opTrace);
+    on(A::StartDrag, &Interpreter::opStartDrag);
+    on(A::EndDrag, &Interpreter::opEndDrag);
+    on(A::Call, &Interpreter::opCall);
+    on(A::GetUrl2, &Interpreter::opGetUrl2);
+    on(A::GotoFrame2, &Interpreter::opGotoFrame2);
+    on(A::WaitForFrame2, &Interpreter::opWaitForFrame2);
+}
+
+void Vm::gotoFrameValue(Object *t, const Value &frameVal, bool play, int bias)
+{
+    auto clipOfTarget = [&](Object *o) -> core::MovieClip * {
+        core::DisplayObject *d = clipOf(o);
+        return d ? d->asClip() : nullptr;
+    };
+    int frame = -1;
+    core::MovieClip *mc = nullptr;
+    if (frameVal.isString()) {
+        // "label", "7", or a target path before a colon: "/clip:label", "_root.a:3".
+        QString s = frameVal.asString();
+        const int colon = s.lastIndexOf(QLatin1Char(':'));
+        if (colon >= 0) {
+            t = resolveTarget(s.left(colon), t);
+            s = s.mid(colon + 1);
+        }
+        mc = clipOfTarget(t);
+        if (!mc)
+            return;
+        bool ok = false;
+        const double n = s.toDouble(&ok);
+        frame = ok ? std::max(0, toIntSafe(n) - 1 + bias) : mc->frameForLabel(s);
+    } else {
+        mc = clipOfTarget(t);
+        const double n = toNumber(frameVal);
+        if (!mc || !std::isfinite(n))
+            return;
+        frame = int(std::max(1.0, std::min(std::floor(n), 1e6))) - 1 + bias;
+    }
+    if (frame < 0)
+        return;
+    if (core::DisplayObject *root = clipOf(m_host.rootClip()))
+        root->player().scriptGoto(mc, frame, play);
+}
+
+void Interpreter::opNextFrame()
+{
+    if (auto *mc = clip(f.target))
+        gotoFrame(f.target, mc->currentFrame() + 1, false);
+}
+
+void Interpreter::opPrevFrame()
+{
+    if (auto *mc = clip(f.target))
+        gotoFrame(f.target, std::max(0, mc->currentFrame() - 1), false);
+}
+
+void Interpreter::opPlay()
+{
+    if (auto *mc = clip(f.target))
+        mc->playing = true;
+}
+
+void Interpreter::opStop()
+{
+    if (auto *mc = clip(f.target))
+        mc->playing = false;
+}
+
+void Interpreter::opToggleQuality() { vm.m_host.toggleQuality(); }
+void Interpreter::opStopSounds() { vm.m_host.stopSounds(); }
+
+void Interpreter::opGotoFrame()
+{
+    if (a.length >= 2)
+        gotoFrame(f.target, u16(a.data), false);
+}
+
+namespace {
+void requestUrl(Host &host, const QString &url, const QString &target, int method)
+{
+    if (url.startsWith(QLatin1String("FSCommand:"), Qt::CaseInsensitive))
+        host.fsCommand(url.mid(10), target);
+    else
+        host.urlRequested(url, target, method);
+}
+} // namespace
+
+void Interpreter::opGetUrl()
+{
+    int p = a.data;
+    const QString url = readString(p, a.next());
+    const QString target = readString(p, a.next());
+    requestUrl(vm.m_host, url, target, 0);
+}
+
+void Interpreter::opGetUrl2()
+{
+    const int flags = a.length >= 1 ? u8(a.data) : 0;
+    const QString target = popStr();
+    const QString url = popStr();
+    requestUrl(vm.m_host, url, target, flags >> 6);
+}
+
+void Interpreter::opWaitForFrame()
+{
+    if (a.length < 3)
+        return;
+    auto *mc = clip(f.target);
+    if (mc && u16(a.data) >= mc->totalFrames())
+        skipActions(u8(a.data + 2));
+}
+
+void Interpreter::opWaitForFrame2()
+{
+    const Value fr = pop();
+    auto *mc = clip(f.target);
+    const double n = vm.toNumber(fr);
+    if (mc && a.length >= 1 && std::isfinite(n) && toIntSafe(n) - 1 >= mc->totalFrames())
+        skipActions(u8(a.data));
+}
+
+void Interpreter::opSetTarget()
+{
+    int p = a.data;
+    const QString t = readString(p, a.next());
+    if (t.isEmpty()) {
+        f.target = f.originalTarget;
+        return;
+    }
+    Object *o = vm.resolveTarget(t, f.originalTarget);
+    f.target = o && vm.clipOf(o) ? o : f.originalTarget;
+}
+
+void Interpreter::opSetTarget2()
+{
+    const Value t = pop();
+    if (t.isString() && t.asString().isEmpty()) {
+        f.target = f.originalTarget;
+        return;
+    }
+    Object *o = targetOf(t);
+    f.target = o ? o : f.originalTarget;
+}
+
+void Interpreter::opGotoLabel()
+{
+    int p = a.data;
+    const QString label = readString(p, a.next());
+    if (auto *mc = clip(f.target)) {
+        const int fr = mc->frameForLabel(label);
+        if (fr >= 0)
+            gotoFrame(f.target, fr, false);
+    }
+}
+
+void Interpreter::opGotoFrame2()
+{
+    const int flags = a.length >= 1 ? u8(a.data) : 0;
+    const int bias = (flags & 2) && a.length >= 3 ? u16(a.data + 1) : 0;
+    const Value fr = pop();
+    gotoLabelOrFrame(f.target, fr, flags & 1, bias);
+}
+
+void Interpreter::opGetProperty()
+{
+    const int idx = toIntSafe(popNum());
+    Object *t = targetOf(pop());
+    core::DisplayObject *d = vm.clipOf(t);
+    push(d ? getClipProperty(vm, d, idx) : Value());
+}
+
+void Interpreter::opSetProperty()
+{
+    const Value v = pop();
+    const int idx = toIntSafe(popNum());
+    Object *t = targetOf(pop());
+    if (vm.clipOf(t))
+        setClipProperty(vm, t, idx, v);
+}
+
+void Interpreter::opCloneSprite()
+{
+    const double depth = popNum();
+    const QString name = popStr();
+    Object *src = targetOf(pop());
+    if (core::Player *pl = player(); pl && vm.clipOf(src))
+        pl->duplicateClip(vm.clipOf(src), name, toIntSafe(depth));
+}
+
+void Interpreter::opRemoveSprite()
+{
+    Object *t = targetOf(pop());
+    if (core::Player *pl = player(); pl && vm.clipOf(t))
+        pl->removeScriptClip(vm.clipOf(t));
+}
+
+void Interpreter::opTrace()
+{
+    const Value v = pop();
+    vm.m_host.trace(v.isUndefined() ? QStringLiteral("undefined") : vm.toString(v));
+}
+
+void Interpreter::opStartDrag()
+{
+    Object *t = targetOf(pop());
+    const bool lock = vm.toBoolean(pop());
+    const bool constrain = vm.toBoolean(pop());
+    QRectF r;
+    if (constrain) {
+        const double y2 = popNum(), x2 = popNum(), y1 = popNum(), x1 = popNum();
+        r = QRectF(QPointF(x1, y1), QPointF(x2, y2));
+    }
+    if (core::Player *pl = player(); pl && vm.clipOf(t))
+        pl->startDrag(vm.clipOf(t), lock, constrain, r);
+}
+
+void Interpreter::opEndDrag()
+{
+    if (core::Player *pl = player())
+        pl->stopDrag();
+}
+
+void Interpreter::opCall()
+{
+    // Runs a frame's actions of the target now, on that timeline.
+    const Value fr = pop();
+    Object *t = f.target;
+    QString s = vm.toString(fr);
+    const int colon = s.lastIndexOf(QLatin1Char(':'));
+    if (colon >= 0) {
+        t = vm.resolveTarget(s.left(colon), t);
+        s = s.mid(colon + 1);
+    }
+    core::MovieClip *mc = clip(t);
+    if (!mc)
+        return;
+    bool ok = false;
+    const double n = s.toDouble(&ok);
+    const int frame = ok ? toIntSafe(n) - 1 : mc->frameForLabel(s);
+    if (!mc->frames() || frame < 0 || frame >= int(mc->frames()->size()))
+        return;
+    for (const auto &tag : (*mc->frames())[size_t(frame)].tags) {
+        auto *da = std::get_if<swf::DoAction>(&tag);
+        if (!da)
+            continue;
+        if (vm.m_depth >= vm.m_limits.maxCallDepth)
+            throw ScriptAbort("script exceeded the call depth limit");
+        Vm::Frame sub;
+        sub.code = std::make_shared<const QByteArray>(da->actions);
+        sub.target = sub.originalTarget = sub.self = t;
+        sub.version = vm.m_version;
+        sub.regs.assign(4, Value());
+        ++vm.m_depth;
+        try {
+            vm.execute(sub, 0, int(sub.code->size()));
+        } catch (...) {
+            --vm.m_depth;
+            throw;
+        }
+        --vm.m_depth;
+    }
+}
+
+} // namespace vedaris::flash::avm1

@@ -1,0 +1,118 @@
+// Variables, registers, the constant pool and scope (With).
+
+#include "flash/core/avm1Interpreter.h"
+
+namespace vedaris::flash::avm1 {
+
+using A = swf::ActionCode;
+
+void Interpreter::addVariableOps(Table &t)
+{
+    auto on = [&](A code, Handler h) { t.at[int(code)] = h; };
+    on(A::GetVariable, &Interpreter::opGetVariable);
+    on(A::SetVariable, &Interpreter::opSetVariable);
+    on(A::DefineLocal, &Interpreter::opDefineLocal);
+    on(A::DefineLocal2, &Interpreter::opDefineLocal2);
+    on(A::Delete, &Interpreter::opDelete);
+    on(A::Delete2, &Interpreter::opDelete2);
+    on(A::StoreRegister, &Interpreter::opStoreRegister);
+    on(A::ConstantPool, &Interpreter::opConstantPool);
+    on(A::With, &Interpreter::opWith);
+}
+
+void Interpreter::opGetVariable()
+{
+    const QString name = popStr();
+    push(vm.getVariable(f, name));
+}
+
+void Interpreter::opSetVariable()
+{
+    const Value v = pop();
+    const QString name = popStr();
+    vm.setVariable(f, name, v);
+}
+
+void Interpreter::opDefineLocal()
+{
+    const Value v = pop();
+    const QString name = popStr();
+    if (f.activation)
+        f.activation->putOwn(name, v);
+    else
+        vm.setVariable(f, name, v);
+}
+
+void Interpreter::opDefineLocal2()
+{
+    const QString name = popStr();
+    Object *home = f.activation ? f.activation : f.home();
+    if (home && !home->findOwn(name))
+        home->putOwn(name, Value());
+}
+
+void Interpreter::opDelete()
+{
+    const QString name = popStr();
+    Object *o = vm.toObject(pop());
+    pushBool(o && o->remove(vm, name));
+}
+
+void Interpreter::opDelete2()
+{
+    const QString name = popStr();
+    Object *holder = vm.findScopeHolder(f, name);
+    if (!holder && vm.m_global->findOwn(name))
+        holder = vm.m_global;
+    pushBool(holder && holder->remove(vm, name));
+}
+
+void Interpreter::opStoreRegister()
+{
+    if (a.length < 1)
+        return;
+    const unsigned r = unsigned(u8(a.data));
+    if (r < f.regs.size())
+        f.regs[r] = f.stack.empty() ? Value() : f.stack.back();
+}
+
+void Interpreter::opConstantPool()
+{
+    if (a.length < 2)
+        return;
+    const int count = u16(a.data);
+    auto pool = std::make_shared<std::vector<QString>>();
+    pool->reserve(size_t(count));
+    int p = a.data + 2;
+    for (int i = 0; i < count && p < a.next(); ++i)
+        pool->push_back(readString(p, a.next()));
+    f.constants = pool;
+}
+
+void Interpreter::opWith()
+{
+    if (a.length < 2)
+        return;
+    const int size = u16(a.data);
+    Object *o = vm.toObject(pop());
+    const int bodyEnd = std::min(next + size, end);
+    if (!o || f.scope.size() >= 64) {
+        next = bodyEnd;
+        return;
+    }
+    f.scope.push_back(o);
+    int r;
+    try {
+        r = vm.execute(f, next, bodyEnd);
+    } catch (...) {
+        f.scope.pop_back();
+        throw;
+    }
+    f.scope.pop_back();
+    if (r < 0)
+        returned = true;
+    else
+        next = r;
+}
+
+} // namespace vedaris::flash::avm1

@@ -1,0 +1,203 @@
+// Target paths ("/a/b", "_root.c", "../d") and variable lookup along the scope chain.
+
+#include "flash/core/avm1Interpreter.h"
+
+#include "flash/core/displayObject.h"
+#include "flash/core/player.h"
+
+#include <cmath>
+
+namespace vedaris::flash::avm1 {
+
+// ------------------------------------------------------------ paths
+
+QString Vm::targetPath(Object *clip)
+{
+    core::DisplayObject *d = clipOf(clip);
+    if (!d)
+        return QString();
+    QStringList parts;
+    for (; d && d->parent; d = d->parent)
+        parts.prepend(d->name);
+    return parts.isEmpty() ? QStringLiteral("_level0") : QStringLiteral("_level0.") + parts.join(QLatin1Char('.'));
+}
+
+Object *Vm::resolveTarget(const QString &path, Object *base)
+{
+    if (path.isEmpty())
+        return base;
+    const bool cs = m_heap.caseSensitive;
+    Object *cur = base;
+    QString p = path;
+    if (p.startsWith(QLatin1Char('/'))) {
+        cur = m_host.rootClip();
+        p = p.mid(1);
+    }
+    // Slash and dot separators may be mixed in practice ("../a.b").
+    QStringList parts;
+    QString seg;
+    for (int i = 0; i < p.size(); ++i) {
+        const QChar c = p.at(i);
+        if (c == QLatin1Char('/')) {
+            parts << seg;
+            seg.clear();
+        } else if (c == QLatin1Char('.') && !(i + 1 < p.size() && p.at(i + 1) == QLatin1Char('.')) &&
+                   !(i > 0 && p.at(i - 1) == QLatin1Char('.'))) {
+            parts << seg;
+            seg.clear();
+        } else {
+            seg += c;
+        }
+    }
+    parts << seg;
+    bool first = true;
+    for (const QString &part : parts) {
+        if (part.isEmpty()) {
+            first = false;
+            continue;
+        }
+        if (!cur)
+            return nullptr;
+        if (part == QLatin1String("..") || nameIs(part, "_parent", cs)) {
+            core::DisplayObject *d = clipOf(cur);
+            cur = d && d->parent ? d->parent->scriptObject() : nullptr;
+        } else if (nameIs(part, "_root", cs) || nameIs(part, "_level0", cs)) {
+            cur = m_host.rootClip();
+        } else if (first && nameIs(part, "_global", cs)) {
+            cur = m_global;
+        } else if (first && nameIs(part, "this", cs)) {
+            // `this` at the start of a path is the timeline the path is relative to
+        } else {
+            cur = cur->get(*this, part).asObject();
+        }
+        first = false;
+    }
+    return cur;
+}
+
+// ------------------------------------------------------------ variables
+
+Object *Vm::findScopeHolder(Frame &f, const QString &name)
+{
+    for (auto it = f.scope.rbegin(); it != f.scope.rend(); ++it)
+        if ((*it)->has(*this, name))
+            return *it;
+    if (f.target && f.target->has(*this, name))
+        return f.target;
+    return nullptr;
+}
+
+Value Vm::getVariable(Frame &f, const QString &name)
+{
+    const bool cs = m_heap.caseSensitive;
+    const int colon = name.lastIndexOf(QLatin1Char(':'));
+    if (colon >= 0) {
+        Object *o = resolveTarget(name.left(colon), f.target ? f.target : f.originalTarget);
+        return o ? o->get(*this, name.mid(colon + 1)) : Value();
+    }
+    if (name.contains(QLatin1Char('/')))
+        return Value(resolveTarget(name, f.target ? f.target : f.originalTarget));
+    const int dot = name.indexOf(QLatin1Char('.'));
+    if (dot > 0 && !name.startsWith(QLatin1String(".."))) {
+        const QStringList parts = name.split(QLatin1Char('.'));
+        Value cur = getVariable(f, parts.first());
+        for (qsizetype i = 1; i < parts.size(); ++i) {
+            countInstruction();
+            cur = getMemberOf(cur, parts[i]);
+        }
+        return cur;
+    }
+    if (nameIs(name, "this", cs))
+        return Value(f.self ? f.self : f.target);
+    if (nameIs(name, "_root", cs) || nameIs(name, "_level0", cs))
+        return Value(m_host.rootClip());
+    if (nameIs(name, "_global", cs))
+        return Value(m_global);
+    if (nameIs(name, "super", cs) && f.self) {
+        Object *home = nullptr;
+        for (Object *o = f.self->proto(); o && !home; o = o->proto())
+            for (const Property &p : o->ownProperties())
+                if (f.callee && p.value.asObject() == f.callee) {
+                    home = o->proto();
+                    break;
+                }
+        if (!home && f.self->proto())
+            home = f.self->proto()->proto();
+        return Value(m_heap.make<SuperObject>(f.self, home));
+    }
+    if (Object *holder = findScopeHolder(f, name))
+        return holder->get(*this, name);
+    return m_global->get(*this, name);
+}
+
+void Vm::setVariable(Frame &f, const QString &name, const Value &v)
+{
+    const int colon = name.lastIndexOf(QLatin1Char(':'));
+    if (colon >= 0) {
+        if (Object *o = resolveTarget(name.left(colon), f.target ? f.target : f.originalTarget))
+            o->set(*this, name.mid(colon + 1), v);
+        return;
+    }
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0 && !name.startsWith(QLatin1String("..")) && name.indexOf(QLatin1Char('.')) > 0) {
+        if (Object *o = toObject(getVariable(f, name.left(dot))))
+            o->set(*this, name.mid(dot + 1), v);
+        return;
+    }
+    if (Object *holder = findScopeHolder(f, name)) {
+        holder->set(*this, name, v);
+        return;
+    }
+    Object *home = f.target ? f.target : f.originalTarget;
+    if (!home)
+        home = m_global;
+    home->set(*this, name, v);
+}
+
+Value Vm::getVariablePath(const QString &path, Object *clip)
+{
+    StackEntry entry(*this);
+    Frame f;
+    f.target = f.originalTarget = clip ? clip : m_host.rootClip();
+    f.version = m_version;
+    m_budget = m_limits.instructionBudget;
+    try {
+        return getVariable(f, path);
+    } catch (const ScriptAbort &e) {
+        m_host.scriptAborted(QString::fromUtf8(e.what()));
+    } catch (const ThrowSignal &) {
+    }
+    return Value();
+}
+
+void Vm::setVariablePath(const QString &path, const Value &v, Object *clip)
+{
+    StackEntry entry(*this);
+    Frame f;
+    f.target = f.originalTarget = clip ? clip : m_host.rootClip();
+    f.version = m_version;
+    m_budget = m_limits.instructionBudget;
+    try {
+        setVariable(f, path, v);
+    } catch (const ScriptAbort &e) {
+        m_host.scriptAborted(QString::fromUtf8(e.what()));
+    } catch (const ThrowSignal &) {
+    }
+}
+
+Value Vm::getMemberOf(const Value &obj, const QString &name)
+{
+    if (obj.isString() && name == QLatin1String("length"))
+        return Value(double(obj.asString().size()));
+    Object *o = toObject(obj);
+    return o ? o->get(*this, name) : Value();
+}
+
+void Vm::setMemberOf(const Value &obj, const QString &name, const Value &v)
+{
+    if (Object *o = obj.asObject())
+        o->set(*this, name, v);
+}
+
+
+} // namespace vedaris::flash::avm1

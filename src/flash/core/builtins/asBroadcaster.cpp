@@ -1,0 +1,84 @@
+// AsBroadcaster: the listener lists of Key, Mouse, Stage and of any object it initializes.
+
+#include "flash/core/builtins/natives.h"
+
+namespace vedaris::flash::avm1 {
+
+namespace {
+
+Value listenAdd(Vm &vm, Object *self, const Args &a)
+{
+    if (!self)
+        return {};
+    ArrayObject *l = asArray(self->get(vm, QStringLiteral("_listeners")).asObject());
+    if (!l) {
+        l = vm.newArray();
+        self->putOwn(QStringLiteral("_listeners"), Value(l), DontEnum);
+    }
+    Object *o = arg(a, 0).asObject();
+    if (!o)
+        return Value(false);
+    for (const Value &v : l->items)
+        if (v.asObject() == o)
+            return Value(true);
+    if (l->items.size() < 10000)
+        l->items.push_back(Value(o));
+    return Value(true);
+}
+Value listenRemove(Vm &vm, Object *self, const Args &a)
+{
+    ArrayObject *l = self ? asArray(self->get(vm, QStringLiteral("_listeners")).asObject()) : nullptr;
+    if (!l)
+        return Value(false);
+    Object *o = arg(a, 0).asObject();
+    for (auto it = l->items.begin(); it != l->items.end(); ++it)
+        if (it->asObject() == o) {
+            l->items.erase(it);
+            return Value(true);
+        }
+    return Value(false);
+}
+Value listenBroadcast(Vm &vm, Object *self, const Args &a)
+{
+    ArrayObject *l = self ? asArray(self->get(vm, QStringLiteral("_listeners")).asObject()) : nullptr;
+    if (!l)
+        return {};
+    const QString name = vm.toString(arg(a, 0));
+    Args rest = a.size() > 1 ? Args(a.begin() + 1, a.end()) : Args();
+    const std::vector<Value> targets = l->items;
+    for (const Value &t : targets)
+        if (Object *o = t.asObject())
+            vm.call(o->get(vm, name), o, rest);
+    return {};
+}
+
+} // namespace
+
+static Value broadcasterInitialize(Vm &vm, Object *, const Args &a)
+{
+    if (Object *o = arg(a, 0).asObject())
+        addBroadcasterMethods(vm, o);
+    return {};
+}
+
+void addBroadcasterMethods(Vm &vm, Object *o)
+{
+    method(vm, o, "addListener", listenAdd, 1);
+    method(vm, o, "removeListener", listenRemove, 1);
+    method(vm, o, "broadcastMessage", listenBroadcast, 1);
+    if (!o->findOwn(QStringLiteral("_listeners")))
+        o->putOwn(QStringLiteral("_listeners"), Value(vm.newArray()), DontEnum);
+}
+
+void installBroadcaster(Vm &vm)
+{
+    Object *b = vm.newObject();
+    vm.protos().broadcaster = b;
+    method(vm, b, "initialize", broadcasterInitialize, 1);
+    method(vm, b, "addListener", listenAdd, 1);
+    method(vm, b, "removeListener", listenRemove, 1);
+    method(vm, b, "broadcastMessage", listenBroadcast, 1);
+    vm.global()->putOwn(QStringLiteral("AsBroadcaster"), Value(b), DontEnum);
+}
+
+} // namespace vedaris::flash::avm1

@@ -1,0 +1,25 @@
+// System and System.capabilities.
+
+#include "flash/core/builtins/natives.h"
+
+namespace vedaris::flash::avm1 {
+
+void installSystem(Vm &vm)
+{
+    Object *g = vm.global();
+    Object *system = vm.newObject();
+    Object *caps = vm.newObject();
+    caps->putOwn(QStringLiteral("version"), Value("LNX 8,0,0,0"));
+    caps->putOwn(QStringLiteral("os"), Value("Linux"));
+    caps->putOwn(QStringLiteral("playerType"), Value("StandAlone"));
+    caps->putOwn(QStringLiteral("hasAudio"), Value(true));
+    system->putOwn(QStringLiteral("capabilities"), Value(caps));
+    Object *security = vm.newObject();
+    method(vm, security, "allowDomain", noop);
+    method(vm, security, "allowInsecureDomain", noop);
+    system->putOwn(QStringLiteral("security"), Value(security));
+    g->putOwn(QStringLiteral("System"), Value(system), DontEnum);
+    g->putOwn(QStringLiteral("$version"), Value("LNX 8,0,0,0"), DontEnum);
+}
+
+} // namespace vedaris::flash::avm1

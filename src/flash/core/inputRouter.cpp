@@ -1,0 +1,337 @@
+// Mouse and keyboard input: which button or clip is under the pointer, the
+// button states and conditions, clip mouse handlers, drags, and the clip events
+// and listener broadcasts every input causes.
+
+#include "flash/core/inputRouter.h"
+
+#include "flash/core/player.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vedaris::flash::core {
+
+namespace {
+void collectClips(MovieClip *clip, std::vector<avm1::MovieClipObject *> &out)
+{
+    out.push_back(clip->scriptObject());
+    for (const auto &[d, c] : clip->children())
+        if (MovieClip *mc = c->asClip())
+            collectClips(mc, out);
+}
+} // namespace
+
+int flashKeyCode(int k)
+{
+    switch (k) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab: return 9;
+    case Qt::Key_Return: case Qt::Key_Enter: return 13;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_CapsLock: return 20;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return 46;
+    default: break;
+    }
+    if ((k >= Qt::Key_0 && k <= Qt::Key_9) || (k >= Qt::Key_A && k <= Qt::Key_Z))
+        return k;
+    return k & 0xFF;
+}
+
+InputRouter::InputRouter(Player &player) : m_player(player) {}
+
+void InputRouter::startDrag(DisplayObject *clip, bool lockCenter, bool constrain, const QRectF &bounds)
+{
+    m_drag = clip;
+    m_dragConstrain = constrain;
+    m_dragBounds = bounds.normalized();
+    if (lockCenter || !clip->parent) {
+        m_dragOffset = QPointF();
+    } else {
+        m_dragOffset = QPointF(clip->matrix.tx, clip->matrix.ty) - m_mouse;
+    }
+}
+
+void InputRouter::stopDrag()
+{
+    m_drag = nullptr;
+}
+
+void InputRouter::forget(DisplayObject *d)
+{
+    if (m_drag == d)
+        m_drag = nullptr;
+}
+
+void InputRouter::addRoots(std::vector<avm1::Object *> &out) const
+{
+    if (m_hover)
+        out.push_back(m_hover);
+    if (m_pressed)
+        out.push_back(m_pressed);
+}
+
+
+// Topmost visible button under the point, searching children from the top depth down.
+ButtonInstance *InputRouter::buttonAt(DisplayObject *d, QPointF stage) const
+{
+    if (!d->visible)
+        return nullptr;
+    if (d->type() == DisplayObject::Type::Button) {
+        auto *b = static_cast<ButtonInstance *>(d);
+        return b->hitTest(stage) ? b : nullptr;
+    }
+    if (MovieClip *mc = d->asClip()) {
+        for (auto it = mc->children().rbegin(); it != mc->children().rend(); ++it)
+            if (ButtonInstance *b = buttonAt(it->second.get(), stage))
+                return b;
+    }
+    return nullptr;
+}
+
+void InputRouter::queueButtonActions(ButtonInstance *b, uint16_t mask)
+{
+    const swf::Button *def = b->definition();
+    if (!def || !b->parent)
+        return;
+    for (const swf::ButtonCondAction &ca : def->actions)
+        if ((ca.conditions & mask) && !ca.actions.isEmpty()) {
+            QueuedAction a;
+            // Button actions run on the timeline that holds the button.
+            a.clip = b->parent->scriptObject();
+            a.code = std::make_shared<const QByteArray>(ca.actions);
+            a.what = QStringLiteral("button");
+            m_player.queue().add(std::move(a));
+        }
+}
+
+namespace {
+bool hasMouseHandlers(avm1::Vm &vm, avm1::Object *face)
+{
+    for (const char *n : {"onPress", "onRelease", "onReleaseOutside", "onRollOver", "onRollOut"})
+        if (face->has(vm, QString::fromLatin1(n)))
+            return true;
+    return false;
+}
+} // namespace
+
+MovieClip *InputRouter::mouseClipAt(MovieClip *clip, QPointF stage)
+{
+    if (!clip->visible)
+        return nullptr;
+    for (auto it = clip->children().rbegin(); it != clip->children().rend(); ++it) {
+        MovieClip *mc = it->second->asClip();
+        if (!mc || !mc->visible)
+            continue;
+        avm1::MovieClipObject *face = mc->existingScriptObject();
+        if (face && hasMouseHandlers(m_player.vm(), face)) {
+            const QRectF local = mc->localBounds();
+            const swf::Matrix m = mc->stageMatrix();
+            const double det = m.a * m.d - m.b * m.c;
+            if (std::fabs(det) > 1e-12) {
+                const double x = stage.x() - m.tx, y = stage.y() - m.ty;
+                if (local.contains(QPointF((m.d * x - m.c * y) / det, (-m.b * x + m.a * y) / det)))
+                    return mc;
+            }
+            continue; // a clip with handlers takes the mouse for its whole content
+        }
+        if (MovieClip *inner = mouseClipAt(mc, stage))
+            return inner;
+    }
+    return nullptr;
+}
+
+DisplayObject *InputRouter::mouseTargetAt(QPointF stage)
+{
+    ButtonInstance *b = buttonAt(m_player.root(), stage);
+    MovieClip *c = mouseClipAt(m_player.root(), stage);
+    if (!b || !c)
+        return b ? static_cast<DisplayObject *>(b) : c;
+    // The one higher in the display list wins: compare their paths from the root.
+    auto path = [](DisplayObject *d) {
+        std::vector<int> p;
+        for (; d && d->parent; d = d->parent)
+            p.insert(p.begin(), d->depth);
+        return p;
+    };
+    return path(b) > path(c) ? static_cast<DisplayObject *>(b) : c;
+}
+
+void InputRouter::mouseEvent(DisplayObject *target, uint16_t condition, const char *method)
+{
+    if (!target)
+        return;
+    if (target->type() == DisplayObject::Type::Button)
+        queueButtonActions(static_cast<ButtonInstance *>(target), condition);
+    else if (avm1::MovieClipObject *face = target->existingScriptObject()) {
+        QueuedAction a;
+        a.kind = QueuedAction::Kind::Method;
+        a.clip = face;
+        a.method = QString::fromLatin1(method);
+        m_player.queue().add(std::move(a));
+    }
+}
+
+void InputRouter::setButtonState(ButtonInstance *b, ButtonInstance::State state)
+{
+    if (b)
+        b->state = state;
+}
+
+namespace {
+// BUTTONCONDACTION condition bits.
+constexpr uint16_t condIdleToOverUp = 0x0100, condOverUpToIdle = 0x0200, condOverUpToOverDown = 0x0400,
+                   condOverDownToOverUp = 0x0800, condOverDownToOutDown = 0x1000, condOutDownToIdle = 0x4000;
+
+ButtonInstance *buttonOf(avm1::MovieClipObject *face)
+{
+    return face && face->display && face->display->type() == DisplayObject::Type::Button
+               ? static_cast<ButtonInstance *>(face->display) : nullptr;
+}
+
+DisplayObject *displayOf(avm1::MovieClipObject *face)
+{
+    return face ? face->display : nullptr;
+}
+
+bool under(DisplayObject *target, QPointF stage, InputRouter &p)
+{
+    if (!target)
+        return false;
+    if (target->type() == DisplayObject::Type::Button)
+        return static_cast<ButtonInstance *>(target)->hitTest(stage);
+    return p.mouseTargetAt(stage) == target;
+}
+} // namespace
+
+void InputRouter::mouseMove(QPointF stage)
+{
+    m_mouse = stage;
+    {
+        DisplayObject *now = mouseTargetAt(stage);
+        DisplayObject *hover = displayOf(m_hover);
+        DisplayObject *pressed = displayOf(m_pressed);
+        if (now != hover) {
+            if (hover) {
+                if (hover == pressed) {
+                    setButtonState(buttonOf(m_hover), ButtonInstance::State::Over);
+                    mouseEvent(hover, condOverDownToOutDown, "onDragOut");
+                } else {
+                    setButtonState(buttonOf(m_hover), ButtonInstance::State::Up);
+                    mouseEvent(hover, condOverUpToIdle, "onRollOut");
+                }
+            }
+            if (now) {
+                auto *b = now->type() == DisplayObject::Type::Button ? static_cast<ButtonInstance *>(now) : nullptr;
+                setButtonState(b, now == pressed ? ButtonInstance::State::Down : ButtonInstance::State::Over);
+                if (now != pressed)
+                    mouseEvent(now, condIdleToOverUp, "onRollOver");
+            }
+            m_hover = now ? now->scriptObject() : nullptr;
+        }
+    }
+    if (m_drag && m_drag->parent) {
+        // The drag position is in the parent's space; invert the parent's stage matrix.
+        const swf::Matrix pm = m_drag->parent->stageMatrix();
+        const double det = pm.a * pm.d - pm.b * pm.c;
+        QPointF p = stage;
+        if (std::fabs(det) > 1e-12) {
+            const double x = stage.x() - pm.tx, y = stage.y() - pm.ty;
+            p = QPointF((pm.d * x - pm.c * y) / det, (-pm.b * x + pm.a * y) / det);
+        }
+        p += m_dragOffset;
+        if (m_dragConstrain) {
+            p.setX(std::clamp(p.x(), m_dragBounds.left() * 20, m_dragBounds.right() * 20));
+            p.setY(std::clamp(p.y(), m_dragBounds.top() * 20, m_dragBounds.bottom() * 20));
+        }
+        m_drag->matrix.tx = p.x();
+        m_drag->matrix.ty = p.y();
+        m_drag->scriptTransformed = true;
+    }
+    std::vector<avm1::MovieClipObject *> clips;
+    collectClips(m_player.root(), clips);
+    for (auto *o : clips)
+        m_player.queueClipEvent(o->display, clipEvent::MouseMove, QStringLiteral("onMouseMove"));
+    if (m_player.vm().protos().mouse)
+        m_player.vm().callMethodFromHost(m_player.vm().protos().mouse, QStringLiteral("broadcastMessage"), {avm1::Value("onMouseMove")});
+    m_player.runQueue();
+}
+
+void InputRouter::mouseDown(QPointF stage)
+{
+    m_mouse = stage;
+    if (DisplayObject *t = mouseTargetAt(stage)) {
+        m_hover = m_pressed = t->scriptObject();
+        setButtonState(buttonOf(m_pressed), ButtonInstance::State::Down);
+        mouseEvent(t, condOverUpToOverDown, "onPress");
+    }
+    std::vector<avm1::MovieClipObject *> clips;
+    collectClips(m_player.root(), clips);
+    for (auto *o : clips)
+        m_player.queueClipEvent(o->display, clipEvent::MouseDown, QStringLiteral("onMouseDown"));
+    if (m_player.vm().protos().mouse)
+        m_player.vm().callMethodFromHost(m_player.vm().protos().mouse, QStringLiteral("broadcastMessage"), {avm1::Value("onMouseDown")});
+    m_player.runQueue();
+}
+
+void InputRouter::mouseUp(QPointF stage)
+{
+    m_mouse = stage;
+    if (DisplayObject *pressed = displayOf(m_pressed)) {
+        if (under(pressed, stage, *this)) {
+            setButtonState(buttonOf(m_pressed), ButtonInstance::State::Over);
+            mouseEvent(pressed, condOverDownToOverUp, "onRelease");
+        } else {
+            setButtonState(buttonOf(m_pressed), ButtonInstance::State::Up);
+            mouseEvent(pressed, condOutDownToIdle, "onReleaseOutside");
+        }
+    }
+    m_pressed = nullptr;
+    std::vector<avm1::MovieClipObject *> clips;
+    collectClips(m_player.root(), clips);
+    for (auto *o : clips)
+        m_player.queueClipEvent(o->display, clipEvent::MouseUp, QStringLiteral("onMouseUp"));
+    if (m_player.vm().protos().mouse)
+        m_player.vm().callMethodFromHost(m_player.vm().protos().mouse, QStringLiteral("broadcastMessage"), {avm1::Value("onMouseUp")});
+    m_player.runQueue();
+}
+
+void InputRouter::keyPressed(int code)
+{
+    m_keys.insert(code);
+    m_lastKey = code;
+    std::vector<avm1::MovieClipObject *> clips;
+    collectClips(m_player.root(), clips);
+    for (auto *o : clips)
+        m_player.queueClipEvent(o->display, clipEvent::KeyDown, QString());
+    if (m_player.vm().protos().key)
+        m_player.vm().callMethodFromHost(m_player.vm().protos().key, QStringLiteral("broadcastMessage"), {avm1::Value("onKeyDown")});
+    m_player.runQueue();
+}
+
+void InputRouter::keyReleased(int code)
+{
+    m_keys.remove(code);
+    m_lastKey = code;
+    std::vector<avm1::MovieClipObject *> clips;
+    collectClips(m_player.root(), clips);
+    for (auto *o : clips)
+        m_player.queueClipEvent(o->display, clipEvent::KeyUp, QString());
+    if (m_player.vm().protos().key)
+        m_player.vm().callMethodFromHost(m_player.vm().protos().key, QStringLiteral("broadcastMessage"), {avm1::Value("onKeyUp")});
+    m_player.runQueue();
+}
+
+
+} // namespace vedaris::flash::core

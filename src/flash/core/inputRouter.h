@@ -1,0 +1,73 @@
+#pragma once
+// Routes mouse and keyboard input of one player to buttons, clips with mouse
+// handlers and listeners, and moves a dragged clip. The widget and vedaris-swf
+// --events both come through here.
+
+#include "flash/core/displayObject.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QSet>
+
+#include <vector>
+
+namespace vedaris::flash::avm1 {
+class Object;
+class MovieClipObject;
+} // namespace vedaris::flash::avm1
+
+namespace vedaris::flash::core {
+
+class Player;
+
+// The key code scripts see for a Qt key (the player reported Windows virtual-key codes).
+int flashKeyCode(int qtKey);
+
+class InputRouter {
+public:
+    explicit InputRouter(Player &player);
+
+    // Stage coordinates in twips.
+    void mouseMove(QPointF stage);
+    void mouseDown(QPointF stage);
+    void mouseUp(QPointF stage);
+    void keyPressed(int code);
+    void keyReleased(int code);
+    // What a click at the point would reach: a button or a clip with mouse handlers
+    // (onPress, onRelease, ...), whichever is on top; null for none.
+    DisplayObject *mouseTargetAt(QPointF stage);
+
+    QPointF mouse() const { return m_mouse; }
+    bool isKeyDown(int code) const { return m_keys.contains(code); }
+    int lastKey() const { return m_lastKey; }
+
+    void startDrag(DisplayObject *clip, bool lockCenter, bool constrain, const QRectF &bounds);
+    void stopDrag();
+    DisplayObject *dragged() const { return m_drag; }
+
+    // A display object is going away.
+    void forget(DisplayObject *d);
+    // The script objects input holds on to, for the collector.
+    void addRoots(std::vector<avm1::Object *> &out) const;
+
+private:
+    ButtonInstance *buttonAt(DisplayObject *d, QPointF stage) const;
+    // The topmost clip with mouse handlers (onPress, onRelease, ...) under the point.
+    MovieClip *mouseClipAt(MovieClip *clip, QPointF stage);
+    void mouseEvent(DisplayObject *target, uint16_t buttonCondition, const char *clipMethod);
+    void setButtonState(ButtonInstance *b, ButtonInstance::State state);
+    void queueButtonActions(ButtonInstance *b, uint16_t conditionMask);
+
+    Player &m_player;
+    QPointF m_mouse;
+    QSet<int> m_keys;
+    int m_lastKey = 0;
+    DisplayObject *m_drag = nullptr;
+    avm1::MovieClipObject *m_hover = nullptr;   // the button under the mouse
+    avm1::MovieClipObject *m_pressed = nullptr; // the button the mouse went down on
+    QPointF m_dragOffset;
+    bool m_dragConstrain = false;
+    QRectF m_dragBounds;
+};
+
+} // namespace vedaris::flash::core

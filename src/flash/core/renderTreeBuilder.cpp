@@ -1,0 +1,151 @@
+// The snapshot of one frame the renderer draws: the display list as a tree of
+// placed characters, with button states and script masks resolved.
+
+#include "flash/core/renderTreeBuilder.h"
+
+#include "flash/core/avm1Vm.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace vedaris::flash::core {
+
+
+void RenderTreeBuilder::buttonStateNodes(const swf::Button &b, std::vector<render::RenderNode> &out, int level,
+                              ButtonInstance::State state) const
+{
+    for (const swf::ButtonRecord &rec : b.records) {
+        const bool shown = state == ButtonInstance::State::Up ? rec.stateUp
+                           : state == ButtonInstance::State::Over ? rec.stateOver : rec.stateDown;
+        if (!shown)
+            continue;
+        const swf::Character *c = m_movie.character(rec.characterId);
+        if (!c)
+            continue;
+        render::RenderNode n;
+        n.characterId = rec.characterId;
+        n.matrix = rec.matrix;
+        n.cxform = rec.colorTransform;
+        n.depth = rec.depth;
+        if (std::holds_alternative<swf::Shape>(c->data))
+            n.kind = render::RenderNode::Shape;
+        else if (std::holds_alternative<swf::MorphShape>(c->data))
+            n.kind = render::RenderNode::MorphShape;
+        else if (std::holds_alternative<swf::StaticText>(c->data))
+            n.kind = render::RenderNode::StaticText;
+        else if (std::holds_alternative<swf::Bitmap>(c->data))
+            n.kind = render::RenderNode::Bitmap;
+        else if (auto *e = std::get_if<swf::EditText>(&c->data)) {
+            n.kind = render::RenderNode::EditText;
+            n.text = e->initialText;
+            n.html = e->html;
+        } else if (auto *s = std::get_if<swf::Sprite>(&c->data)) {
+            // A sprite inside a button state shows its first frame.
+            n.kind = render::RenderNode::Container;
+            if (level < 8 && !s->frames.empty()) {
+                swf::Button pseudo;
+                for (const auto &tag : s->frames.front().tags)
+                    if (auto *po = std::get_if<swf::PlaceObject>(&tag); po && po->hasCharacter) {
+                        swf::ButtonRecord r;
+                        r.stateUp = true;
+                        r.characterId = po->characterId;
+                        r.depth = po->depth;
+                        r.matrix = po->matrix;
+                        r.colorTransform = po->colorTransform;
+                        pseudo.records.push_back(r);
+                    }
+                buttonStateNodes(pseudo, n.children, level + 1);
+            }
+        } else if (auto *inner = std::get_if<swf::Button>(&c->data)) {
+            n.kind = render::RenderNode::Button;
+            if (level < 8)
+                buttonStateNodes(*inner, n.children, level + 1);
+        } else {
+            continue;
+        }
+        out.push_back(std::move(n));
+    }
+    std::stable_sort(out.begin(), out.end(), [](const auto &a, const auto &b) { return a.depth < b.depth; });
+}
+
+void RenderTreeBuilder::buildNode(DisplayObject *d, render::RenderNode &node) const
+{
+    node.characterId = d->characterId;
+    node.matrix = d->matrix;
+    node.cxform = d->cxform;
+    node.ratio = d->ratio;
+    node.depth = d->depth;
+    node.clipDepth = d->clipDepth;
+    node.visible = d->visible;
+    switch (d->type()) {
+    case DisplayObject::Type::MovieClip: {
+        node.kind = render::RenderNode::Container;
+        buildChildren(d->asClip(), node);
+        break;
+    }
+    case DisplayObject::Type::EditText: {
+        auto *t = static_cast<EditTextInstance *>(d);
+        node.kind = render::RenderNode::EditText;
+        node.text = t->text;
+        node.html = t->html;
+        break;
+    }
+    case DisplayObject::Type::Button: {
+        node.kind = render::RenderNode::Button;
+        auto *bi = static_cast<ButtonInstance *>(d);
+        if (const swf::Button *b = bi->definition())
+            buttonStateNodes(*b, node.children, 0, bi->state);
+        break;
+    }
+    case DisplayObject::Type::Graphic: {
+        const auto &data = d->character->data;
+        if (std::holds_alternative<swf::MorphShape>(data))
+            node.kind = render::RenderNode::MorphShape;
+        else if (std::holds_alternative<swf::StaticText>(data))
+            node.kind = render::RenderNode::StaticText;
+        else if (std::holds_alternative<swf::Bitmap>(data))
+            node.kind = render::RenderNode::Bitmap;
+        else
+            node.kind = render::RenderNode::Shape;
+        break;
+    }
+    }
+}
+
+void RenderTreeBuilder::buildChildren(MovieClip *mc, render::RenderNode &node) const
+{
+    // Masks set by setMask() are emitted right before the clip they mask, with a
+    // clip depth that covers that clip only; their own place shows nothing.
+    QSet<const DisplayObject *> scriptMasks;
+    for (const auto &[depth, c] : mc->children())
+        if (c->maskedBy && c->maskedBy->display && c->maskedBy->display->parent == mc)
+            scriptMasks.insert(c->maskedBy->display);
+    node.children.reserve(mc->children().size());
+    for (const auto &[depth, c] : mc->children()) {
+        if (scriptMasks.contains(c.get()))
+            continue;
+        if (!c->character && c->type() != DisplayObject::Type::MovieClip)
+            continue; // script-made text fields have no definition to draw from
+        if (c->maskedBy && c->maskedBy->display && c->maskedBy->display->parent == mc) {
+            render::RenderNode maskNode;
+            buildNode(c->maskedBy->display, maskNode);
+            maskNode.depth = c->depth;
+            maskNode.clipDepth = c->depth;
+            maskNode.visible = true;
+            node.children.push_back(std::move(maskNode));
+        }
+        node.children.emplace_back();
+        buildNode(c.get(), node.children.back());
+    }
+}
+
+render::RenderNode RenderTreeBuilder::build(MovieClip *rootClip) const
+{
+    render::RenderNode root;
+    buildNode(rootClip, root);
+    root.characterId = 0;
+    return root;
+}
+
+} // namespace vedaris::flash::core
