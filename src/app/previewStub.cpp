@@ -2,8 +2,9 @@
 
 #include "archive/gPack.h"
 #include "archive/textCodec.h"
-#include "archive/uUtils.h"
+#include "controls/skForm.h"
 #include "controls/skHtml.h"
+#include "engine/htmlWindowHooks.h"
 
 namespace vedaris {
 
@@ -14,10 +15,8 @@ void loadPrintPage(TSkHtml &viewer, const QString &page)
 
 void PreviewHtml(QWidget *owner, TSkHtml *viewer)
 {
-    Q_UNUSED(owner);
-    Q_UNUSED(viewer);
-    // STUB: the real preview builds its window from struct_print.txt here.
-    PrinterMissing(QStringLiteral("Принтер не найден."));
+    if (const auto &preview = htmlWindowHooks().PreviewHtml)
+        preview(qobject_cast<TSkForm *>(owner), viewer);
 }
 
 } // namespace vedaris

@@ -1,8 +1,8 @@
 #pragma once
-// STUB: the print preview's entry point PreviewHtml, standing in until the
-// print preview lands in the HTML layer; then this file goes and the lesson
-// player includes the real one. It only makes the preview's first test
-// (a default printer exists) and shows nothing.
+// The lesson player's way to the print preview: through the entry point the
+// program installs at start (engine/htmlWindowHooks.h), as html_preview
+// goes, so that a run without the printing layer (the lesson tests) shows
+// nothing.
 
 #include <QString>
 
@@ -14,7 +14,7 @@ class TSkHtml;
 
 /// Puts \a page (read through the archive) into \a viewer for printing.
 void loadPrintPage(TSkHtml &viewer, const QString &page);
-/// STUB of the print preview of \a viewer's page, owned by \a owner.
+/// The print preview of \a viewer's page, owned by \a owner (a scripted window).
 void PreviewHtml(QWidget *owner, TSkHtml *viewer);
 
 } // namespace vedaris
