@@ -9,7 +9,6 @@
 
 #include "app/uMain.h"
 
-#include "app/previewStub.h"
 #include "archive/gPack.h"
 #include "archive/gPackUtils.h"
 #include "archive/uUtils.h"
@@ -20,6 +19,7 @@
 #include "controls/skTrackBar.h"
 #include "engine/lookups.h"
 #include "engine/skUseStract.h"
+#include "html/previewForm.h"
 #include "platform/platform.h"
 #include "script/skCommand.h"
 #include "script/values.h"
@@ -519,9 +519,14 @@ void TfrmMain::PrintParagraph()
         // An invisible viewer placed in the window carries the page to the preview.
         TSkHtml viewer(this);
         viewer.hide();
-        loadPrintPage(viewer, page);
-        m_lastPrinted = page;
-        PreviewHtml(this, &viewer);
+        try {
+            viewer.LoadPage(page);
+            m_lastPrinted = page;
+            PreviewHtml(this, &viewer);
+        } catch (const PageNotFound &e) {
+            // Reported like any missing page; the movie goes on as it was.
+            reportException(e);
+        }
     }
     if (wasPlaying && (f = flashSee()))
         f->Play();

@@ -68,7 +68,9 @@ void TskDiagram::describe(QJsonObject &out) const
 {
     QJsonArray bars;
     for (const TPoloska *s : m_strips) {
-        const QRect b = s->FilledBar().translated(s->pos());
+        // An empty bar (a value of 0 or below) is reported where it starts.
+        const QRect filled = s->FilledBar();
+        const QRect b = (filled.isEmpty() ? QRect(s->BarRect().topLeft(), QSize(0, 0)) : filled).translated(s->pos());
         bars.append(QJsonObject{
             {QStringLiteral("caption"), s->Caption()},
             {QStringLiteral("value"), s->Value()},

@@ -21,6 +21,12 @@ namespace vedaris {
 
 namespace {
 
+/// The class name without its namespace ("TfrmMain", "TSkButton").
+QString shortClassName(const QObject *o)
+{
+    return QString::fromLatin1(o->metaObject()->className()).section(QStringLiteral("::"), -1);
+}
+
 QJsonArray anchorsJson(const QObject *o)
 {
     const QVariant v = o->property("vedarisAnchors");
@@ -73,7 +79,8 @@ QJsonObject describeWindow(const TSkStract &engine)
 {
     const TSkForm *form = engine.Form;
     QJsonObject win;
-    win["class"] = form->objectName();
+    win["class"] = shortClassName(form);
+    win["name"] = form->objectName();
     win["caption"] = form->windowTitle();
     win["title"] = QGuiApplication::applicationDisplayName();
     // Outer bounds: what left/top/width/height set and window state stores.
@@ -89,7 +96,7 @@ QJsonObject describeWindow(const TSkStract &engine)
     win["pages"] = form->Pages ? form->Pages->pageCount() : 0;
     win["page"] = form->currentPageIndex();
     win["dialog"] = form->Dialog;
-    win["sizeable"] = form->Sizeable;
+    win["sizeable"] = form->SkinForm->resizable(); // what the user can do, whichever key decided it
     win["esc_close"] = form->EscClose;
     win["moving"] = form->Moving;
     win["help_button"] = form->HelpButton;
@@ -124,7 +131,7 @@ QJsonArray describeObjects(const TSkStract &engine)
         QJsonObject j;
         j["name"] = entry.name;
         j["type"] = entry.type;
-        j["class"] = QString::fromLatin1(o->metaObject()->className()).section(QStringLiteral("::"), -1);
+        j["class"] = shortClassName(o);
         if (auto *w = qobject_cast<const QWidget *>(o)) {
             j["parent"] = parentName(engine, w);
             j["page"] = pageOf(form, w);

@@ -65,47 +65,49 @@ private slots:
         setAppDir(QString());
     }
 
+    // The façade shows the signature message and closes on any failure;
+    // the format's cases are ResourceArchive's (tst_resourceArchive).
     void openArchive_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("ok");
-        QTest::addColumn<int>("entries");
         QTest::addColumn<QStringList>("messages");
-        const QStringList none;
-        const QStringList sig{QStringLiteral("Неверная сигнатура архива")};
-
-        QTest::newRow("empty file") << QByteArray() << true << 0 << none;
-        QTest::newRow("bad signature") << QByteArray("ZIP").append(smallArchive().mid(3)) << false << 0 << sig;
-        QTest::newRow("shorter than signature") << QByteArray("BM") << false << 0 << sig;
-        QTest::newRow("short header") << QByteArray("BMA\0\0\0\0\1", 8) << false << 0 << none;
-        QTest::newRow("well formed") << smallArchive() << true << 1 << none;
-        QTest::newRow("high offset bits ignored")
-            << header(20, 0x7fff1234) + "hello" + record("a.txt", 5, 15) << true << 1 << none;
-        QTest::newRow("directory offset at end of file") << header(20) + "hello" << false << 0 << none;
-        QTest::newRow("directory offset beyond file") << header(4000) + "hello" << false << 0 << none;
-        QTest::newRow("negative directory offset") << header(-5) + "hello" + record("a", 1, 15) << false << 0 << none;
-        QTest::newRow("record cut in the name")
-            << header(20) + "hello" + record("a.txt", 5, 15).left(4) << false << 0 << none;
-        QTest::newRow("record cut in the flag")
-            << header(20) + "hello" + record("a.txt", 5, 15).chopped(1) << false << 0 << none;
-        QTest::newRow("second record cut short")
-            << header(20) + "hello" + record("a.txt", 5, 15) + QByteArray(1, '\7') << false << 0 << none;
-        QTest::newRow("two records, last ends at end of file")
-            << header(20) + "hello" + record("a.txt", 5, 15) + record("", 0, 0) << true << 2 << none;
+        QTest::newRow("well formed") << smallArchive() << true << QStringList();
+        QTest::newRow("empty file") << QByteArray() << true << QStringList();
+        QTest::newRow("bad signature") << QByteArray("ZIP").append(smallArchive().mid(3)) << false
+                                       << QStringList{QStringLiteral("Неверная сигнатура архива")};
+        QTest::newRow("directory cut short") << header(20) + "hello" + record("a.txt", 5, 15).chopped(1) << false
+                                             << QStringList();
     }
     void openArchive()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, ok);
-        QFETCH(int, entries);
         QFETCH(QStringList, messages);
         QCOMPARE(OpenArchive(archive(bytes)), ok);
-        QCOMPARE(archiveEntries().size(), entries);
         QCOMPARE(platform->messages(), messages);
-        if (ok && entries > 0)
+        if (ok && !bytes.isEmpty())
             QCOMPARE(ReadEntry(FindEntry(QStringLiteral("a.txt"))), QByteArray("hello"));
-        if (!ok)
+        if (!ok) {
             QCOMPARE(archiveName(), QString());
+            QVERIFY(archiveEntries().isEmpty());
+        }
+    }
+
+    void recordOutsideFileIsFoundEmpty()
+    {
+        QVERIFY(OpenArchive(archive(header(20) + "hello" + record("x", 5, 5000))));
+        QCOMPARE(TPack(QStringLiteral("x")).bytes(), QByteArray());
+        QVERIFY(platform->messages().isEmpty()); // found in the archive, even when empty
+        QVERIFY(entryDamage(0).contains("end past the end"));
+        QCOMPARE(entryDamage(1), QString());
+    }
+
+    void descrambleIsItsOwnInverse()
+    {
+        const QByteArray text("line one\r\nline two\r\n");
+        QVERIFY(Descramble(text) != text);
+        QCOMPARE(Descramble(Descramble(text)), text);
     }
 
     void missingFileLeavesArchiveOpen()
@@ -140,125 +142,6 @@ private slots:
         QDir::setCurrent(cwd);
         QVERIFY(ok);
         QCOMPARE(archiveBaseDir(), AppDir());
-    }
-
-    void findEntry_data()
-    {
-        QTest::addColumn<QString>("query");
-        QTest::addColumn<int>("index");
-        QTest::newRow("exact") << QStringLiteral("pics\\a.jpg") << 0;
-        QTest::newRow("query is lower-cased") << QStringLiteral("PICS\\A.JPG") << 0;
-        QTest::newRow("later duplicate wins") << QStringLiteral("dup.txt") << 3;
-        QTest::newRow("stored capitals never found") << QStringLiteral("Pics\\B.jpg") << -1;
-        QTest::newRow("stored capitals, lower query") << QStringLiteral("pics\\b.jpg") << -1;
-        QTest::newRow("cyrillic") << QStringLiteral("УРОКИ\\ПЕРВЫЙ.TXT") << 4;
-        QTest::newRow("slash is not backslash") << QStringLiteral("pics/a.jpg") << -1;
-        QTest::newRow("absent") << QStringLiteral("none") << -1;
-        QTest::newRow("empty") << QString() << -1;
-    }
-    void findEntry()
-    {
-        QFETCH(QString, query);
-        QFETCH(int, index);
-        PackWriter w;
-        QVERIFY(w.open(path(QStringLiteral("f.dat"))));
-        w.addEntry(QStringLiteral("pics\\a.jpg"), "A");
-        w.addEntry(QStringLiteral("dup.txt"), "first");
-        w.addEntry(QStringLiteral("Pics\\B.jpg"), "B");
-        w.addEntry(QStringLiteral("dup.txt"), "second");
-        w.addEntry(QStringLiteral("уроки\\первый.txt"), "ru");
-        QVERIFY(w.finish());
-        QCOMPARE(FindEntry(query), -1); // nothing open yet
-        QVERIFY(OpenArchive(path(QStringLiteral("f.dat"))));
-        QCOMPARE(FindEntry(query), index);
-    }
-
-    // The index must answer what a backward linear search of the directory
-    // answers, through growth, duplicates and re-opening.
-    void indexMatchesLinearSearch()
-    {
-        QStringList pool;
-        for (int i = 0; i < 700; ++i)
-            pool << QStringLiteral("dir%1\\file%2.txt").arg(i % 7).arg(i)
-                 << QStringLiteral("Dir%1\\File%2.TXT").arg(i % 7).arg(i)
-                 << QStringLiteral("урок%1.htm").arg(i);
-        PackWriter w;
-        QVERIFY(w.open(path(QStringLiteral("big.dat"))));
-        quint32 seed = 12345;
-        for (int i = 0; i < 3000; ++i) {
-            seed = seed * 1103515245u + 12345u;
-            w.addEntry(pool.at(int((seed >> 8) % quint32(pool.size()))), QByteArray::number(i));
-        }
-        QVERIFY(w.finish());
-        for (int round = 1; round <= 3; ++round) {
-            QVERIFY(OpenArchive(path(QStringLiteral("big.dat"))));
-            const QList<TData> &entries = archiveEntries();
-            QCOMPARE(entries.size(), 3000 * round);
-            for (const QString &q : pool) {
-                const QString lower = q.toLower();
-                int expected = -1;
-                for (int i = int(entries.size()) - 1; i >= 0 && expected < 0; --i)
-                    if (entries.at(i).name == lower)
-                        expected = i;
-                QCOMPARE(FindEntry(q), expected);
-            }
-        }
-    }
-
-    void cyrillicNamesAreWindows1251()
-    {
-        const QByteArray name = encodeAnsi(QStringLiteral("карта.bmp"));
-        QCOMPARE(name.size(), 9);
-        QVERIFY(OpenArchive(archive(header(17) + "xy" + record(name, 2, 15))));
-        QCOMPARE(archiveEntries().at(0).name, QStringLiteral("карта.bmp"));
-        QCOMPARE(ReadEntry(FindEntry(QStringLiteral("КАРТА.BMP"))), QByteArray("xy"));
-    }
-
-    void scrambledEntries()
-    {
-        const QByteArray text("line one\r\nline two\r\n");
-        PackWriter w;
-        QVERIFY(w.open(path(QStringLiteral("s.dat"))));
-        QVERIFY(w.addEntry(QStringLiteral("plain.txt"), text));
-        QVERIFY(w.addEntry(QStringLiteral("secret.txt"), text, true));
-        QVERIFY(w.finish());
-        QFile f(path(QStringLiteral("s.dat")));
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QByteArray raw = f.readAll();
-        QCOMPARE(raw.count(text), 1); // the scrambled copy is not stored as is
-        QVERIFY(raw.contains(Descramble(text)));
-
-        QVERIFY(OpenArchive(path(QStringLiteral("s.dat"))));
-        QCOMPARE(archiveEntries().at(1).flag, quint8(1));
-        QCOMPARE(ReadEntry(0), text);
-        QCOMPARE(ReadEntry(1), text);
-        QCOMPARE(Descramble(Descramble(text)), text);
-    }
-
-    void recordOutsideFile_data()
-    {
-        QTest::addColumn<qint32>("size");
-        QTest::addColumn<qint32>("offset");
-        QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("inside") << 5 << 15 << QByteArray("hello");
-        QTest::newRow("ends exactly at end of file") << 16 << 15 << QByteArray("hello") + record("x", 16, 15);
-        QTest::newRow("size beyond end") << 0x7fffffff << 15 << QByteArray();
-        QTest::newRow("offset beyond end") << 5 << 0x7ffffff0 << QByteArray();
-        QTest::newRow("negative size") << -1 << 15 << QByteArray();
-        QTest::newRow("negative offset") << 5 << -100 << QByteArray();
-        QTest::newRow("empty") << 0 << 15 << QByteArray();
-    }
-    void recordOutsideFile()
-    {
-        QFETCH(qint32, size);
-        QFETCH(qint32, offset);
-        QFETCH(QByteArray, expected);
-        QVERIFY(OpenArchive(archive(header(20) + "hello" + record("x", size, offset))));
-        QCOMPARE(ReadEntry(0), expected);
-        QCOMPARE(ReadEntry(-1), QByteArray());
-        QCOMPARE(ReadEntry(1), QByteArray());
-        QCOMPARE(TPack(QStringLiteral("x")).bytes(), expected);
-        QVERIFY(platform->messages().isEmpty()); // found in the archive, even when empty
     }
 
     void reopenAppends()

@@ -12,10 +12,20 @@
 class TestInspect : public QObject {
     Q_OBJECT
 
-    QJsonObject run(const QStringList &args, int expectedExit = 0)
+    static QJsonObject objectNamed(const QJsonObject &report, const QString &name)
+    {
+        for (const auto &v : report["objects"].toArray())
+            if (v.toObject()["name"].toString() == name)
+                return v.toObject();
+        return {};
+    }
+
+    QJsonObject run(const QStringList &args, int expectedExit = 0, const QString &workDir = QString())
     {
         QProcess p;
         p.setProgram(QStringLiteral(VEDARIS_INSPECT));
+        if (!workDir.isEmpty())
+            p.setWorkingDirectory(workDir);
         p.setArguments(QStringList{"--course", VEDARIS_DEMO_DIR} + args);
         p.start();
         if (!p.waitForFinished(60000)) {
@@ -37,7 +47,9 @@ private slots:
         QVERIFY(!r.isEmpty());
         QCOMPARE(r["script"].toString(), QStringLiteral("struct_main.txt"));
         const QJsonObject w = r["window"].toObject();
-        QCOMPARE(w["class"].toString(), QStringLiteral("frmMain"));
+        QCOMPARE(w["class"].toString(), QStringLiteral("TfrmMain"));
+        QCOMPARE(w["name"].toString(), QStringLiteral("frmMain"));
+        QVERIFY(w["sizeable"].toBool());
         QVERIFY(w["caption"].toString().startsWith(QStringLiteral("Ведарис")));
         QVERIFY(w["frameless"].toBool());
         QCOMPARE(w["pages"].toInt(), 2);
@@ -53,6 +65,10 @@ private slots:
         const QJsonArray modal = r["modal_windows"].toArray();
         QCOMPARE(modal.size(), 1);
         QCOMPARE(modal[0].toObject()["script"].toString(), QStringLiteral("struct_about.txt"));
+        const QJsonObject about = modal[0].toObject()["window"].toObject();
+        QCOMPARE(about["class"].toString(), QStringLiteral("TfrmFORM"));
+        QCOMPARE(about["name"].toString(), QStringLiteral("frmFORM"));
+        QVERIFY(!about["sizeable"].toBool()); // a dialog
         QStringList texts;
         for (const auto &m : r["messages"].toArray())
             if (m.toObject()["kind"].toString() == QLatin1String("plain"))
@@ -78,13 +94,163 @@ private slots:
         QCOMPARE(p.exitCode(), 2);
     }
 
+    void toolsTellTheirUsage_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("named"); // in the error output; empty: the usage on stdout
+        const QString inspect = VEDARIS_INSPECT, pack = VEDARIS_PACK, swf = VEDARIS_SWF;
+        for (const QString &tool : {inspect, pack, swf})
+            QTest::addRow("%s --help", qPrintable(QFileInfo(tool).fileName())) << tool << QStringList{"--help"} << 0 << "";
+        QTest::newRow("inspect unknown step") << inspect << QStringList{"--clik", "x"} << 2 << "--clik";
+        QTest::newRow("inspect stray word") << inspect << QStringList{"--do", "nil", "stray"} << 2 << "stray";
+        QTest::newRow("pack unknown command") << pack << QStringList{"pakc"} << 2 << "pakc";
+        QTest::newRow("swf unknown option") << swf << QStringList{"a.swf", "--infoo"} << 2 << "--infoo";
+    }
+    void toolsTellTheirUsage()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, named);
+        QProcess p;
+        p.start(tool, args);
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), exitCode);
+        if (named.isEmpty())
+            QVERIFY(p.readAllStandardOutput().startsWith("usage:"));
+        else
+            QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(named));
+    }
+
+    void outputPathsAreTheCallersAndFailuresAreMessages()
+    {
+        QTemporaryDir dir;
+        // A step whose command does not convert is reported as the program
+        // reports it, and the steps after it still run.
+        run({"--json", "r.json", "--png", "w.png", "--do", "form_close*abc", "--do", "test*after"}, 0, dir.path());
+        QVERIFY(QFileInfo::exists(dir.filePath("w.png")));
+        QFile f(dir.filePath("r.json"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QJsonObject r = QJsonDocument::fromJson(f.readAll()).object();
+        QStringList texts;
+        for (const auto &m : r["messages"].toArray())
+            texts << m.toObject()["text"].toString();
+        QVERIFY2(texts.contains("'abc' is not a valid integer value"), qPrintable(texts.join('|')));
+        QVERIFY(texts.contains("after*"));
+        QVERIFY(r["window"].isObject());
+    }
+
+    void menuAndListSteps()
+    {
+        // Item 3 of the main menu is "Приветствие"; a bad index is a step error.
+        const QJsonObject r = run({"--menu", "mainMenu", "3", "--menu", "mainMenu", "9", "--dblclick", "topics"});
+        QStringList texts;
+        for (const auto &m : r["messages"].toArray())
+            texts << m.toObject()["text"].toString();
+        QVERIFY(texts.contains("Привет*из меню"));
+        QCOMPARE(r["step_errors"].toArray().size(), 1);
+        QVERIFY(r["step_errors"].toArray()[0].toString().contains("no item 9"));
+        // The double click went to an item: the list box's action put its value in the status line.
+        QCOMPARE(objectNamed(r, "status")["text"].toString(), QStringLiteral("Тема: что такое курс"));
+    }
+
+    // The demo course as a user meets it ---------------------------------------
+
+    void demoCommandsDoWhatTheySay_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("modalScript"); // the window the steps open, if any
+        QTest::addColumn<QString>("message");     // a message they show, if any
+        QTest::addColumn<QString>("popup");       // a menu they open, if any
+        QTest::addColumn<QString>("status");      // the status line afterwards, if checked
+        QTest::newRow("the link opens the help") << QStringList{"--click", "spHome", "--click", "link"} << "struct_help.txt" << "" << "" << "";
+        QTest::newRow("F1 opens the help, as the caption promises")
+            << QStringList{"--key", "F1"} << "struct_help.txt" << "" << "" << "";
+        QTest::newRow("Ctrl+T is the menu's greeting")
+            << QStringList{"--key", "Ctrl+T"} << "" << "Привет*из меню" << "" << "";
+        QTest::newRow("the body of Меню opens the menu") << QStringList{"--click", "spMenu"} << "" << "" << "mainMenu" << "";
+        QTest::newRow("chapters show as words, not ids")
+            << QStringList{"--select", "chapters", "1"} << "" << "" << "" << "Глава 2: первые шаги в курсе";
+    }
+    void demoCommandsDoWhatTheySay()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, modalScript);
+        QFETCH(QString, message);
+        QFETCH(QString, popup);
+        QFETCH(QString, status);
+        const QJsonObject r = run(steps);
+        QVERIFY(!r.isEmpty());
+        QVERIFY(!r.contains("step_errors"));
+        QStringList modal, texts, popups;
+        for (const auto &m : r["modal_windows"].toArray())
+            modal << m.toObject()["script"].toString();
+        for (const auto &m : r["messages"].toArray())
+            if (m.toObject()["kind"].toString() != QLatin1String("warning"))
+                texts << m.toObject()["text"].toString();
+        for (const auto &m : r["popups"].toArray())
+            popups << m.toObject()["menu"].toString();
+        QCOMPARE(modal, modalScript.isEmpty() ? QStringList() : QStringList{modalScript});
+        QCOMPARE(texts, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(popups, popup.isEmpty() ? QStringList() : QStringList{popup});
+        if (!status.isEmpty())
+            QCOMPARE(objectNamed(r, "status")["text"].toString(), status);
+    }
+
+    void demoHotKeysAreUnambiguous()
+    {
+        const QJsonObject r = run({});
+        QHash<QString, QString> seen; // page and shortcut -> command
+        for (const auto &v : r["window"].toObject()["hot_keys"].toArray()) {
+            const QJsonObject k = v.toObject();
+            const QString key = QString::number(k["page"].toInt()) + '/' + QString::number(k["shortcut"].toInt());
+            QVERIFY2(!seen.contains(key) || seen[key] == k["command"].toString(),
+                     qPrintable(key + ": " + seen[key] + " / " + k["command"].toString()));
+            seen[key] = k["command"].toString();
+        }
+    }
+
+    void demoFitsTheMinimumSize_data()
+    {
+        // The body shows one view at a time: the lessons at start, the home
+        // view of standard controls, the book.
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("lessons") << QStringList{"--resize", "640x480"};
+        QTest::newRow("home") << QStringList{"--click", "spHome", "--resize", "640x480"};
+        QTest::newRow("book") << QStringList{"--click", "spBook", "--resize", "640x480"};
+    }
+    void demoFitsTheMinimumSize()
+    {
+        // At the window's minimum size no two visible controls of one parent overlap.
+        QFETCH(QStringList, steps);
+        const QJsonObject r = run(steps);
+        QHash<QString, QList<QPair<QString, QRect>>> byParent;
+        for (const auto &v : r["objects"].toArray()) {
+            const QJsonObject o = v.toObject();
+            if (!o["visible"].toBool() || o["type"].toString() == QLatin1String("pop_menu"))
+                continue;
+            byParent[o["parent"].toString()].append(
+                {o["name"].toString(), QRect(o["x"].toInt(), o["y"].toInt(), o["width"].toInt(), o["height"].toInt())});
+        }
+        QVERIFY(byParent.contains("body"));
+        for (auto it = byParent.cbegin(); it != byParent.cend(); ++it) {
+            const auto &kids = it.value();
+            for (qsizetype i = 0; i < kids.size(); ++i)
+                for (qsizetype j = i + 1; j < kids.size(); ++j)
+                    QVERIFY2(!kids[i].second.intersects(kids[j].second),
+                             qPrintable(kids[i].first + " overlaps " + kids[j].first));
+        }
+    }
+
     // The preview of the demo's long page, held open while steps act on it,
     // then closed; the steps after --close go back to the main window.
     void heldPreviewIsReportedAsItStands()
     {
         QTemporaryDir dir;
         const QString pdf = dir.filePath("range.pdf");
-        const QJsonObject r = run({"--do", "html_load*page*book\\print.htm", "--hold", "--click", "spPreview",
+        const QJsonObject r = run({"--click", "spBook", "--do", "html_load*page*book\\print.htm", "--hold", "--click", "spPreview",
                                    "--do", "next_page", "--do", "two_page", "--answer", pdf + ":2-3", "--do", "print",
                                    "--close", "--do", "test*after"});
         QVERIFY(!r.contains("step_errors"));
@@ -111,7 +277,7 @@ private slots:
 
     void previewWithoutPrinterAndStrayClose()
     {
-        const QJsonObject r = run({"--no-printer", "--click", "spPreview", "--close"});
+        const QJsonObject r = run({"--click", "spBook", "--no-printer", "--click", "spPreview", "--close"});
         QCOMPARE(r["modal_windows"].toArray().size(), 0);
         bool missing = false;
         for (const auto &m : r["messages"].toArray())
@@ -123,7 +289,7 @@ private slots:
 
     void pictureLinksOpenThePictureWindow()
     {
-        const QJsonObject r = run({"--do", "html_load*page*book\\print.htm", "--link", "page", "img\\photo.jpg",
+        const QJsonObject r = run({"--click", "spBook", "--do", "html_load*page*book\\print.htm", "--link", "page", "img\\photo.jpg",
                                    "--hold", "--link", "page", "img\\landscape.jpg", "--key", "Escape", "--close"});
         QVERIFY(!r.contains("step_errors"));
         const QJsonArray modal = r["modal_windows"].toArray();

@@ -1,11 +1,9 @@
 #pragma once
 // Movies for the lesson tests, built from descriptions as the demo's are.
 
+#include "common/testFiles.h"
 #include "movieDescription.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QString>
 
 namespace vedaris::test {
@@ -25,11 +23,7 @@ inline QString writeMovie(const QString &dir, const QString &name, const QString
     if (!movie.ok())
         return movie.error;
     const QString path = dir + QLatin1Char('/') + name;
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(movie.swf) != movie.swf.size())
-        return QStringLiteral("cannot write ") + path;
-    return QString();
+    return writeFile(path, movie.swf) ? QString() : QStringLiteral("cannot write ") + path;
 }
 
 } // namespace vedaris::test

@@ -165,6 +165,7 @@ private slots:
             {"truncated.jpg", jpeg.left(jpeg.size() / 3)},
             {"text.jpg", "not a picture at all"},
             {"huge.bmp", hugeBmp},
+            {"zero.bmp", QByteArray(hugeBmp).replace(18, 8, QByteArray(8, '\0'))}, // 0 x 0
         };
         for (const auto &[name, bytes] : cases) {
             QWidget parent;

@@ -42,15 +42,17 @@ const char kUsage[] =
     "  --answer TEXT      answer the next file or print dialog (empty text cancels)\n"
     "  --link NAME TARGET click the link with exactly that target in HTML view NAME\n"
     "  --node NAME N      click node N (0-based, load order) of a tree or extended tree\n"
+    "  --ticks NAME N     run N frames of flash object NAME without waiting\n"
+    "  --goto-frame N     the external entry point: flash_see goes to frame N\n"
+    "  --var NAME         report the movie variable NAME of every flash object\n"
+    "  --menu NAME INDEX  trigger item INDEX (0-based, as in menu_items) of popup menu NAME\n"
     "  --hold             the modal window the next step opens stays open: the steps after it act\n"
     "                     on that window until --close, which closes it as its close button would\n"
     "                     (a held window is reported, and --png shows it, as it stands then)\n"
     "  --close            closes the innermost held window\n"
     "  --no-printer       from now on no printer is configured\n"
     "  print dialogs: --answer FILE.pdf prints every page to FILE.pdf, FILE.pdf:FROM-TO that range\n"
-    "  --ticks NAME N     run N frames of flash object NAME without waiting\n"
-    "  --goto-frame N     the external entry point: flash_see goes to frame N\n"
-    "  --var NAME         report the movie variable NAME of every flash object\n";
+    "relative --json and --png paths are taken from the directory the tool started in.\n";
 
 QString optionValue(const QStringList &args, const QString &name)
 {
@@ -96,6 +98,15 @@ QJsonArray shellJson(const RecordingPlatform &p)
     return out;
 }
 
+// The picture file last made the desktop wallpaper, or null.
+QJsonValue wallpaperJson(const RecordingPlatform &p)
+{
+    for (auto it = p.events.crbegin(); it != p.events.crend(); ++it)
+        if (it->kind == QLatin1String("wallpaper"))
+            return it->text;
+    return QJsonValue::Null;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -118,8 +129,17 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    // Start-up enters the course directory; the file paths given belong to the caller's.
+    const QDir startDir = QDir::current();
+    const auto outputPath = [&](const QString &option) {
+        const QString value = optionValue(args, option);
+        return value.isEmpty() ? value : startDir.absoluteFilePath(value);
+    };
+    const QString png = outputPath(QStringLiteral("--png"));
+    const QString jsonFile = outputPath(QStringLiteral("--json"));
+
     QTemporaryDir scratch;
-    QString settings = optionValue(args, QStringLiteral("--settings"));
+    QString settings = outputPath(QStringLiteral("--settings"));
     if (settings.isEmpty())
         settings = scratch.filePath(QStringLiteral("settings.ini"));
     auto *platform = new RecordingPlatform(settings);
@@ -131,7 +151,7 @@ int main(int argc, char **argv)
                                               QRegularExpression::CaseInsensitiveOption);
     for (InspectStep &step : steps)
         if (step.kind == QLatin1String("answer") && pdfAnswer.match(step.args.value(0)).hasMatch())
-            step.args[0] = QDir::current().absoluteFilePath(step.args[0]);
+            step.args[0] = startDir.absoluteFilePath(step.args[0]);
     enterCourse(courseDirFromArguments(args));
     checkScreen(QApplication::primaryScreen());
 
@@ -191,7 +211,6 @@ int main(int argc, char **argv)
         }
         report["window"] = windowJson;
         report["objects"] = describeObjects(*engine);
-        const QString png = optionValue(args, QStringLiteral("--png"));
         const QImage shot = modal.heldShot.isNull() ? window->grab().toImage() : modal.heldShot;
         if (!png.isEmpty() && !shot.save(png))
             std::fprintf(stderr, "vedaris-inspect: cannot write %s\n", qPrintable(png));
@@ -216,6 +235,7 @@ int main(int argc, char **argv)
             messages.append(QJsonObject{{"kind", e.detail}, {"text", e.text}});
     report["messages"] = messages;
     report["shell"] = shellJson(*platform);
+    report["wallpaper"] = wallpaperJson(*platform);
     report["modal_windows"] = modal.entries;
     report["popups"] = watcher.popups;
     report["host_commands"] = hostCommands;
@@ -223,7 +243,6 @@ int main(int argc, char **argv)
         report["step_errors"] = stepErrors;
 
     const QByteArray json = QJsonDocument(report).toJson(QJsonDocument::Indented);
-    const QString jsonFile = optionValue(args, QStringLiteral("--json"));
     if (jsonFile.isEmpty()) {
         std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
     } else {
