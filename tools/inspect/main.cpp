@@ -151,7 +151,7 @@ int main(int argc, char **argv)
                                               QRegularExpression::CaseInsensitiveOption);
     for (InspectStep &step : steps)
         if (step.kind == QLatin1String("answer") && pdfAnswer.match(step.args.value(0)).hasMatch())
-            step.args[0] = QDir::current().absoluteFilePath(step.args[0]);
+            step.args[0] = startDir.absoluteFilePath(step.args[0]);
     enterCourse(courseDirFromArguments(args));
     checkScreen(QApplication::primaryScreen());
 
