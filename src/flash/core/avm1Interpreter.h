@@ -129,6 +129,8 @@ private:
     void gotoFrame(Object *t, int frame, bool play);
     void gotoLabelOrFrame(Object *t, const Value &frameVal, bool play, int bias);
     FunctionObject *makeFunction(bool v2);
+    bool clipRemoved() const;
+    bool haltIfClipRemoved();
 
     // ---- stack and arithmetic
     void opAdd(); void opSubtract(); void opMultiply(); void opDivide(); void opModulo();
