@@ -221,6 +221,8 @@ Value mcCreateTextField(Vm &vm, Object *self, const Args &a)
     t->dynamic = true;
     t->matrix.tx = x;
     t->matrix.ty = y;
+    const double w = vm.toNumber(arg(a, 4)) * 20, h = vm.toNumber(arg(a, 5)) * 20;
+    t->scriptBounds = QRectF(0, 0, std::isfinite(w) ? std::clamp(w, 0.0, 1e9) : 0, std::isfinite(h) ? std::clamp(h, 0.0, 1e9) : 0);
     DisplayObject *d = mc->insertChild(depth, std::move(t));
     return d ? Value(d->scriptObject()) : Value();
 }
@@ -464,26 +466,8 @@ bool MovieClipObject::getSpecial(Vm &vm, const QString &name, Value &out)
             return true;
         }
     }
-    if (m_textField) {
-        auto *t = static_cast<core::EditTextInstance *>(display);
-        if (name == QLatin1String("text") || name == QLatin1String("htmlText")) {
-            out = Value(t->text);
-            return true;
-        }
-        if (name == QLatin1String("html")) {
-            out = Value(t->html);
-            return true;
-        }
-        if (name == QLatin1String("variable")) {
-            out = t->variable.isEmpty() ? Value::null() : Value(t->variable);
-            return true;
-        }
-        if (name == QLatin1String("length")) {
-            out = Value(double(t->text.size()));
-            return true;
-        }
-        return false;
-    }
+    if (m_textField)
+        return textFieldGet(vm, static_cast<core::EditTextInstance *>(display), name, out);
     if (findOwn(name))
         return false;
     if (MovieClip *mc = display->asClip()) {
@@ -508,25 +492,8 @@ bool MovieClipObject::setSpecial(Vm &vm, const QString &name, const Value &v)
             return true;
         }
     }
-    if (m_textField) {
-        auto *t = static_cast<core::EditTextInstance *>(display);
-        if (name == QLatin1String("text") || name == QLatin1String("htmlText")) {
-            const QString value = vm.toString(v);
-            if (!display)
-                return true; // the conversion's script removed the field
-            t->text = value;
-            if (name == QLatin1String("htmlText"))
-                t->html = true;
-            // A bound field writes through to its variable, so the next update keeps the text.
-            if (!t->variable.isEmpty() && t->parent)
-                vm.setVariablePath(t->variable, Value(t->text), t->parent->scriptObject());
-            return true;
-        }
-        if (name == QLatin1String("html")) {
-            t->html = vm.toBoolean(v);
-            return true;
-        }
-    }
+    if (m_textField)
+        return textFieldSet(vm, this, name, v);
     return false;
 }
 
@@ -564,12 +531,7 @@ void installMovieClipBuiltins(Vm &vm)
     proto->putOwn(QStringLiteral("constructor"), Value(ctor), DontEnum);
     vm.global()->putOwn(QStringLiteral("MovieClip"), Value(ctor), DontEnum);
 
-    Object *tproto = vm.newObject();
-    vm.protos().textField = tproto;
-    FunctionObject *tctor = vm.newNative([](Vm &, Object *, const Args &) { return Value(); });
-    tctor->putOwn(QStringLiteral("prototype"), Value(tproto), DontEnum);
-    tproto->putOwn(QStringLiteral("constructor"), Value(tctor), DontEnum);
-    vm.global()->putOwn(QStringLiteral("TextField"), Value(tctor), DontEnum);
+    installTextField(vm);
 }
 
 } // namespace vedaris::flash::avm1
