@@ -72,7 +72,10 @@ Value Object::get(Vm &vm, const QString &name, Object *self)
     if (name == QLatin1String("__proto__"))
         return Value(m_proto);
     int guard = 0;
-    for (Object *o = this; o && guard < 256; o = o->m_proto, ++guard) {
+    for (Object *o = this; o; o = o->m_proto, ++guard) {
+        // A chain that loops (a.__proto__ = a) stopped the script in the player.
+        if (guard >= 256)
+            throw ScriptAbort("prototype chain too long");
         Value out;
         if (o->getSpecial(vm, name, out))
             return out;
@@ -99,12 +102,9 @@ bool Object::has(Vm &vm, const QString &name)
 void Object::set(Vm &vm, const QString &name, const Value &v)
 {
     if (name == QLatin1String("__proto__")) {
-        Object *p = v.asObject();
-        // A cycle in the chain would make every lookup loop to the guard.
-        for (Object *q = p; q; q = q->m_proto)
-            if (q == this)
-                return;
-        m_proto = p;
+        // Cycles are allowed, as the player allowed them; lookups through one stop
+        // the script at the chain's length limit.
+        m_proto = v.asObject();
         return;
     }
     if (setSpecial(vm, name, v))

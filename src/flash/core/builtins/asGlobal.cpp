@@ -30,8 +30,9 @@ Value gGetUrl(Vm &vm, Object *, const Args &a)
 }
 
 Value gGetTimer(Vm &vm, Object *, const Args &) { return Value(std::floor(vm.host().elapsedMs())); }
-Value gIsNaN(Vm &vm, Object *, const Args &a) { return Value(std::isnan(vm.toNumber(arg(a, 0)))); }
-Value gIsFinite(Vm &vm, Object *, const Args &a) { return Value(std::isfinite(vm.toNumber(arg(a, 0)))); }
+// Without an argument the player tested NaN, whatever the version's undefined-to-number rule.
+Value gIsNaN(Vm &vm, Object *, const Args &a) { return Value(a.empty() || std::isnan(vm.toNumber(a[0]))); }
+Value gIsFinite(Vm &vm, Object *, const Args &a) { return Value(!a.empty() && std::isfinite(vm.toNumber(a[0]))); }
 
 Value gParseInt(Vm &vm, Object *, const Args &a)
 {
