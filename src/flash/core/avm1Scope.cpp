@@ -156,11 +156,14 @@ void Vm::setVariable(Frame &f, const QString &name, const Value &v)
 
 Value Vm::getVariablePath(const QString &path, Object *clip)
 {
+    // From inside a running script the lookup pays from that script's budget.
+    const bool outer = m_stackBase == nullptr;
     StackEntry entry(*this);
     Frame f;
     f.target = f.originalTarget = clip ? clip : m_host.rootClip();
     f.version = m_version;
-    m_budget = m_limits.instructionBudget;
+    if (outer)
+        m_budget = m_limits.instructionBudget;
     try {
         return getVariable(f, path);
     } catch (const ScriptAbort &e) {
@@ -172,11 +175,14 @@ Value Vm::getVariablePath(const QString &path, Object *clip)
 
 void Vm::setVariablePath(const QString &path, const Value &v, Object *clip)
 {
+    // From inside a running script the lookup pays from that script's budget.
+    const bool outer = m_stackBase == nullptr;
     StackEntry entry(*this);
     Frame f;
     f.target = f.originalTarget = clip ? clip : m_host.rootClip();
     f.version = m_version;
-    m_budget = m_limits.instructionBudget;
+    if (outer)
+        m_budget = m_limits.instructionBudget;
     try {
         setVariable(f, path, v);
     } catch (const ScriptAbort &e) {

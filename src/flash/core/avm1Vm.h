@@ -224,7 +224,7 @@ Value getClipProperty(Vm &vm, core::DisplayObject *d, int index);
 void setClipProperty(Vm &vm, Object *face, int index, const Value &v);
 
 // The TextField face's properties (text, htmlText, type, border, ...).
-bool textFieldGet(Vm &vm, core::EditTextInstance *t, const QString &name, Value &out);
+bool textFieldGet(Vm &vm, MovieClipObject *face, const QString &name, Value &out);
 bool textFieldSet(Vm &vm, MovieClipObject *face, const QString &name, const Value &v);
 void installTextField(Vm &vm);
 

@@ -185,6 +185,7 @@ void installGlobal(Vm &vm)
     method(vm, g, "clearInterval", gClearInterval, 1);
     method(vm, g, "ASSetPropFlags", gASSetPropFlags, 4);
     method(vm, g, "updateAfterEvent", noop);
+    method(vm, g, "getSWFVersion", [](Vm &vm, Object *, const Args &) { return Value(vm.version()); });
     g->putOwn(QStringLiteral("NaN"), Value(std::nan("")), DontEnum);
     g->putOwn(QStringLiteral("Infinity"), Value(INFINITY), DontEnum);
 }

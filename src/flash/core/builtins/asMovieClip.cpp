@@ -467,7 +467,7 @@ bool MovieClipObject::getSpecial(Vm &vm, const QString &name, Value &out)
         }
     }
     if (m_textField)
-        return textFieldGet(vm, static_cast<core::EditTextInstance *>(display), name, out);
+        return textFieldGet(vm, this, name, out);
     if (findOwn(name))
         return false;
     if (MovieClip *mc = display->asClip()) {

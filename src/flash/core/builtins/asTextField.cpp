@@ -140,8 +140,25 @@ Value tfGetDepth(Vm &vm, Object *self, const Args &)
 
 } // namespace
 
-bool textFieldGet(Vm &, core::EditTextInstance *t, const QString &name, Value &out)
+// A bound field shows its variable's value at once, not only after the frame.
+static void readThrough(Vm &vm, MovieClipObject *face)
 {
+    auto *t = static_cast<core::EditTextInstance *>(face->display);
+    if (t->variable.isEmpty() || !t->parent)
+        return;
+    const Value v = vm.getVariablePath(t->variable, t->parent->scriptObject());
+    if (face->display && !v.isUndefined())
+        t->text = vm.toString(v);
+}
+
+bool textFieldGet(Vm &vm, MovieClipObject *face, const QString &name, Value &out)
+{
+    if (name == QLatin1String("text") || name == QLatin1String("htmlText") || name == QLatin1String("length")) {
+        readThrough(vm, face);
+        if (!face->display)
+            return false;
+    }
+    auto *t = static_cast<core::EditTextInstance *>(face->display);
     const core::TextFieldProps &p = t->props;
     if (name == QLatin1String("text")) out = Value(plainText(t));
     else if (name == QLatin1String("htmlText")) out = Value(t->html ? t->text : plainText(t));
