@@ -82,8 +82,13 @@ Object *Vm::findScopeHolder(Frame &f, const QString &name)
     for (auto it = f.scope.rbegin(); it != f.scope.rend(); ++it)
         if ((*it)->has(*this, name))
             return *it;
-    if (f.target && f.target->has(*this, name))
-        return f.target;
+    // A timeline that was removed meanwhile no longer holds variables: the player
+    // looked them up on the root instead.
+    Object *target = f.target;
+    if (target && target->kind() == Object::Kind::MovieClip && !static_cast<MovieClipObject *>(target)->display)
+        target = m_host.rootClip();
+    if (target && target->has(*this, name))
+        return target;
     return nullptr;
 }
 
@@ -149,6 +154,8 @@ void Vm::setVariable(Frame &f, const QString &name, const Value &v)
         return;
     }
     Object *home = f.target ? f.target : f.originalTarget;
+    if (home && home->kind() == Object::Kind::MovieClip && !static_cast<MovieClipObject *>(home)->display)
+        home = m_host.rootClip();
     if (!home)
         home = m_global;
     home->set(*this, name, v);

@@ -116,7 +116,7 @@ public:
     QString typeOf(const Value &v);
     bool looseEquals(const Value &a, const Value &b);
     bool strictEquals(const Value &a, const Value &b);
-    Value lessThan(const Value &a, const Value &b); // undefined when unordered
+    Value lessThan(const Value &a, const Value &b, bool convertBFirst = false); // undefined when unordered
 
     Object *global() const { return m_global; }
     Prototypes &protos() { return m_protos; }
