@@ -6,6 +6,7 @@
 #include "flash/core/player.h"
 
 #include <cmath>
+#include <limits>
 
 namespace vedaris::flash::avm1 {
 
@@ -128,11 +129,17 @@ Value mcBytes(Vm &vm, Object *self, const Args &)
     return Value(double(selfDisplay(vm, self)->player().movie().header.fileLength));
 }
 
+constexpr int MaxScriptDepth = 2130690044;
+constexpr int InvalidDepth = std::numeric_limits<int>::min();
+
 int scriptDepth(Vm &vm, const Value &v)
 {
-    // Depths wrap to 32 bits as the player converted them (2^32 is depth 0).
-    const double d = double(toInt32(vm.toNumber(v)));
-    return int(std::clamp(d, -double(core::ScriptDepthOffset), 2130690045.0)) + core::ScriptDepthOffset;
+    // Depths wrap to 32 bits as the player converted them (2^32 is depth 0); beyond
+    // the range scripts may use, nothing is created.
+    const qint32 d = toInt32(vm.toNumber(v));
+    if (d < -core::ScriptDepthOffset || d > MaxScriptDepth)
+        return InvalidDepth;
+    return d + core::ScriptDepthOffset;
 }
 
 Value mcAttachMovie(Vm &vm, Object *self, const Args &a)
@@ -141,7 +148,7 @@ Value mcAttachMovie(Vm &vm, Object *self, const Args &a)
     const QString newName = vm.toString(arg(a, 1));
     const int depth = scriptDepth(vm, arg(a, 2));
     MovieClip *mc = selfClip(vm, self);
-    if (!mc)
+    if (!mc || depth == InvalidDepth)
         return {};
     const auto &exports = mc->player().movie().exports;
     auto it = exports.constFind(id);
@@ -173,10 +180,11 @@ Value mcAttachMovie(Vm &vm, Object *self, const Args &a)
 Value mcDuplicate(Vm &vm, Object *self, const Args &a)
 {
     const QString newName = vm.toString(arg(a, 0));
-    const int depth = scriptDepth(vm, arg(a, 1)) - core::ScriptDepthOffset;
+    const int at = scriptDepth(vm, arg(a, 1));
     DisplayObject *d = selfDisplay(vm, self);
-    if (!d)
+    if (!d || at == InvalidDepth)
         return {};
+    const int depth = at - core::ScriptDepthOffset;
     DisplayObject *copy = d->player().duplicateClip(d, newName, depth);
     if (!copy)
         return {};
@@ -197,7 +205,7 @@ Value mcCreateEmpty(Vm &vm, Object *self, const Args &a)
     const QString newName = vm.toString(arg(a, 0));
     const int depth = scriptDepth(vm, arg(a, 1));
     MovieClip *mc = selfClip(vm, self);
-    if (!mc)
+    if (!mc || depth == InvalidDepth)
         return {};
     DisplayObject *d = mc->createEmptyClip(newName, depth);
     return d ? Value(d->scriptObject()) : Value();
@@ -213,7 +221,7 @@ Value mcCreateTextField(Vm &vm, Object *self, const Args &a)
     if (!std::isfinite(x) || !std::isfinite(y))
         x = y = 0;
     MovieClip *mc = selfClip(vm, self);
-    if (!mc || mc->player().displayObjectCount >= core::Player::MaxDisplayObjects)
+    if (!mc || depth == InvalidDepth || mc->player().displayObjectCount >= core::Player::MaxDisplayObjects)
         return {};
     auto t = std::make_unique<core::EditTextInstance>(mc->player());
     ++mc->player().displayObjectCount;
@@ -324,7 +332,7 @@ Value mcSwapDepths(Vm &vm, Object *self, const Args &a)
 {
     const int byNumber = vm.clipOf(arg(a, 0).asObject()) ? 0 : scriptDepth(vm, arg(a, 0));
     DisplayObject *d = selfDisplay(vm, self);
-    if (!d || !d->parent)
+    if (!d || !d->parent || byNumber == InvalidDepth)
         return {};
     int other = byNumber;
     if (DisplayObject *o = vm.clipOf(arg(a, 0).asObject())) {
@@ -463,6 +471,10 @@ bool MovieClipObject::getSpecial(Vm &vm, const QString &name, Value &out)
         if (name.compare(QLatin1String("_root"), Qt::CaseInsensitive) == 0 ||
             name.compare(QLatin1String("_level0"), Qt::CaseInsensitive) == 0) {
             out = Value(vm.host().rootClip());
+            return true;
+        }
+        if (name.compare(QLatin1String("_global"), Qt::CaseInsensitive) == 0) {
+            out = Value(vm.global());
             return true;
         }
     }
