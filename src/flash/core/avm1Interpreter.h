@@ -119,8 +119,6 @@ private:
     QString checkString(const QString &s);
     int u8(int p) const { return quint8(code[p]); }
     int u16(int p) const { return quint8(code[p]) | (quint8(code[p + 1]) << 8); }
-    // Skips `count` actions after this one (WaitForFrame).
-    void skipActions(int count);
 
     // ---- timeline helpers
     core::MovieClip *clip(Object *o) const;
