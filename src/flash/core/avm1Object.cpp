@@ -9,9 +9,37 @@
 
 namespace vedaris::flash::avm1 {
 
+namespace {
+// Names before SWF 7 match without regard to case, by the player's older case
+// table: Latin, basic Greek, Cyrillic and the extended Latin and Greek blocks fold;
+// letters added to Unicode later (U+03F7, U+2C65, ...) do not.
+bool inOldTable(char16_t c)
+{
+    return c < 0x3F0 || (c >= 0x400 && c < 0x530) || (c >= 0x1E00 && c < 0x2000) || (c >= 0xFF21 && c <= 0xFF5A);
+}
+
+QString foldCase(const QString &name)
+{
+    QString out = name;
+    QChar *d = out.data();
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const char16_t c = d[i].unicode();
+        if (c < 0x80) {
+            if (c >= 'A' && c <= 'Z')
+                d[i] = QChar(char16_t(c + 32));
+        } else if (inOldTable(c)) {
+            const QChar lower = d[i].toLower();
+            if (inOldTable(lower.unicode()))
+                d[i] = lower;
+        }
+    }
+    return out;
+}
+} // namespace
+
 QString Object::key(const QString &name) const
 {
-    return m_heap.caseSensitive ? name : name.toLower();
+    return m_heap.caseSensitive ? name : foldCase(name);
 }
 
 namespace {
