@@ -104,13 +104,33 @@ Value Vm::getVariable(Frame &f, const QString &name)
         return Value(resolveTarget(name, f.target ? f.target : f.originalTarget));
     const int dot = name.indexOf(QLatin1Char('.'));
     if (dot > 0 && !name.startsWith(QLatin1String(".."))) {
+        // "a.b.c" resolves in the first scope where every step up to the last is an
+        // object; where a step fails the next scope is tried, as the player did.
         const QStringList parts = name.split(QLatin1Char('.'));
-        Value cur = getVariable(f, parts.first());
-        for (qsizetype i = 1; i < parts.size(); ++i) {
-            countInstruction();
-            cur = getMemberOf(cur, parts[i]);
+        auto walk = [&](Value cur, Value &out) {
+            for (qsizetype i = 1; i < parts.size(); ++i) {
+                countInstruction();
+                if (!cur.isObject())
+                    return false;
+                cur = getMemberOf(cur, parts[i]);
+            }
+            out = cur;
+            return true;
+        };
+        Value out;
+        const QString &first = parts.first();
+        const bool special = first.startsWith(QLatin1Char('_')) || nameIs(first, "this", cs) || nameIs(first, "super", cs);
+        if (!special) {
+            std::vector<Object *> chain(f.scope.rbegin(), f.scope.rend());
+            chain.push_back(f.target);
+            chain.push_back(m_global);
+            for (Object *o : chain)
+                if (o && o->has(*this, first) && walk(o->get(*this, first), out))
+                    return out;
+            return Value();
         }
-        return cur;
+        walk(getVariable(f, first), out);
+        return out;
     }
     if (nameIs(name, "this", cs))
         return Value(f.self ? f.self : f.target);
