@@ -9,9 +9,37 @@
 
 namespace vedaris::flash::avm1 {
 
+namespace {
+// Names before SWF 7 match without regard to case, by the player's older case
+// table: Latin, basic Greek, Cyrillic and the extended Latin and Greek blocks fold;
+// letters added to Unicode later (U+03F7, U+2C65, ...) do not.
+bool inOldTable(char16_t c)
+{
+    return c < 0x3F0 || (c >= 0x400 && c < 0x530) || (c >= 0x1E00 && c < 0x2000) || (c >= 0xFF21 && c <= 0xFF5A);
+}
+
+QString foldCase(const QString &name)
+{
+    QString out = name;
+    QChar *d = out.data();
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const char16_t c = d[i].unicode();
+        if (c < 0x80) {
+            if (c >= 'A' && c <= 'Z')
+                d[i] = QChar(char16_t(c + 32));
+        } else if (inOldTable(c)) {
+            const QChar lower = d[i].toLower();
+            if (inOldTable(lower.unicode()))
+                d[i] = lower;
+        }
+    }
+    return out;
+}
+} // namespace
+
 QString Object::key(const QString &name) const
 {
-    return m_heap.caseSensitive ? name : name.toLower();
+    return m_heap.caseSensitive ? name : foldCase(name);
 }
 
 namespace {
@@ -72,7 +100,10 @@ Value Object::get(Vm &vm, const QString &name, Object *self)
     if (name == QLatin1String("__proto__"))
         return Value(m_proto);
     int guard = 0;
-    for (Object *o = this; o && guard < 256; o = o->m_proto, ++guard) {
+    for (Object *o = this; o; o = o->m_proto, ++guard) {
+        // A chain that loops (a.__proto__ = a) stopped the script in the player.
+        if (guard >= 256)
+            throw ScriptAbort("prototype chain too long");
         Value out;
         if (o->getSpecial(vm, name, out))
             return out;
@@ -99,12 +130,9 @@ bool Object::has(Vm &vm, const QString &name)
 void Object::set(Vm &vm, const QString &name, const Value &v)
 {
     if (name == QLatin1String("__proto__")) {
-        Object *p = v.asObject();
-        // A cycle in the chain would make every lookup loop to the guard.
-        for (Object *q = p; q; q = q->m_proto)
-            if (q == this)
-                return;
-        m_proto = p;
+        // Cycles are allowed, as the player allowed them; lookups through one stop
+        // the script at the chain's length limit.
+        m_proto = v.asObject();
         return;
     }
     if (setSpecial(vm, name, v))
