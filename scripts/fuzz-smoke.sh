@@ -24,6 +24,9 @@ for t in $targets; do
   case "$t" in fuzz_flash_parse|fuzz_flash_play)
     find tests/data/swf -name '*.swf' -exec cp {} "$corpus/" \; ;;
   esac
+  # A target's own seeds, when it has them (fuzz/<area>/seeds).
+  seeds=$(dirname "$(find fuzz -name "$t.cpp" | head -n 1)")/seeds
+  [ -d "$seeds" ] && cp "$seeds"/* "$corpus/"
   echo "== $t ($seconds s)"
   if ! "$exe" -seed=1 -runs="$runs" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 "$corpus" > "build-fuzz/$t.log" 2>&1; then
     echo "FAILED: $t"; tail -n 40 "build-fuzz/$t.log"; failed=1

@@ -19,6 +19,7 @@
 #include "controls/skFlash.h"
 #include "engine/lookups.h"
 #include "engine/skUseStract.h"
+#include "flash/core/player.h"
 #include "platform/recordingPlatform.h"
 
 #include <QApplication>
@@ -52,10 +53,9 @@ double cpuSeconds()
 double cpuDuring(int ms)
 {
     const double start = cpuSeconds();
-    QElapsedTimer wall;
-    wall.start();
-    while (wall.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, int(ms - wall.elapsed()));
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
     return cpuSeconds() - start;
 }
 
@@ -72,21 +72,37 @@ protected:
     }
 };
 
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(int &count) : m_count(count) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++m_count;
+        return false;
+    }
+
+private:
+    int &m_count;
+};
+
 int benchCpu(int seconds)
 {
     std::printf("cpu: %s at %dx%d, %d s per side in 3 alternating rounds\n", qPrintable(kLesson), kSize.width(),
                 kSize.height(), seconds);
-    TSkFlash flash;
-    flash.setLoop(true);
-    flash.resize(kSize);
-    flash.LoadClip(kLesson);
-    if (!flash.hasMovie()) {
+    double fps = 0;
+    {
+        TSkFlash probe;
+        probe.LoadClip(kLesson);
+        fps = probe.frameRate();
+    }
+    if (fps <= 0) {
         std::fprintf(stderr, "cpu: cannot load %s\n", qPrintable(kLesson));
         return 1;
     }
-    const double fps = flash.frameRate();
     const int interval = int(1000.0 / fps);
-    flash.Stop();
 
     IdleWidget idle;
     idle.resize(kSize);
@@ -99,7 +115,7 @@ int benchCpu(int seconds)
     flash::FlashPlayer offscreen;
     offscreen.setLoop(true);
     offscreen.setMovie(kLesson);
-    offscreen.Stop();
+    offscreen.tickSource()->setRunning(false); // this side's own timer draws the frames
     QTimer drawTimer;
     drawTimer.setTimerType(Qt::PreciseTimer);
     drawTimer.setInterval(interval);
@@ -112,15 +128,21 @@ int benchCpu(int seconds)
     });
 
     double cpuFlash = 0, cpuIdle = 0, cpuDraw = 0;
-    int flashFrames = 0;
-    QObject::connect(&flash, &flash::FlashPlayer::frameAdvanced, &flash, [&flashFrames] { ++flashFrames; });
+    int flashFrames = 0, flashPaints = 0;
+    PaintCounter counter(flashPaints);
     const int slice = seconds * 1000 / 3;
     for (int round = 0; round < 3; ++round) {
-        flash.show();
-        flash.Play();
-        cpuFlash += cpuDuring(slice);
-        flash.Stop();
-        flash.hide();
+        {
+            // A control of its own per slice: between slices no clock of it runs.
+            TSkFlash flash;
+            flash.setLoop(true);
+            flash.resize(kSize);
+            flash.installEventFilter(&counter);
+            QObject::connect(&flash, &flash::FlashPlayer::frameAdvanced, &flash, [&flashFrames] { ++flashFrames; });
+            flash.LoadClip(kLesson);
+            flash.show();
+            cpuFlash += cpuDuring(slice);
+        }
 
         idle.show();
         idleTimer.start();
@@ -134,8 +156,8 @@ int benchCpu(int seconds)
     }
     const double wall = 3.0 * slice / 1000.0;
     const double expected = wall * fps;
-    std::printf("  TSkFlash shown      %6.2f %% of a core  (%d frames, %.0f expected)\n", 100 * cpuFlash / wall,
-                flashFrames, expected);
+    std::printf("  TSkFlash shown      %6.2f %% of a core  (%d frames, %d paints, %.0f expected)\n",
+                100 * cpuFlash / wall, flashFrames, flashPaints, expected);
     std::printf("  idle QWidget        %6.2f %% of a core  (%d paints)\n", 100 * cpuIdle / wall, idle.paints);
     std::printf("  drawn into images   %6.2f %% of a core  (%d frames)\n", 100 * cpuDraw / wall, drawn);
     // Both sides must have done their work for the figures to mean anything.
@@ -143,7 +165,7 @@ int benchCpu(int seconds)
     for (int y = 0; y < last.height() && blank; y += 7)
         for (int x = 0; x < last.width() && blank; x += 7)
             blank = last.pixel(x, y) == last.pixel(0, 0);
-    if (flashFrames < expected * 0.9 || idle.paints < expected * 0.9 || drawn < expected * 0.9 || blank) {
+    if (flashFrames < expected * 0.9 || flashPaints < expected * 0.9 || idle.paints < expected * 0.9 || drawn < expected * 0.9 || blank) {
         std::fprintf(stderr, "cpu: a side fell behind its frame rate or drew nothing\n");
         return 1;
     }

@@ -9,7 +9,6 @@
 
 #include "app/uMain.h"
 
-#include "app/previewStub.h"
 #include "archive/gPack.h"
 #include "archive/gPackUtils.h"
 #include "archive/uUtils.h"
@@ -20,12 +19,14 @@
 #include "controls/skTrackBar.h"
 #include "engine/lookups.h"
 #include "engine/skUseStract.h"
+#include "html/previewForm.h"
 #include "platform/platform.h"
 #include "script/skCommand.h"
 #include "script/values.h"
 
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <stdexcept>
 
 namespace vedaris {
@@ -135,7 +136,9 @@ void TfrmMain::MainCommand(const RHelpAction &action)
         if (!stopEnabled())
             return;
         if (TSkFlash *f = flashSee()) {
-            f->GotoFrame(f->CurrentFrame() + (name == QLatin1String("prev_fame") ? -n : n));
+            // In 64 bits: a step as large as an Integer goes to the movie's end, not round.
+            const qint64 target = qint64(f->CurrentFrame()) + (name == QLatin1String("prev_fame") ? -qint64(n) : qint64(n));
+            f->GotoFrame(int(std::clamp<qint64>(target, 0, std::max(0, f->TotalFrames() - 1))));
             f->Play();
         }
         ShowPlaying();
@@ -519,9 +522,14 @@ void TfrmMain::PrintParagraph()
         // An invisible viewer placed in the window carries the page to the preview.
         TSkHtml viewer(this);
         viewer.hide();
-        loadPrintPage(viewer, page);
-        m_lastPrinted = page;
-        PreviewHtml(this, &viewer);
+        try {
+            viewer.LoadPage(page);
+            m_lastPrinted = page;
+            PreviewHtml(this, &viewer);
+        } catch (const PageNotFound &e) {
+            // Reported like any missing page; the movie goes on as it was.
+            reportException(e);
+        }
     }
     if (wasPlaying && (f = flashSee()))
         f->Play();

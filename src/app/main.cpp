@@ -2,6 +2,7 @@
 
 #include "app/firstFrame.h"
 #include "app/startup.h"
+#include "app/termination.h"
 #include "app/uMain.h"
 #include "engine/formState.h"
 #include "html/htmlWindows.h"
@@ -13,8 +14,10 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    const auto fonts = vedaris::warmFontsInBackground();
     QApplication::setApplicationName(QStringLiteral("Ведарис"));
     vedaris::installTranslations();
+    vedaris::installTerminationHandler();
     vedaris::installProgramIcon();
     vedaris::Platform::install(new vedaris::DesktopPlatform());
     vedaris::installHtmlWindows();

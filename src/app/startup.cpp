@@ -6,11 +6,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 #include <QScreen>
+#include <QThread>
 
 // Q_INIT_RESOURCE must be used outside any namespace.
 static void initAppResources()
@@ -93,6 +96,24 @@ bool checkScreen(const QScreen *screen)
     Platform::instance().showMessage(MessageKind::Warning, QStringLiteral("Требуется разрешение не меньше чем 1024x768"),
                                      QStringLiteral("Ошибка"));
     return true;
+}
+
+void ThreadJoiner::operator()(QThread *thread) const
+{
+    thread->wait();
+    delete thread;
+}
+
+std::unique_ptr<QThread, ThreadJoiner> warmFontsInBackground()
+{
+    // The font database is thread-safe; the worker's own font engines go
+    // with it, what it filled in the database and fontconfig stays.
+    std::unique_ptr<QThread, ThreadJoiner> worker(QThread::create([] {
+        QFontDatabase::families();
+        QFontMetrics(QGuiApplication::font()).boundingRect(QStringLiteral("Ведарис 0123456789"));
+    }));
+    worker->start();
+    return worker;
 }
 
 } // namespace vedaris

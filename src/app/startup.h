@@ -4,7 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QScreen;
+class QThread;
 
 namespace vedaris {
 
@@ -35,5 +38,15 @@ void installProgramIcon();
 /// Shows "Требуется разрешение не меньше чем 1024x768" when the screen is
 /// smaller than 1024 by 768; start-up goes on either way. Returns whether it warned.
 bool checkScreen(const QScreen *screen);
+
+/// Fills the font database (fontconfig's configuration and font list, the
+/// default font's face and metrics) on a worker thread while the archive is
+/// opened, the splash shown and the window built: otherwise the first text
+/// measured on the way to the first frame waits for all of it. The returned
+/// handle waits for the worker when it goes. Needs the QGuiApplication.
+struct ThreadJoiner {
+    void operator()(QThread *thread) const;
+};
+std::unique_ptr<QThread, ThreadJoiner> warmFontsInBackground();
 
 } // namespace vedaris

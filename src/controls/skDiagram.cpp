@@ -68,7 +68,9 @@ void TskDiagram::describe(QJsonObject &out) const
 {
     QJsonArray bars;
     for (const TPoloska *s : m_strips) {
-        const QRect b = s->FilledBar().translated(s->pos());
+        // An empty bar (a value of 0 or below) is reported where it starts.
+        const QRect filled = s->FilledBar();
+        const QRect b = (filled.isEmpty() ? QRect(s->BarRect().topLeft(), QSize(0, 0)) : filled).translated(s->pos());
         bars.append(QJsonObject{
             {QStringLiteral("caption"), s->Caption()},
             {QStringLiteral("value"), s->Value()},
@@ -86,7 +88,9 @@ void TskDiagram::LoadDiagram(const QString &fileName)
     QFile f(nativePath(fileName));
     if (!f.open(QIODevice::ReadOnly))
         throw PackError(QStringLiteral("Не удается открыть файл %1").arg(fileName).toStdString());
-    FillDiagram(splitStringList(decodeCourseText(f.readAll())));
+    // More than the strips a diagram shows is never read (a device such as
+    // /dev/zero would otherwise be read for ever).
+    FillDiagram(splitStringList(decodeCourseText(f.read(kMaxDiagramBytes))));
 }
 
 void TskDiagram::FillDiagram(const QStringList &lines)

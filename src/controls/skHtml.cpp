@@ -1,4 +1,5 @@
 #include "controls/skHtml.h"
+#include "controls/skLabel.h"
 
 #include "archive/gPack.h"
 #include "archive/gPackUtils.h"
@@ -93,8 +94,12 @@ void TSkHtml::SetDragScroll(bool on)
 void TSkHtml::HistoryChanged()
 {
     if (m_titleLabel) {
-        const QStringList titles = HistoryTitles();
-        m_titleLabel->setText(titles.value(HistoryIndex()));
+        const QString title = HistoryTitles().value(HistoryIndex());
+        // A course label sizes itself to its caption, as it does for the `label` command.
+        if (auto *label = qobject_cast<TSkLabel *>(m_titleLabel.data()))
+            label->SetCaption(title);
+        else
+            m_titleLabel->setText(title);
     }
     UpdateBars();
 }

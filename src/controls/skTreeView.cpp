@@ -99,10 +99,12 @@ void TSkTree::LoadLines(const QStringList &lines)
     } addTop{this, top};
     for (const TreeFileLine &line : file.lines) {
         QTreeWidgetItem *item = nullptr;
+        const TreeFileNode &made = file.nodes.at(line.node);
+        const QString &link = line.attached ? line.link : made.link;
         if (line.attached) {
             item = items.at(line.node);
         } else {
-            const TreeFileNode &n = file.nodes.at(line.node);
+            const TreeFileNode &n = made;
             item = n.parent < 0 ? new QTreeWidgetItem() : new QTreeWidgetItem(items.at(n.parent));
             item->setText(0, n.caption);
             items[line.node] = item;
@@ -110,9 +112,10 @@ void TSkTree::LoadLines(const QStringList &lines)
                 top.append(item);
         }
         item->setData(0, kDataRole, int(m_nodes.size()));
-        m_nodes.append({line.link, item});
-        if (!line.picture.isEmpty()) {
-            const int index = GetImageIndex(line.picture);
+        m_nodes.append({link, item});
+        const QString &picture = line.attached ? line.picture : made.picture;
+        if (!picture.isEmpty()) {
+            const int index = GetImageIndex(picture);
             item->setIcon(0, index >= 0 ? m_images.at(index) : QIcon());
             item->setData(0, kPictureRole, index);
         }
@@ -287,6 +290,11 @@ void TSkTree::SetOpenBlock(bool on)
 void TSkTree::SetSelectColor(const QColor &color)
 {
     m_selectColor = color;
+    // The row's branch area is painted with the palette's highlight too.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Active, QPalette::Highlight, color);
+    pal.setColor(QPalette::Inactive, QPalette::Highlight, color);
+    setPalette(pal);
     viewport()->update();
 }
 

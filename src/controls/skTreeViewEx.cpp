@@ -71,10 +71,12 @@ void TSkTreeEx::LoadLines(const QStringList &lines)
     const QSignalBlocker block(this);
     for (const TreeFileLine &line : file.lines) {
         QTreeWidgetItem *item = nullptr;
+        const TreeFileNode &made = file.nodes.at(line.node);
+        const QString &link = line.attached ? line.link : made.link;
         if (line.attached) {
             item = items.at(line.node);
         } else {
-            const TreeFileNode &n = file.nodes.at(line.node);
+            const TreeFileNode &n = made;
             item = n.parent < 0 ? new QTreeWidgetItem() : new QTreeWidgetItem(items.at(n.parent));
             item->setText(0, n.caption);
             item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
@@ -82,10 +84,10 @@ void TSkTreeEx::LoadLines(const QStringList &lines)
             if (n.parent < 0)
                 top.append(item);
         }
-        if (line.link.isEmpty())
+        if (link.isEmpty())
             continue;
         item->setData(0, kDataRole, int(m_data.size()));
-        m_data.append({line.link, item, false});
+        m_data.append({link, item, false});
         if (m_checkBoxes) {
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(0, Qt::Unchecked);
@@ -151,6 +153,21 @@ void TSkTreeEx::FocusPrev()
         if (QTreeWidgetItem *prev = itemAbove(c))
             FocusItem(prev);
     m_autoExpand = true;
+}
+
+void TSkTreeEx::SetShowCheckBoxes(bool on)
+{
+    m_checkBoxes = on;
+    const QSignalBlocker block(this);
+    for (TData &d : m_data) {
+        if (on) {
+            d.item->setFlags(d.item->flags() | Qt::ItemIsUserCheckable);
+            d.item->setCheckState(0, d.checked ? Qt::Checked : Qt::Unchecked);
+        } else {
+            d.item->setFlags(d.item->flags() & ~Qt::ItemIsUserCheckable);
+            d.item->setData(0, Qt::CheckStateRole, QVariant());
+        }
+    }
 }
 
 bool TSkTreeEx::HasCheckBox(const QTreeWidgetItem *item) const

@@ -6,7 +6,7 @@ namespace {
 
 // Trimming removes blanks and control characters, as the course format's
 // Trim does (everything up to the space character).
-QString trimControls(const QString &s)
+QStringView trimControls(QStringView s)
 {
     qsizetype b = 0, e = s.size();
     while (b < e && s.at(b).unicode() <= 32)
@@ -38,7 +38,7 @@ TreeFileNode parseTreeLine(const QString &line, TreeLineFormat format, int *dept
         return node;
     }
     const qsizetype second = tail.indexOf(u';');
-    node.link = trimControls((second < 0 ? tail : tail.left(second)).toString());
+    node.link = trimControls(second < 0 ? tail : tail.left(second)).toString();
     if (second >= 0)
         node.picture = tail.mid(second + 1).toString();
     return node;
@@ -55,14 +55,14 @@ TreeFile readTreeFile(const QStringList &lines, TreeLineFormat format)
         int depth = 0;
         TreeFileNode node = parseTreeLine(line, format, &depth);
         TreeFileLine placed;
-        placed.link = node.link;
-        placed.picture = node.picture;
         const int previousLevel = out.nodes.isEmpty() ? -1 : out.nodes.constLast().level;
         if (out.nodes.isEmpty()) {
             depth = 0;
         } else if (depth > previousLevel + 1) {
             placed.node = int(out.nodes.size()) - 1;
             placed.attached = true;
+            placed.link = std::move(node.link);
+            placed.picture = std::move(node.picture);
             out.lines.append(placed);
             continue;
         }
@@ -71,7 +71,7 @@ TreeFile readTreeFile(const QStringList &lines, TreeLineFormat format)
         lastAtLevel.resize(depth + 1);
         lastAtLevel[depth] = int(out.nodes.size());
         placed.node = int(out.nodes.size());
-        out.nodes.append(node);
+        out.nodes.append(std::move(node));
         out.lines.append(placed);
     }
     return out;

@@ -29,8 +29,8 @@ struct TreeFileLine {
     /// A line deeper than one level below the node before it makes no node:
     /// its link (and picture) go to the node made before it.
     bool attached = false;
-    QString link;
-    QString picture;
+    QString link;    ///< attached lines only: a placed line's link is its node's
+    QString picture; ///< attached lines only
 };
 
 struct TreeFile {

@@ -9,13 +9,14 @@
 namespace vedaris {
 
 class TSkForm;
-class TSkHtml;
+class THtmlEx;
 
 struct HtmlWindowHooks {
-    /// html_preview: the print preview of \a view's document, owned by \a owner.
-    std::function<void(TSkForm *owner, TSkHtml *view)> PreviewHtml;
+    /// html_preview (and every other printing through the preview: pictures,
+    /// grids): the print preview of \a view's document, owned by \a owner.
+    std::function<void(TSkForm *owner, THtmlEx *view)> PreviewHtml;
     /// html_print: the print dialog for \a view's document.
-    std::function<void(TSkHtml *view)> PrintHtml;
+    std::function<void(THtmlEx *view)> PrintHtml;
 };
 
 HtmlWindowHooks &htmlWindowHooks();

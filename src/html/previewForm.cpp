@@ -245,7 +245,7 @@ bool TfrmPreviewForm::isDown(const QString &command) const
 
 void TfrmPreviewForm::setBoxCursor(int cursorNumber)
 {
-    for (QWidget *box : {static_cast<QWidget *>(PageBox1), static_cast<QWidget *>(PageBox2)})
+    for (QWidget *box : {PageBox1, PageBox2})
         if (box)
             applyCursorNumber(box, cursorNumber);
 }
@@ -621,7 +621,7 @@ bool TfrmPreviewForm::eventFilter(QObject *watched, QEvent *event)
             LayoutPages();
         else if (watched == PagePanel1 || watched == PagePanel2) {
             QWidget *panel = static_cast<QWidget *>(watched);
-            QWidget *box = panel == PagePanel1 ? static_cast<QWidget *>(PageBox1) : PageBox2;
+            QWidget *box = panel == PagePanel1 ? PageBox1 : PageBox2;
             box->setGeometry(panel->rect());
         }
     }

@@ -25,7 +25,6 @@ class TSkScrollBox;
 class TSkSpeedButton;
 class TSkComboBox;
 class TSkLabel;
-class PreviewPageBox;
 
 class TfrmPreviewForm : public TSkForm {
     Q_OBJECT
@@ -67,9 +66,9 @@ public:
     QPointer<TSkScrollBox> ScrollBox;
     QWidget *Backdrop = nullptr;
     QWidget *PagePanel1 = nullptr;
-    PreviewPageBox *PageBox1 = nullptr;
+    QWidget *PageBox1 = nullptr; ///< paints the current page, takes the mouse
     QWidget *PagePanel2 = nullptr;
-    PreviewPageBox *PageBox2 = nullptr;
+    QWidget *PageBox2 = nullptr;
     double Zoom = 1.0;
     std::unique_ptr<TSkStract> Engine;
 

@@ -13,7 +13,10 @@
 #include "html/previewForm.h"
 
 #include <QAction>
+#include <cmath>
+#include <memory>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
@@ -127,8 +130,10 @@ THtmlEx *TfrmViewPic::viewer() const
 namespace {
 // The size of the first picture in \a document (laid out first, so that the
 // view has asked for it); empty when it did not decode.
-QSize pictureSizeIn(QTextDocument *document)
+QSize pictureSizeIn(QTextDocument *shown)
 {
+    const std::unique_ptr<QTextDocument> document(shown->clone(shown));
+    document->setTextWidth(-1);
     document->size();
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -152,6 +157,11 @@ void TfrmViewPic::ShowPictureFile(const QString &base, const QString &picture)
 {
     const QString from = base.isEmpty() ? AppDir() : base;
     m_file = View->ShowPicture(from, picture);
+    // Showing a document keeps the text cursor in sight; beside a picture
+    // taller than the view (still unsized here) that is the picture's
+    // bottom. The picture opens at its top left (again in showEvent).
+    View->horizontalScrollBar()->setValue(0);
+    View->verticalScrollBar()->setValue(0);
     m_pictureSize = pictureSizeIn(View->document());
 
     const QString captionFile = captionFileOf(m_file);
@@ -161,11 +171,19 @@ void TfrmViewPic::ShowPictureFile(const QString &base, const QString &picture)
             setWindowTitle(lines.first());
     }
 
+    // What the window needs around the picture view; measured on the view
+    // itself, so that scroll bars of the present size do not count.
     SkinForm->syncGeometry();
-    const QSize doc = View->document()->size().toSize();
-    const QSize viewClient = View->viewport()->size();
-    const int w = doc.width() + (width() - viewClient.width()) + 1;
-    const int h = doc.height() + (height() - viewClient.height()) + 1;
+    clientArea()->layout()->activate();
+    // The view lays its document out lazily, for its own width; a clone
+    // (asking the view for the picture) gives the picture's own extent.
+    QTextDocument *shown = View->document();
+    const std::unique_ptr<QTextDocument> doc(shown->clone(shown));
+    doc->setTextWidth(-1);
+    const int docWidth = int(std::ceil(doc->idealWidth()));
+    const int docHeight = int(std::ceil(doc->size().height()));
+    const int w = docWidth + (width() - View->width()) + 1;
+    const int h = docHeight + (height() - View->height()) + 1;
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     if (w <= work.width() && h <= work.height()) {
@@ -173,15 +191,23 @@ void TfrmViewPic::ShowPictureFile(const QString &base, const QString &picture)
         setWindowState(Qt::WindowNoState);
         SkinForm->setMinWidth(w);
         SkinForm->setMinHeight(h);
-        resize(std::max(w, width()), std::max(h, height()));
+        resize(w, h);
         SkinForm->syncGeometry();
         centerOnScreen(this);
         SkinForm->Resume();
     } else {
-        setStayOnTop(true);
-        setFullScreenLook(true);
-        setWindowState(Qt::WindowMaximized);
+        goFullScreen(work);
     }
+}
+
+void TfrmViewPic::goFullScreen(const QRect &work)
+{
+    setStayOnTop(true);
+    setFullScreenLook(true);
+    // The work area itself as well, where the window system leaves
+    // maximizing a frameless window to the program.
+    setGeometry(work);
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 bool TfrmViewPic::fullScreen() const
@@ -218,14 +244,16 @@ void TfrmViewPic::setFullScreenLook(bool full)
 void TfrmViewPic::sbFullScrinClick()
 {
     if (!fullScreen()) {
+        m_normalGeometry = geometry();
         setWindowState(Qt::WindowNoState);
-        setStayOnTop(true);
-        setFullScreenLook(true);
-        setWindowState(Qt::WindowMaximized);
+        const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+        goFullScreen(screen ? screen->availableGeometry() : geometry());
     } else {
         setFullScreenLook(false);
         setStayOnTop(false);
         setWindowState(Qt::WindowNoState);
+        if (m_normalGeometry.isValid())
+            setGeometry(m_normalGeometry);
     }
 }
 
@@ -240,6 +268,16 @@ void TfrmViewPic::mnuPRINTClick()
     PreviewHtml(this, viewer());
 }
 
+void TfrmViewPic::showEvent(QShowEvent *event)
+{
+    // The view, shown just before its window, brought its text cursor into
+    // sight as a text view does on its first show: for a picture taller
+    // than the view that is the picture's bottom.
+    TSkForm::showEvent(event);
+    View->horizontalScrollBar()->setValue(0);
+    View->verticalScrollBar()->setValue(0);
+}
+
 void TfrmViewPic::TimerTimer()
 {
     Timer.stop();
@@ -250,6 +288,16 @@ bool TfrmViewPic::eventFilter(QObject *watched, QEvent *event)
 {
     // Pressing the left button on the caption panel drags the window, as on
     // a caption bar, unless the window is maximized.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->window() == this) {
+        // Ctrl+P reaches the hidden menu item even where the window system
+        // has not made the window active (the menu's own shortcut needs that).
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_P && key->modifiers() == Qt::ControlModifier) {
+            mnuPRINTClick();
+            return true;
+        }
+    }
     if (watched == panelCaption && event->type() == QEvent::MouseButtonPress) {
         auto *me = static_cast<QMouseEvent *>(event);
         if (me->button() == Qt::LeftButton && !SkinForm->isMaximized()) {
@@ -270,9 +318,10 @@ QJsonObject TfrmViewPic::describePicture() const
                        {"esc_close", EscClose}};
 }
 
-void ShowPictureWindow(const QString &base, const QString &picture)
+void ShowPictureWindow(const QString &base, const QString &picture, const QString &skin)
 {
     auto *window = new TfrmViewPic(nullptr);
+    window->setStyleSheet(skin);
     window->ShowPictureFile(base, picture);
     emit htmlWindowEvents().windowOpened(window);
     runModal(window);

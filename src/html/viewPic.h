@@ -59,20 +59,24 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void setStayOnTop(bool on);
     void setFullScreenLook(bool full);
+    void goFullScreen(const QRect &work);
     /// The viewer component of the picture view (what printing lays out).
     THtmlEx *viewer() const;
 
     QString m_file;
     QSize m_pictureSize;
     bool m_onTop = false;
+    QRect m_normalGeometry; ///< where the window was before it went full screen
 };
 
 /// Opens \a picture (from a page whose file is \a base) in its own modal
 /// window, owned by the application, and destroys the window afterwards.
-void ShowPictureWindow(const QString &base, const QString &picture);
+/// \a skin: the style sheet of the window the link was clicked in.
+void ShowPictureWindow(const QString &base, const QString &picture, const QString &skin = QString());
 
 } // namespace vedaris

@@ -301,6 +301,8 @@ void TestTrees::extendedTreeChecksAndAccordion()
     plain.SetShowCheckBoxes(false);
     plain.LoadLines({"A;a.htm"});
     QVERIFY(!plain.HasCheckBox(plain.topLevelItem(0)));
+    ex.SetShowCheckBoxes(false); // `check` after `load`
+    QVERIFY(!ex.HasCheckBox(a));
 }
 
 QTEST_MAIN(TestTrees)

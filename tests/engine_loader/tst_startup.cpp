@@ -2,6 +2,7 @@
 // life from its script to its close.
 
 #include "app/startup.h"
+#include "app/termination.h"
 #include "app/uMain.h"
 #include "common/testFiles.h"
 #include "archive/gPack.h"
@@ -14,11 +15,14 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
 
 using namespace vedaris;
 
@@ -122,6 +126,60 @@ private slots:
         QCOMPARE(main.font().pointSize(), 8);
         QCOMPARE(main.palette().color(QPalette::Window), main.palette().color(QPalette::Button));
         main.close();
+        CloseArchive();
+    }
+
+    void terminationSignalsCloseAsTheUserWould_data()
+    {
+        QTest::addColumn<int>("signo");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGINT") << SIGINT;
+        QTest::newRow("SIGHUP") << SIGHUP;
+    }
+    void terminationSignalsCloseAsTheUserWould()
+    {
+        QFETCH(int, signo);
+        auto *platform = new RecordingPlatform();
+        Platform::install(platform);
+        QTemporaryDir course;
+        PackWriter writer;
+        QVERIFY(writer.open(course.filePath("interface.dat")));
+        QVERIFY(writer.addEntry("struct_main.txt", "[main]\r\ntype=form\r\nreg_dat=Software\\T\r\nsave_pos=1\r\n", true));
+        QVERIFY(writer.addEntry("struct_child.txt", "[child]\r\ntype=form\r\n", true));
+        QVERIFY(writer.finish());
+        enterCourse(course.path());
+        installTerminationHandler();
+
+        TfrmMain main;
+        main.FormCreate();
+        main.show();
+        const QString mainTemp = main.engine()->TempScript;
+        QString childTemp;
+        // The signal comes while a modal window of the main window is open.
+        connect(main.engine(), &TSkStract::modalWindowOpened, this, [&](TSkStract *child) {
+            childTemp = child->TempScript;
+            QTimer::singleShot(0, [signo] { ::raise(signo); });
+        });
+        // As in the program: the main window's command runs from the main loop.
+        QEventLoop mainLoop;
+        QTimer::singleShot(0, &main, [&main] { main.engine()->RunAction(QStringLiteral("form_show*struct_child.txt")); });
+        // The program's loop ends with the application's quit; this one ends
+        // when the main window has closed, or after ten seconds should it not.
+        QElapsedTimer clock;
+        clock.start();
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &mainLoop, [&] {
+            if (!main.engine() || clock.elapsed() > 10000)
+                mainLoop.quit();
+        });
+        poll.start(10);
+        mainLoop.exec();
+        QVERIFY(!childTemp.isEmpty());
+        QVERIFY(!QFile::exists(childTemp)); // the modal window closed, its engine gone
+        QVERIFY(!main.engine());             // then the main window, as by its close button
+        QVERIFY(!main.isVisible());
+        QVERIFY(!QFile::exists(mainTemp));
+        QVERIFY(platform->settingsValue(QStringLiteral("Software/T/pos_frmMain")).isValid()); // position saved
         CloseArchive();
     }
 

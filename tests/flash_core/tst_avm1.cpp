@@ -3,6 +3,9 @@
 
 #include "testMovie.h"
 
+#include "flash/core/loader.h"
+#include "flash/core/xmlDocument.h"
+
 #include <QtTest>
 
 using namespace vedaris::flash;
@@ -261,7 +264,7 @@ private slots:
         QTest::newRow("fscommand function") << "push 'b', 'a', 2, 'fscommand'; callfunction; pop" << "a|b" << "";
         QTest::newRow("MovieClip getURL") << "push '_self', 'FSCommand:x', 2, '_root'; getvariable; push 'getURL'; callmethod" << "x|_self" << "";
         QTest::newRow("web URL to host") << "getUrl 'http://example.org/' '_blank'" << "" << "http://example.org/|_blank";
-        QTest::newRow("loadMovie URL to host") << "push 'lesson2.swf', '_level0'; geturl2 64" << "" << "lesson2.swf|_level0";
+        QTest::newRow("web loadVariables to host") << "push 'http://example.org/v.txt', '_level0'; geturl2 64" << "" << "http://example.org/v.txt|";
     }
     void hostRouting()
     {
@@ -269,9 +272,71 @@ private slots:
         QFETCH(QString, fsCommands);
         QFETCH(QString, urls);
         TestPlayer p(scriptMovie(source));
+        p->tick(); // loads are answered on the next frame
         QCOMPARE(p.log->aborts, QStringList());
         QCOMPARE(p.log->fsCommands.join(QLatin1Char(';')), fsCommands);
         QCOMPARE(p.log->urls.join(QLatin1Char(';')), urls);
+    }
+
+    // Course files load through the host on the next frame: variables into a clip,
+    // LoadVars and XML documents; a path leaving the movie's directory is refused
+    // with a warning and the load fails as a missing file does.
+    void loadsCourseFilesThroughTheHost()
+    {
+        TestPlayer p(scriptMovie(
+            "push 'data.txt', '_root'; geturl2 192; "
+            "push 'x', 0, 'XML'; newobject; definelocal; push 'x'; getvariable; push 'onLoad'; "
+            "function - ok >e1; push 'xml ', 'ok'; getvariable; add2; push ' '; add2; push 'x'; getvariable; "
+            "push 'firstChild'; getmember; push 'firstChild'; getmember; push 'firstChild'; getmember; push 'nodeValue'; getmember; "
+            "add2; trace; e1:; setmember; "
+            "push 'doc.xml', 1, 'x'; getvariable; push 'load'; callmethod; pop; "
+            "push 'v', 0, 'LoadVars'; newobject; definelocal; push 'v'; getvariable; push 'onLoad'; "
+            "function - ok >e2; push 'vars ', 'ok'; getvariable; add2; trace; e2:; setmember; "
+            "push '../secret.txt', 1, 'v'; getvariable; push 'load'; callmethod; pop"), false);
+        QStringList asked, warnings;
+        p->callbacks.loadFile = [&](const QString &path, QByteArray &data) {
+            asked << path;
+            if (path == QLatin1String("data.txt"))
+                data = "a=1&b=two+words%21";
+            else if (path == QLatin1String("doc.xml"))
+                data = "<lesson><title>Step &amp; go</title></lesson>";
+            else
+                return false;
+            return true;
+        };
+        p->callbacks.warning = [&](const QString &w) { warnings << w; };
+        p->start();
+        QCOMPARE(asked, QStringList({"data.txt", "doc.xml"}));
+        QCOMPARE(p->getVariable("b"), QStringLiteral("two words!"));
+        QCOMPARE(p.log->traces, QStringList({"xml true Step & go", "vars false"}));
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY(warnings[0].contains("../secret.txt"));
+        for (const char *bad : {"/etc/passwd", "C:\\x.txt", "a/../../b", "file:///etc/passwd", "..\\x"})
+            QVERIFY2(!core::refusedPath(QString::fromLatin1(bad)).isEmpty(), bad);
+        QVERIFY(core::refusedPath("lesson/data.txt").isEmpty());
+    }
+
+    // XML text from a file is untrusted: nesting and node counts are bounded and
+    // faults give the player's status codes, never a crash.
+    void xmlParserFaultsAndLimits_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("status");
+        QTest::newRow("well formed") << "<a x='1'><b/>t<![CDATA[<c>]]><!-- n --></a>" << 0;
+        QTest::newRow("unclosed element") << "<a><b></b>" << -9;
+        QTest::newRow("stray end tag") << "</a>" << -10;
+        QTest::newRow("mismatched end tag") << "<a></b>" << -9;
+        QTest::newRow("unterminated attribute") << "<a x='1></a>" << -8;
+        QTest::newRow("unterminated comment") << "<a><!-- x" << -5;
+        QTest::newRow("unterminated CDATA") << "<a><![CDATA[x" << -2;
+        QTest::newRow("deep nesting") << QString("<a>").repeated(100000) << -7;
+        QTest::newRow("too many nodes") << QString("<a/>").repeated(200000) << -7;
+    }
+    void xmlParserFaultsAndLimits()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, status);
+        QCOMPARE(core::parseXml(text, false).status, status);
     }
 
     // A runaway script is stopped with a reason, and the movie goes on.

@@ -94,13 +94,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Show) {
-            if (auto *status = qobject_cast<TPrnStatusForm *>(watched)) {
-                ++dialogs;
+            auto *status = qobject_cast<TPrnStatusForm *>(watched);
+            if (status && !status->property("testWatched").toBool()) {
+                status->setProperty("testWatched", true);
                 connect(status, &TPrnStatusForm::pageReported, status, [this, status](int page) {
                     if (page == m_page)
                         status->CancelButtonClick();
-                }, Qt::UniqueConnection);
+                });
             }
+            if (status)
+                ++dialogs;
         }
         return false;
     }

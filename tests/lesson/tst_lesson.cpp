@@ -4,6 +4,8 @@
 
 #include "lessonCourse.h"
 
+#include "common/testFiles.h"
+
 #include "app/uMain.h"
 #include "archive/gPack.h"
 #include "controls/skComboBox.h"
@@ -33,11 +35,8 @@ struct Course {
         const QString error = writeLessonCourse(dir, document);
         if (!error.isEmpty())
             qFatal("%s", qPrintable(error));
-        if (buttonList) {
-            QFile f(dir.filePath("list_button.txt"));
-            if (f.open(QIODevice::WriteOnly))
-                f.write(*buttonList);
-        }
+        if (buttonList)
+            writeFile(dir, "list_button.txt", *buttonList);
         main = std::make_unique<TfrmMain>();
         main->FormCreate();
         main->show();
@@ -90,8 +89,12 @@ private slots:
     void choosingAChapterPlaysItsFirstParagraph()
     {
         Course c;
-        // The user's choice in the chapter list runs load*0.
+        // The user's choice in the chapter list runs load*0. The title movie
+        // runs twice: once for the chapter, once for its first paragraph
+        // (Delay(1500) sleeps 16 times).
+        const int sleeps = c.platform->sleepCount;
         c.combo("cb_sel_chapter")->SetItemIndex(0);
+        QCOMPARE(c.platform->sleepCount - sleeps, 2 * 16);
         QCOMPARE(c.main->ChapterIndex, 0);
         QCOMPARE(c.main->ParagraphIndex, 0);
         QCOMPARE(c.combo("cb_sel_chapter")->ItemIndex(), 0);
@@ -214,13 +217,22 @@ private slots:
         c.command("prev_fame*2");
         QCOMPARE(c.flash()->CurrentFrame(), 6);
         QVERIFY(c.playing());
+        // Steps as large as an Integer stop at the movie's ends.
+        c.command("next_fame*2147483647");
+        QCOMPARE(c.flash()->CurrentFrame(), kParagraphFrames - 1);
+        c.command("prev_fame*2147483647");
+        QCOMPARE(c.flash()->CurrentFrame(), 0);
+        c.command("next_fame*6");
         c.command("prev_flash");
         QCOMPARE(c.flash()->CurrentFrame(), 5);
         c.command("next_flash");
         QCOMPARE(c.flash()->CurrentFrame(), 6);
-        // print stops the movie around the preview and plays it again.
+        // print stops the movie around the preview and plays it again
+        // (without a printer the preview only says so).
+        c.platform->m_hasPrinter = false;
         c.command("print");
         QCOMPARE(c.main->lastPrintedPage(), QStringLiteral("pages\\p00.htm"));
+        QCOMPARE(c.platform->messages().last(), QStringLiteral("Принтер не найден."));
         QVERIFY(c.flash()->Playing());
     }
 
@@ -268,6 +280,17 @@ private slots:
             QCOMPARE(c.combo("cb_sel_chapter")->count(), 0);
         }
         {
+            // Entities that expand without end are refused by the reader, not expanded.
+            QString bomb = "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY e0 \"aaaaaaaaaa\">";
+            for (int i = 1; i < 10; ++i)
+                bomb += QString("<!ENTITY e%1 \"%2\">").arg(i).arg(QString("&e%1;").arg(i - 1).repeated(10));
+            bomb += "]><root><c official=\"&e9;\"/></root>";
+            Course c(bomb);
+            QCOMPARE(c.platform->messages().size(), 1);
+            QVERIFY(c.platform->messages().first().startsWith("load.xml: ошибка XML"));
+            QCOMPARE(c.combo("cb_sel_chapter")->count(), 0);
+        }
+        {
             Course c("<?xml version=\"1.0\"?><chapters><chapter official=\"A\"/></chapters>");
             QVERIFY(c.platform->messages().isEmpty());
             QCOMPARE(c.combo("cb_sel_chapter")->count(), 0);
@@ -284,6 +307,10 @@ private slots:
             QCOMPARE(c.platform->messages().size(), 1);
             QVERIFY(c.platform->messages().first().startsWith("Не найден файл "));
             QCOMPARE(c.movie(), QStringLiteral("subsplash.swf"));
+            // No page to print: reported, and nothing reaches the preview.
+            c.command("print");
+            QCOMPARE(c.platform->messages().size(), 2);
+            QVERIFY(c.main->lastPrintedPage().isEmpty());
         }
     }
 
@@ -295,8 +322,24 @@ private slots:
         QVERIFY(!c.combo("cb_sel_chapter")->isEnabled());
         QCOMPARE(c.combo("cb_sel_chapter")->count(), 0);
         QCOMPARE(c.movie(), QStringLiteral("show.dat"));
-        // The start movie's button: the first chapter opens at once.
+        // The start movie's button: the first chapter opens at once. During
+        // its title pauses the listed buttons, print and the seek bar are off.
+        int pauses = 0;
+        bool disabledInPause = true;
+        std::function<void()> watch = [&] {
+            if (c.main->ChapterIndex != 0)
+                return;
+            ++pauses;
+            disabledInPause = disabledInPause && !c.button("but_print")->isEnabled()
+                              && !GetTrackBar(c.engine(), "track_flash")->isEnabled();
+        };
+        QTimer probe;
+        QObject::connect(&probe, &QTimer::timeout, watch);
+        probe.start(0);
         c.command("load_xml*load.xml*ignored");
+        probe.stop();
+        QVERIFY(pauses > 0);
+        QVERIFY(disabledInPause);
         QCOMPARE(c.main->ChapterIndex, 0);
         QCOMPARE(c.movie(), QStringLiteral("p00.swf"));
         // A name that is no speed button is reported each time the list is switched.
@@ -332,6 +375,24 @@ private slots:
         for (const char *b : {"but_prev_chapter", "but_next_chapter", "but_play", "but_stop", "but_re_play"})
             QVERIFY2(!c.button(b)->isEnabled(), b);
         QVERIFY(!GetTrackBar(c.engine(), "track_flash")->isEnabled());
+    }
+
+    void aboutWindowStopsTheMovieWhileItIsOpen()
+    {
+        Course c;
+        QVERIFY(writeFile(c.dir.filePath("struct_about.txt"), "[about]\ntype=form\ncaption=About\n"));
+        c.command("load*0");
+        bool playingMeanwhile = true;
+        QString opened;
+        QObject::connect(&c.engine(), &TSkStract::modalWindowOpened, &c.engine(), [&](TSkStract *child) {
+            opened = child->Form->ScriptName;
+            playingMeanwhile = c.flash()->Playing();
+            QTimer::singleShot(0, child, [child] { child->RunAction("form_close*0"); });
+        });
+        c.command("show_aboot*struct_about.txt");
+        QCOMPARE(opened, QStringLiteral("struct_about.txt"));
+        QVERIFY(!playingMeanwhile);
+        QVERIFY(c.flash()->Playing());
     }
 
     void clipLinksOfPagesPlayInTheLessonMovie()

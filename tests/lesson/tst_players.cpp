@@ -24,7 +24,7 @@ struct Players : EngineFixture {
     {
         stop();
         writeFile(dir, QStringLiteral("struct_test.txt"),
-                  QStringLiteral("[main]\ntype=form\nreg_dat=Software\\Vedaris\\Test\n") + script);
+                  (QStringLiteral("[main]\ntype=form\nreg_dat=Software\\Vedaris\\Test\n") + script).toUtf8());
         start();
         catchHandedOn();
     }
@@ -137,9 +137,7 @@ private slots:
         if (name == "folder") {
             QVERIFY(QDir(f.dir.path()).mkdir(name));
         } else {
-            QFile file(f.path(name));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(bytes);
+            QVERIFY(writeFile(f.path(name), bytes));
         }
         f.load("[clip]\ntype=flash\nload=a.swf\n");
         TSkFlash *clip = f.flash("clip");
@@ -232,11 +230,7 @@ private slots:
     void mediaPlaysPausesAndStops()
     {
         Players f;
-        {
-            QFile wav(f.path("tone.wav"));
-            QVERIFY(wav.open(QIODevice::WriteOnly));
-            wav.write(silenceWav());
-        }
+        QVERIFY(writeFile(f.path("tone.wav"), silenceWav()));
         f.load("[bar]\ntype=track_bar\n[sound]\ntype=media\ntrack_bar=bar\n[quiet]\ntype=media\n");
         TSkMedia *media = GetMedia(*f.engine, "sound");
         f.engine->RunAction("media_load*sound*tone.wav");
@@ -255,6 +249,12 @@ private slots:
         f.engine->RunAction("media_stop*sound");
         QCOMPARE(media->State(), QStringLiteral("stopped"));
         QCOMPARE(media->Position(), 0);
+        QJsonObject described;
+        media->describe(described);
+        QCOMPARE(described["file"].toString(), QStringLiteral("tone.wav"));
+        QCOMPARE(described["state"].toString(), QStringLiteral("stopped"));
+        QCOMPARE(described["length"].toInteger(), media->Length());
+        QCOMPARE(described["timer"].toBool(), false);
         f.engine->RunAction("media_play*sound");
         QVERIFY(media->TimerEnabled());
         // A player without a clip or seek bar: play enables the timer and nothing breaks.
@@ -268,11 +268,7 @@ private slots:
     void mediaThatCannotPlayIsReported()
     {
         Players f;
-        {
-            QFile bad(f.path("bad.wav"));
-            QVERIFY(bad.open(QIODevice::WriteOnly));
-            bad.write("RIFF this is not a sound file at all");
-        }
+        QVERIFY(writeFile(f.path("bad.wav"), "RIFF this is not a sound file at all"));
         f.load("[sound]\ntype=media\n");
         TSkMedia *media = GetMedia(*f.engine, "sound");
         QSignalSpy failed(media, &TSkMedia::mediaError);

@@ -125,7 +125,7 @@ private slots:
         QVERIFY(wall);
 
         QStringList previews;
-        htmlWindowHooks().PreviewHtml = [&previews](TSkForm *, TSkHtml *view) { previews << view->toHtml(); };
+        htmlWindowHooks().PreviewHtml = [&previews](TSkForm *, THtmlEx *view) { previews << view->toHtml(); };
         f.engine->DoAction({"img_print*photo//grid_print*cells"});
         htmlWindowHooks().PreviewHtml = {};
         QCOMPARE(previews.size(), 2);

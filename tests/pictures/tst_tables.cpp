@@ -13,7 +13,9 @@
 #include "platform/recordingPlatform.h"
 #include "script/values.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -92,6 +94,11 @@ private slots:
         }
         QVERIFY_THROWS_EXCEPTION(ConversionError, t.LoadData("two#2\na\nb\nc\nd"));
         QCOMPARE(t.RowLists(), before);
+
+        // A 1 MB cell goes through as it is.
+        const QString big(1 << 20, QChar(u'ж'));
+        t.ParseLines({"1#1", big});
+        QCOMPARE(t.Build().at(2), "<td bgcolor=\"#CCCCCC\">" + big + "</td>");
 
         // Text after a second "#" and lines beyond the cells are ignored; empty counts are 0.
         t.LoadData("1#1#comment\nonly\nextra");
@@ -229,6 +236,10 @@ private slots:
         QCOMPARE(d->Strips()[1]->ValueText(), QString("-5"));
         QCOMPARE(d->Strips()[6]->Caption(), QString());
 
+        d->FillDiagram({});
+        QCOMPARE(d->Strips().size(), 0);
+        QCOMPARE(d->height(), 0);
+
         d->FillDiagram({"A=0", "B=-1"});
         QCOMPARE(d->Max(), 0.0);
         QCOMPARE(d->Strips()[0]->Scale(), 0.0);
@@ -334,6 +345,13 @@ private slots:
                 if (strip->View()->anchorAt(QPoint(x, y)) == p1)
                     at = QPoint(x, y);
         QVERIFY(at.x() >= 0);
+        // Hovering shows the thumbnail's hint and the zoom cursor.
+        strip->SetZoomCursor(QCursor(Qt::CrossCursor));
+        QMouseEvent move(QEvent::MouseMove, at, strip->View()->viewport()->mapToGlobal(at), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(strip->View()->viewport(), &move);
+        QCOMPARE(strip->View()->toolTip(), QString("Один"));
+        QCOMPARE(strip->View()->viewport()->cursor().shape(), Qt::CrossCursor);
         QTest::mouseClick(strip->View()->viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(sent.last(), "img_load*photo*" + p1);
         QTest::keyClick(strip->View(), Qt::Key_Right);

@@ -5,6 +5,7 @@
 #include "controls/skFlash.h"
 #include "controls/skForm.h"
 #include "controls/skHtml.h"
+#include "controls/skPopMenu.h"
 #include "engine/skUseStract.h"
 #include "platform/recordingPlatform.h"
 
@@ -29,8 +30,47 @@ const QHash<QString, int> &stepArity()
         {"--select", 2}, {"--resize", 1}, {"--wait", 1},     {"--answer", 1},
         {"--link", 2},   {"--node", 2},
         {"--ticks", 2},  {"--goto-frame", 1}, {"--var", 1},
+        {"--menu", 2},
+        {"--hold", 0},   {"--close", 0},  {"--no-printer", 0},
     };
     return arity;
+}
+
+// Options that are no steps, each with one value.
+const QStringList &valueOptions()
+{
+    static const QStringList options{"--course", "--script", "--settings", "--json", "--png"};
+    return options;
+}
+
+/// Where a double click on \a w goes: an item view's item (the current one,
+/// else the first) on its viewport, anything else its centre.
+std::pair<QWidget *, QPoint> doubleClickTarget(QWidget *w)
+{
+    if (auto *view = qobject_cast<QAbstractItemView *>(w); view && view->model()) {
+        QModelIndex index = view->currentIndex();
+        if (!index.isValid())
+            index = view->model()->index(0, 0, view->rootIndex());
+        const QRect r = view->visualRect(index);
+        if (!r.isEmpty())
+            return {view->viewport(), r.center()};
+        return {view->viewport(), view->viewport()->rect().center()};
+    }
+    return {w, w->rect().center()};
+}
+
+QString triggerMenuItem(TSkStract &engine, const QString &name, const QString &indexText)
+{
+    auto *menu = qobject_cast<TSkPopMenu *>(engine.registry().find(name));
+    if (!menu)
+        return QStringLiteral("no popup menu named ") + name;
+    bool ok = false;
+    const int index = indexText.toInt(&ok);
+    TSkItem *item = ok ? menu->ItemAt(index) : nullptr;
+    if (!item)
+        return QStringLiteral("menu %1 has no item %2 (it has %3)").arg(name, indexText).arg(menu->ItemTotal());
+    item->trigger();
+    return QString();
 }
 
 QWidget *findWidget(TSkStract &engine, const QString &name)
@@ -75,10 +115,23 @@ QString clickNode(TSkStract &engine, const QString &name, int index)
 QList<InspectStep> parseSteps(const QStringList &args, QString &error)
 {
     QList<InspectStep> steps;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const int n = stepArity().value(args[i], -1);
-        if (n < 0)
+    // args[0] is the program.
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (valueOptions().contains(args[i])) {
+            if (i + 1 >= args.size()) {
+                error = args[i] + QStringLiteral(" needs a value");
+                return {};
+            }
+            ++i;
             continue;
+        }
+        const int n = stepArity().value(args[i], -1);
+        if (n < 0) {
+            error = (args[i].startsWith(QLatin1Char('-')) ? QStringLiteral("unknown option or step: ")
+                                                          : QStringLiteral("unexpected argument: "))
+                    + args[i];
+            return {};
+        }
         if (i + n >= args.size()) {
             error = args[i] + QStringLiteral(" needs ") + QString::number(n) + QStringLiteral(" argument(s)");
             return {};
@@ -89,7 +142,22 @@ QList<InspectStep> parseSteps(const QStringList &args, QString &error)
     return steps;
 }
 
+static QString runStepUnguarded(TSkStract &engine, RecordingPlatform &platform, const InspectStep &step);
+
 QString runStep(TSkStract &engine, RecordingPlatform &platform, const InspectStep &step)
+{
+    // A command that fails (a value that does not convert) is reported as
+    // the program reports it, in a message box, and the next step runs.
+    try {
+        return runStepUnguarded(engine, platform, step);
+    } catch (const std::exception &e) {
+        reportException(e);
+        QCoreApplication::processEvents();
+        return QString();
+    }
+}
+
+static QString runStepUnguarded(TSkStract &engine, RecordingPlatform &platform, const InspectStep &step)
 {
     const QString &a0 = step.args.value(0);
     if (step.kind == QLatin1String("do")) {
@@ -124,10 +192,16 @@ QString runStep(TSkStract &engine, RecordingPlatform &platform, const InspectSte
         QWidget *w = findWidget(engine, a0);
         if (!w)
             return QStringLiteral("no object named ") + a0;
-        if (step.kind == QLatin1String("click"))
+        if (step.kind == QLatin1String("click")) {
             QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-        else
-            QTest::mouseDClick(w, Qt::LeftButton, {}, w->rect().center());
+        } else {
+            const auto [target, pos] = doubleClickTarget(w);
+            QTest::mouseDClick(target, Qt::LeftButton, {}, pos);
+        }
+    } else if (step.kind == QLatin1String("menu")) {
+        const QString err = triggerMenuItem(engine, a0, step.args.value(1));
+        if (!err.isEmpty())
+            return err;
     } else if (step.kind == QLatin1String("link")) {
         const QString err = clickLink(engine, a0, step.args.value(1));
         if (!err.isEmpty())

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <cstdio>
@@ -38,12 +39,14 @@ void out(const QString &text)
     std::fputc('\n', stdout);
 }
 
+const char kUsage[] = "usage: vedaris-pack create OUT DIR [--scramble GLOB]... [--exclude GLOB]...\n"
+                      "       vedaris-pack list ARCHIVE\n"
+                      "       vedaris-pack cat ARCHIVE NAME\n"
+                      "       vedaris-pack extract ARCHIVE DIR";
+
 int usage()
 {
-    err(QStringLiteral("usage: vedaris-pack create OUT DIR [--scramble GLOB]... [--exclude GLOB]...\n"
-                       "       vedaris-pack list ARCHIVE\n"
-                       "       vedaris-pack cat ARCHIVE NAME\n"
-                       "       vedaris-pack extract ARCHIVE DIR"));
+    err(QString::fromLatin1(kUsage));
     return 2;
 }
 
@@ -202,7 +205,7 @@ QString safeRelativePath(const QString &name)
     if (name.isEmpty() || isSeparator(name.at(0)) || isAbsoluteName(name))
         return QString();
     QStringList parts;
-    for (const QString &part : name.split(QRegularExpression(QStringLiteral("[\\\\/]")))) {
+    for (const QString &part : QString(name).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'))) {
         if (part.isEmpty() || part == QLatin1String("."))
             continue;
         if (part == QLatin1String("..") || part.contains(QLatin1Char(':')))
@@ -228,6 +231,9 @@ int extract(const QStringList &args)
     }
     int rc = 0;
     const QList<TData> &entries = archiveEntries();
+    // Each folder is made once, not once per file in it: making a path
+    // costs a system call per level.
+    QSet<QString> madeFolders;
     for (int i = 0; i < entries.size(); ++i) {
         if (!entryIntact(i)) {
             rc = 1;
@@ -240,9 +246,14 @@ int extract(const QStringList &args)
             continue;
         }
         const QString path = target.filePath(rel);
+        const QString folder = path.left(path.lastIndexOf(QLatin1Char('/')));
+        bool folderMade = madeFolders.contains(folder);
+        if (!folderMade && QDir().mkpath(folder)) {
+            madeFolders.insert(folder);
+            folderMade = true;
+        }
         QFile f(path);
-        if (!QDir().mkpath(QFileInfo(path).path()) || !f.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            || f.write(ReadEntry(i)) < 0) {
+        if (!folderMade || !f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(ReadEntry(i)) < 0) {
             err(QStringLiteral("vedaris-pack: cannot write %1: %2").arg(path, f.errorString()));
             rc = 1;
         }
@@ -264,6 +275,10 @@ int main(int argc, char **argv)
     if (args.isEmpty())
         return usage();
     const QString command = args.takeFirst();
+    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+        out(QString::fromLatin1(kUsage));
+        return 0;
+    }
     if (command == QLatin1String("create"))
         return create(args);
     if (command == QLatin1String("list"))
@@ -272,5 +287,6 @@ int main(int argc, char **argv)
         return cat(args);
     if (command == QLatin1String("extract"))
         return extract(args);
+    err(QStringLiteral("vedaris-pack: unknown command %1").arg(command));
     return usage();
 }

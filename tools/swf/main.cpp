@@ -3,6 +3,7 @@
 //   vedaris-swf FILE [--info] [--actions] [--set NAME=VALUE]... [--ticks N] [--frame N --png OUT]...
 
 #include "flash/core/inputRouter.h"
+#include "flash/core/loader.h"
 #include "flash/core/player.h"
 #include "flash/render/renderTree.h"
 #include "flash/swf/actionDecoder.h"
@@ -10,6 +11,7 @@
 
 #include <QGuiApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -31,9 +33,11 @@ void out(const QString &line)
     std::fputc('\n', stdout);
 }
 
+const char kUsage[] = "usage: vedaris-swf FILE [--info] [--actions] [--set NAME=VALUE]... [--ticks N] [--loop] [--events FILE] [--frame N --png OUT]...\n";
+
 int usage(const char *why)
 {
-    std::fprintf(stderr, "vedaris-swf: %s\nusage: vedaris-swf FILE [--info] [--actions] [--set NAME=VALUE]... [--ticks N] [--loop] [--events FILE] [--frame N --png OUT]...\n", why);
+    std::fprintf(stderr, "vedaris-swf: %s\n%s", why, kUsage);
     return 2;
 }
 
@@ -189,6 +193,10 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
+    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (args.isEmpty())
         return usage("no file given");
 
@@ -279,6 +287,13 @@ int main(int argc, char **argv)
     player.callbacks.trace = [](const QString &t) { out(QStringLiteral("trace\t%1").arg(oneLine(t))); };
     player.callbacks.scriptAborted = [](const QString &r) { out(QStringLiteral("abort\t%1").arg(oneLine(r))); };
     player.callbacks.urlRequested = [](const QString &u, const QString &t) { out(QStringLiteral("url\t%1\t%2").arg(oneLine(u), oneLine(t))); };
+    player.callbacks.warning = [](const QString &w) { out(QStringLiteral("warning\t%1").arg(oneLine(w))); };
+    // Files the movie loads come from its own directory (the player already refused
+    // paths that would leave it).
+    const QString movieDir = QFileInfo(file).absolutePath();
+    player.callbacks.loadFile = [movieDir](const QString &path, QByteArray &data) {
+        return core::readFileIn(movieDir, path, data);
+    };
     player.start();
     for (const auto &[name, val] : sets)
         player.setVariable(name, val);

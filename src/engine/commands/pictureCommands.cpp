@@ -3,6 +3,7 @@
 
 #include "engine/commands/commandTable.h"
 
+#include "controls/skHtml.h"
 #include "controls/skImage.h"
 #include "engine/commands/printPreview.h"
 #include "engine/htmlWindowHooks.h"

@@ -21,6 +21,8 @@ void installBuiltins(Vm &vm)
     installColor(vm);
     installError(vm);
     installStubs(vm);
+    installXml(vm);
+    installLoadVars(vm);
     installStage(vm);
     installSystem(vm);
 }

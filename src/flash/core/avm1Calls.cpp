@@ -15,7 +15,7 @@ Value Vm::call(const Value &fnv, Object *self, const Args &args)
     if (!o || o->kind() != Object::Kind::Function)
         return Value();
     auto *fn = static_cast<FunctionObject *>(o);
-    if (m_depth >= m_limits.maxCallDepth)
+    if (m_depth + 1 >= m_limits.maxCallDepth) // the running script is a level too
         throw ScriptAbort("script exceeded the call depth limit");
     checkStack();
     ++m_depth;
@@ -38,7 +38,7 @@ Value Vm::construct(const Value &ctorv, const Args &args)
     auto *fn = static_cast<FunctionObject *>(c);
     Object *proto = fn->get(*this, QStringLiteral("prototype")).asObject();
     if (fn->construct) {
-        if (m_depth >= m_limits.maxCallDepth)
+        if (m_depth + 1 >= m_limits.maxCallDepth) // the running script is a level too
             throw ScriptAbort("script exceeded the call depth limit");
         ++m_depth;
         Value r;

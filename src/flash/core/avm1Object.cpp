@@ -14,13 +14,25 @@ QString Object::key(const QString &name) const
     return m_heap.caseSensitive ? name : name.toLower();
 }
 
+namespace {
+// Whether ASSetPropFlags hid the property from movies of this version.
+bool hiddenFrom(quint16 flags, int version)
+{
+    return ((flags & HiddenBefore6) && version < 6) || ((flags & HiddenIn6) && version == 6) ||
+           ((flags & HiddenBefore7) && version < 7) || ((flags & HiddenBefore8) && version < 8) ||
+           ((flags & HiddenBefore9) && version < 9) || ((flags & HiddenBefore10) && version < 10);
+}
+} // namespace
+
 Property *Object::findOwn(const QString &name)
 {
     auto it = m_props.find(key(name));
-    return it == m_props.end() ? nullptr : &it.value();
+    if (it == m_props.end() || hiddenFrom(it->flags, m_heap.swfVersion))
+        return nullptr;
+    return &it.value();
 }
 
-void Object::putOwn(const QString &name, const Value &v, unsigned char flags)
+void Object::putOwn(const QString &name, const Value &v, quint16 flags)
 {
     const QString k = key(name);
     auto it = m_props.find(k);
@@ -38,7 +50,7 @@ void Object::putOwn(const QString &name, const Value &v, unsigned char flags)
     m_props.insert(k, p);
 }
 
-void Object::addAccessor(const QString &name, Object *getter, Object *setter, unsigned char flags)
+void Object::addAccessor(const QString &name, Object *getter, Object *setter, quint16 flags)
 {
     putOwn(name, Value(), flags);
     Property *p = findOwn(name);
@@ -46,10 +58,11 @@ void Object::addAccessor(const QString &name, Object *getter, Object *setter, un
     p->setter = setter;
 }
 
-void Object::setFlags(const QString &name, unsigned char set, unsigned char clear)
+void Object::setFlags(const QString &name, quint16 set, quint16 clear)
 {
-    if (Property *p = findOwn(name))
-        p->flags = (p->flags | set) & ~clear;
+    auto it = m_props.find(key(name));
+    if (it != m_props.end())
+        it->flags = quint16((it->flags & ~clear) | set);
 }
 
 Value Object::get(Vm &vm, const QString &name, Object *self)
@@ -152,7 +165,7 @@ QStringList Object::enumerate(Vm &)
             if (seen.contains(k))
                 continue;
             seen.insert(k);
-            if (!(p->flags & DontEnum))
+            if (!(p->flags & DontEnum) && !hiddenFrom(p->flags, m_heap.swfVersion))
                 names << p->name;
         }
     }

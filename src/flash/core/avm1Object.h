@@ -18,14 +18,19 @@ namespace vedaris::flash::avm1 {
 class Vm;
 class Heap;
 
-enum PropertyFlag : unsigned char { DontEnum = 1, DontDelete = 2, ReadOnly = 4 };
+enum PropertyFlag : quint16 {
+    DontEnum = 1, DontDelete = 2, ReadOnly = 4,
+    // ASSetPropFlags bits that hide a property from movies of some versions.
+    HiddenBefore6 = 0x80, HiddenIn6 = 0x100, HiddenBefore7 = 0x400, HiddenBefore8 = 0x1000,
+    HiddenBefore9 = 0x2000, HiddenBefore10 = 0x4000,
+};
 
 struct Property {
     QString name; // as first written, for enumeration
     Value value;
     Object *getter = nullptr; // addProperty
     Object *setter = nullptr;
-    unsigned char flags = 0;
+    quint16 flags = 0;
     quint32 order = 0;
 };
 
@@ -39,7 +44,7 @@ using Args = std::vector<Value>;
 
 class Object {
 public:
-    enum class Kind : unsigned char { Plain, Function, Array, MovieClip, TextField, Boxed, Date, Activation };
+    enum class Kind : unsigned char { Plain, Function, Array, MovieClip, TextField, Boxed, Date, Activation, XmlNode };
 
     explicit Object(Heap &heap) : m_heap(heap) {}
     virtual ~Object() = default;
@@ -60,9 +65,9 @@ public:
 
     // Own storage, bypassing getters and the special members of subclasses.
     Property *findOwn(const QString &name);
-    void putOwn(const QString &name, const Value &v, unsigned char flags = 0);
-    void addAccessor(const QString &name, Object *getter, Object *setter, unsigned char flags = 0);
-    void setFlags(const QString &name, unsigned char set, unsigned char clear);
+    void putOwn(const QString &name, const Value &v, quint16 flags = 0);
+    void addAccessor(const QString &name, Object *getter, Object *setter, quint16 flags = 0);
+    void setFlags(const QString &name, quint16 set, quint16 clear);
 
     // Enumerable names, own first, then the prototype chain.
     QStringList enumerate(Vm &vm);

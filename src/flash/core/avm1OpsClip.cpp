@@ -128,10 +128,20 @@ void Interpreter::opGetUrl()
 
 void Interpreter::opGetUrl2()
 {
+    // Flags: bit 7 the target is a clip, bit 6 load variables, bits 0-1 the method.
     const int flags = a.length >= 1 ? u8(a.data) : 0;
-    const QString target = popStr();
+    const Value targetValue = pop();
     const QString url = popStr();
-    requestUrl(vm.m_host, url, target, flags >> 6);
+    const QString target = vm.toString(targetValue);
+    const bool loadVariables = flags & 0x40, intoClip = flags & 0x80;
+    const bool level = target.startsWith(QLatin1String("_level"), Qt::CaseInsensitive);
+    if (url.startsWith(QLatin1String("FSCommand:"), Qt::CaseInsensitive) || (!loadVariables && !intoClip && !level)) {
+        requestUrl(vm.m_host, url, target, flags & 3);
+        return;
+    }
+    Object *t = targetValue.asObject() && vm.clipOf(targetValue.asObject()) ? targetValue.asObject()
+                                                                          : vm.resolveTarget(target, f.home());
+    vm.m_host.loadRequested(loadVariables ? 0 : 2, t ? t : f.home(), nullptr, url);
 }
 
 void Interpreter::opWaitForFrame()

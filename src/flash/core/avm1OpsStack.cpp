@@ -229,7 +229,7 @@ void Interpreter::opBitURShift()
     qint32 b = toInt32(popNum()), a = toInt32(popNum());
     const quint32 r = quint32(a) >> (b & 31);
     // SWF 8 players returned the result as a signed 32-bit number.
-    push(Value(vm.version() >= 8 ? double(qint32(r)) : double(r)));
+    push(Value(vm.version() == 8 ? double(qint32(r)) : double(r)));
 }
 
 } // namespace vedaris::flash::avm1

@@ -38,6 +38,9 @@ public:
     virtual int lastKey() { return 0; }
     virtual void setMouseVisible(bool) {}
     virtual void stopSounds() {}
+    // loadVariables (kind 0), XML/LoadVars data (1) and movies (2): answered on a later
+    // frame; `listener` is a MovieClipLoader.
+    virtual void loadRequested(int /*kind*/, Object * /*target*/, Object * /*listener*/, const QString & /*url*/) {}
     virtual void toggleQuality() {}
 };
 
@@ -63,8 +66,8 @@ struct Prototypes {
 class Vm {
 public:
     struct Limits {
-        int instructionBudget = 200000; // per script run
-        long long frameBudget = 1000000; // all scripts of one frame together
+        int instructionBudget = 2000000; // per script run (a second or so)
+        long long frameBudget = 5000000; // all scripts of one frame together
         int maxCallDepth = 256;
         int maxStack = 100000;
         int maxStringLength = 1 << 20;

@@ -1,5 +1,7 @@
 #include "flash/core/displayObject.h"
 
+#include <QSet>
+
 #include "flash/core/avm1Vm.h"
 #include "flash/core/player.h"
 
@@ -364,6 +366,7 @@ void MovieClip::applyPlace(const swf::PlaceObject &po, ActionQueue &queue, std::
             obj->ratio = keepRatio;
             if (po.hasClipActions)
                 obj->clipActions = po.clipActions;
+            obj->placeFrame = m_current;
             if (MovieClip *mc = obj->asClip()) {
                 created.push_back(mc);
                 player().queuePlacementEvents(mc);
@@ -483,39 +486,89 @@ void MovieClip::enterFirstFrame(ActionQueue &queue, bool queueConstructor)
     enterCreated(this, created, queue);
 }
 
-void MovieClip::resetTimeline(ActionQueue &)
-{
-    std::vector<int> gone;
-    for (const auto &[d, c] : m_children)
-        if (!c->dynamic)
-            gone.push_back(d);
-    for (int d : gone)
-        removeChild(d);
-    m_current = -1;
-}
-
 void MovieClip::gotoFrame(int frame, ActionQueue &queue)
 {
     frame = std::clamp(frame, 0, totalFrames() - 1);
     if (frame == m_current)
         return;
-    int from = m_current + 1;
-    if (frame < m_current) {
-        resetTimeline(queue);
-        from = 0;
-    }
     // Clips placed in frames passed over run their first frame before the target
     // frame's scripts; clips the target frame places run theirs after them.
     std::vector<MovieClip *> passed, placed;
-    for (int f = from; f < frame; ++f) {
-        m_current = f;
-        applyFrameTags(f, queue, passed, false);
+    if (frame < m_current) {
+        rewindTo(frame, queue, passed, placed);
+    } else {
+        for (int f = m_current + 1; f < frame; ++f) {
+            m_current = f;
+            applyFrameTags(f, queue, passed, false);
+        }
+        m_current = frame;
+        applyFrameTags(frame, queue, placed, false);
     }
-    m_current = frame;
-    applyFrameTags(frame, queue, placed, false);
     enterCreated(this, passed, queue);
     queueFrameActions(frame, queue);
     enterCreated(this, placed, queue);
+}
+
+void MovieClip::rewindTo(int frame, ActionQueue &queue, std::vector<MovieClip *> &passed, std::vector<MovieClip *> &placed)
+{
+    // What the timeline holds at the target frame: per depth, the tag that placed
+    // the character (and its frame) and the changes after it.
+    struct Slot {
+        uint16_t id = 0;
+        int placedAt = 0;
+        std::vector<const swf::PlaceObject *> tags;
+    };
+    std::map<int, Slot> state;
+    for (int f = 0; m_frames && f <= frame && f < int(m_frames->size()); ++f)
+        for (const swf::ControlTag &tag : (*m_frames)[size_t(f)].tags) {
+            if (auto *po = std::get_if<swf::PlaceObject>(&tag)) {
+                auto it = state.find(po->depth);
+                const bool newCharacter = po->version == 1 || po->hasCharacter;
+                const bool keeps = it != state.end() && po->move && it->second.id == po->characterId && !po->hasClipActions;
+                if (newCharacter && !keeps)
+                    state[po->depth] = Slot{po->characterId, f, {po}};
+                else if (it != state.end())
+                    it->second.tags.push_back(po);
+            } else if (auto *ro = std::get_if<swf::RemoveObject>(&tag)) {
+                state.erase(ro->depth);
+            }
+        }
+    // An object the target frame still has from the same placement stays as it is
+    // (its timeline and its first frame do not run again); everything else goes.
+    std::vector<int> gone;
+    QSet<int> kept;
+    for (const auto &[d, c] : m_children) {
+        if (c->dynamic)
+            continue;
+        auto it = state.find(d);
+        if (it != state.end() && it->second.id == c->characterId && it->second.placedAt == c->placeFrame)
+            kept.insert(d);
+        else
+            gone.push_back(d);
+    }
+    for (int d : gone)
+        removeChild(d);
+    for (const auto &[d, slot] : state) {
+        if (kept.contains(d)) {
+            DisplayObject *c = childAt(d);
+            if (!c->scriptTransformed) {
+                const swf::PlaceObject &first = *slot.tags.front();
+                c->matrix = first.hasMatrix ? first.matrix : swf::Matrix{};
+                c->cxform = first.hasColorTransform ? first.colorTransform : swf::ColorTransform{};
+            }
+            std::vector<MovieClip *> none;
+            for (size_t i = 1; i < slot.tags.size(); ++i)
+                applyPlace(*slot.tags[i], queue, none);
+            continue;
+        }
+        if (childAt(d))
+            continue; // a script's object holds the depth
+        m_current = slot.placedAt;
+        std::vector<MovieClip *> &created = slot.placedAt == frame ? placed : passed;
+        for (const swf::PlaceObject *po : slot.tags)
+            applyPlace(*po, queue, created);
+    }
+    m_current = frame;
 }
 
 void MovieClip::advance(ActionQueue &queue, bool loop)

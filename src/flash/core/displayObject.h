@@ -68,6 +68,8 @@ public:
     bool placedThisTick = false;
     // Order of creation: the player ran newer clips' frames first.
     quint64 serial = 0;
+    // The frame of the timeline tag that placed the object (-1 for script-made ones).
+    int placeFrame = -1;
     std::vector<swf::ClipAction> clipActions;
     // setMask(): the face of the clip that masks this one, if any.
     avm1::MovieClipObject *maskedBy = nullptr;
@@ -149,7 +151,7 @@ public:
 private:
     void applyFrameTags(int frame, ActionQueue &queue, std::vector<MovieClip *> &created, bool queueActions);
     void applyPlace(const swf::PlaceObject &po, ActionQueue &queue, std::vector<MovieClip *> &created);
-    void resetTimeline(ActionQueue &queue);
+    void rewindTo(int frame, ActionQueue &queue, std::vector<MovieClip *> &passed, std::vector<MovieClip *> &placed);
 
     const std::vector<swf::Frame> *m_frames;
     const QHash<QString, int> *m_labels;

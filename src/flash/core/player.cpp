@@ -1,6 +1,7 @@
 #include "flash/core/player.h"
 
 #include "flash/core/inputRouter.h"
+#include "flash/core/loader.h"
 #include "flash/core/renderTreeBuilder.h"
 
 #include <algorithm>
@@ -25,7 +26,11 @@ Player::Player(std::shared_ptr<const swf::Movie> movie) : m_movie(std::move(movi
     if (version <= 0)
         version = 6;
     m_input = std::make_unique<InputRouter>(*this);
+    m_loader = std::make_unique<Loader>(*this);
     m_vm = std::make_unique<avm1::Vm>(*this, version);
+    // A ScriptLimits tag sets the recursion limit (within what the stack guard allows).
+    if (m_movie->maxRecursionDepth > 0)
+        m_vm->limits().maxCallDepth = std::min<int>(m_movie->maxRecursionDepth, 1000);
     ++displayObjectCount;
     m_root = std::make_unique<MovieClip>(*this, &m_movie->frames, &m_movie->frameLabels);
     m_root->isRoot = true;
@@ -96,6 +101,7 @@ void Player::start()
     m_vm->resetFrameBudget();
     m_root->enterFirstFrame(m_queue);
     runQueue();
+    m_loader->deliver();
     clearPlaced(m_root.get());
     updateTextFields();
 }
@@ -134,6 +140,8 @@ void Player::tick()
     runQueue();
     m_vm->runDueIntervals(m_elapsedMs);
     runQueue();
+    // Loads asked for by this frame's scripts are answered once they are done.
+    m_loader->deliver();
     clearPlaced(m_root.get());
     updateTextFields();
     if (m_vm->heap().wantsCollection()) {
@@ -149,8 +157,10 @@ void Player::collectRoots(DisplayObject *d, std::vector<avm1::Object *> &out) co
         out.push_back(o);
     if (d->maskedBy)
         out.push_back(d->maskedBy);
-    if (d == m_root.get())
+    if (d == m_root.get()) {
         m_input->addRoots(out);
+        m_loader->addRoots(out);
+    }
     if (MovieClip *mc = d->asClip())
         for (const auto &[depth, c] : mc->children())
             collectRoots(c.get(), out);
@@ -236,6 +246,27 @@ void Player::queuePlacementEvents(DisplayObject *d)
         return;
     queueClipEvent(d, clipEvent::Initialize, QString(), QueueBand::Initialize);
     queueClipEvent(d, clipEvent::Construct, QString(), QueueBand::Construct);
+}
+
+void Player::queueDataEvent(DisplayObject *d)
+{
+    queueClipEvent(d, clipEvent::Data, QStringLiteral("onData"));
+}
+
+void Player::warn(const QString &text)
+{
+    if (callbacks.warning)
+        callbacks.warning(text);
+}
+
+void Player::loadRequested(int kind, avm1::Object *target, avm1::Object *listener, const QString &url)
+{
+    LoadRequest r;
+    r.kind = kind == 0 ? LoadKind::Variables : kind == 1 ? LoadKind::Data : LoadKind::Movie;
+    r.target = target;
+    r.listener = listener;
+    r.url = url;
+    m_loader->request(std::move(r));
 }
 
 void Player::queueLoadEvent(DisplayObject *d)

@@ -93,6 +93,11 @@ struct PlayerCallbacks {
     std::function<void(const QString &url, const QString &target)> urlRequested;
     std::function<void(const QString &reason)> scriptAborted;
     std::function<void(bool visible)> mouseVisible; // Mouse.show() / Mouse.hide()
+    // Reads a file the movie loads, by a path relative to the movie's directory that
+    // never leaves it; false when there is no such file.
+    std::function<bool(const QString &relativePath, QByteArray &data)> loadFile;
+    // Something the movie asked for was refused or could not be done.
+    std::function<void(const QString &text)> warning;
 };
 
 // ClipEventFlags as the parser stores them in swf::ClipAction::events.
@@ -107,6 +112,7 @@ enum : uint32_t {
 }
 
 class InputRouter;
+class Loader;
 
 class Player : public avm1::Host {
 public:
@@ -169,6 +175,9 @@ public:
     // A display object is going away: queue its unload events, forget drags.
     void aboutToRemove(DisplayObject *d);
     void queueLoadEvent(DisplayObject *d);
+    // Variables arrived for a clip (loadVariables): onClipEvent(data) and onData.
+    void queueDataEvent(DisplayObject *d);
+    void warn(const QString &text);
     // A clip was just placed: its initialize events, then its construct events and
     // registered class, ahead of the frame's scripts.
     void queuePlacementEvents(DisplayObject *d);
@@ -183,6 +192,7 @@ public:
     void fsCommand(const QString &command, const QString &args) override;
     void urlRequested(const QString &url, const QString &target, int method) override;
     void scriptAborted(const QString &reason) override;
+    void loadRequested(int kind, avm1::Object *target, avm1::Object *listener, const QString &url) override;
     double mouseX() override;
     double mouseY() override;
     bool isKeyDown(int code) override;
@@ -220,6 +230,7 @@ private:
     bool m_started = false;
     int m_queueDepth = 0;
     std::unique_ptr<InputRouter> m_input;
+    std::unique_ptr<Loader> m_loader;
 };
 
 } // namespace vedaris::flash::core

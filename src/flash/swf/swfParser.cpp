@@ -355,6 +355,15 @@ struct Walker {
             movie.backgroundColor = readRGB(r);
             movie.hasBackgroundColor = !r.failed();
             break;
+        case tag::ScriptLimits: {
+            const uint16_t depth = r.u16();
+            const uint16_t timeout = r.u16();
+            if (!r.failed()) {
+                movie.maxRecursionDepth = depth;
+                movie.scriptTimeoutSeconds = timeout;
+            }
+            break;
+        }
         case tag::FileAttributes:
             movie.fileAttributes = r.u32();
             movie.hasFileAttributes = !r.failed();

@@ -431,6 +431,9 @@ struct Movie {
     RGBA backgroundColor{255, 255, 255, 255};
     uint32_t fileAttributes = 0;
     bool hasFileAttributes = false;
+    // ScriptLimits: 0 when the movie does not set them.
+    uint16_t maxRecursionDepth = 0;
+    uint16_t scriptTimeoutSeconds = 0;
     QHash<uint16_t, Character> dictionary;
     std::vector<Frame> frames;
     QHash<QString, int> frameLabels;        // top-level label -> 0-based frame

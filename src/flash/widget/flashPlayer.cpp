@@ -1,10 +1,12 @@
 #include "flash/widget/flashPlayer.h"
 
 #include "flash/core/inputRouter.h"
+#include "flash/core/loader.h"
 #include "flash/core/player.h"
 #include "flash/render/renderTree.h"
 #include "flash/swf/swfParser.h"
 
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -120,6 +122,12 @@ void FlashPlayer::adopt(const std::shared_ptr<const swf::Movie> &movie)
     };
     m_player->callbacks.trace = [self](const QString &t) {
         QMetaObject::invokeMethod(self, [self, t] { if (self) emit self->traced(t); }, Qt::QueuedConnection);
+    };
+    // Files the movie loads are read beside it; the core refuses paths that leave
+    // the movie's directory before asking.
+    const QString movieDir = QFileInfo(m_path).absolutePath();
+    m_player->callbacks.loadFile = [movieDir](const QString &relative, QByteArray &data) {
+        return core::readFileIn(movieDir, relative, data);
     };
     m_player->callbacks.urlRequested = [self](const QString &u, const QString &t) {
         QMetaObject::invokeMethod(self, [self, u, t] { if (self) emit self->urlRequested(u, t); }, Qt::QueuedConnection);

@@ -145,12 +145,10 @@ Value gASSetPropFlags(Vm &vm, Object *, const Args &a)
     Object *o = arg(a, 0).asObject();
     if (!o)
         return {};
-    const unsigned set = unsigned(toInt32(vm.toNumber(arg(a, 2)))) & 7;
-    const unsigned clear = unsigned(toInt32(vm.toNumber(arg(a, 3)))) & 7;
-    auto apply = [&](const QString &n) {
-        // Flags bit 0 DontEnum, bit 1 DontDelete, bit 2 ReadOnly, as ours.
-        o->setFlags(n.trimmed(), (unsigned char)set, (unsigned char)clear);
-    };
+    // Bit 0 DontEnum, bit 1 DontDelete, bit 2 ReadOnly and the version bits, as ours.
+    const quint16 set = quint16(toInt32(vm.toNumber(arg(a, 2))));
+    const quint16 clear = quint16(toInt32(vm.toNumber(arg(a, 3))));
+    auto apply = [&](const QString &n) { o->setFlags(n.trimmed(), set, clear); };
     const Value names = arg(a, 1);
     if (names.isNull()) {
         for (const auto &p : o->ownProperties())

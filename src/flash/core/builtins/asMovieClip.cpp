@@ -130,10 +130,9 @@ Value mcBytes(Vm &vm, Object *self, const Args &)
 
 int scriptDepth(Vm &vm, const Value &v)
 {
-    const double d = vm.toNumber(v);
-    if (!std::isfinite(d))
-        return core::ScriptDepthOffset;
-    return int(std::clamp(d, -double(core::ScriptDepthOffset), 1048575.0)) + core::ScriptDepthOffset;
+    // Depths wrap to 32 bits as the player converted them (2^32 is depth 0).
+    const double d = double(toInt32(vm.toNumber(v)));
+    return int(std::clamp(d, -double(core::ScriptDepthOffset), 2130690045.0)) + core::ScriptDepthOffset;
 }
 
 Value mcAttachMovie(Vm &vm, Object *self, const Args &a)

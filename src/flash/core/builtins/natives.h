@@ -70,7 +70,12 @@ inline Value noop(Vm &, Object *, const Args &) { return {}; }
 // Gives an object addListener/removeListener/broadcastMessage and its list.
 void addBroadcasterMethods(Vm &vm, Object *o);
 
+// load, sendAndLoad, send and the byte counts of XML and LoadVars.
+void addLoaderMethods(Vm &vm, Object *proto);
+
 void installGlobal(Vm &vm);
+void installXml(Vm &vm);
+void installLoadVars(Vm &vm);
 void installObject(Vm &vm);
 void installFunction(Vm &vm);
 void installArray(Vm &vm);

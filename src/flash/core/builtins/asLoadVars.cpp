@@ -1,0 +1,130 @@
+// LoadVars and MovieClipLoader, and the loading methods XML shares: requests go
+// to the host and are answered on a later frame.
+
+#include "flash/core/builtins/natives.h"
+
+#include "flash/core/loader.h"
+
+namespace vedaris::flash::avm1 {
+
+namespace {
+
+Value loadData(Vm &vm, Object *self, const Args &a)
+{
+    if (!self || a.empty())
+        return Value(false);
+    self->set(vm, QStringLiteral("loaded"), Value(false));
+    vm.host().loadRequested(1, self, nullptr, vm.toString(a[0]));
+    return Value(true);
+}
+
+Value sendAndLoadData(Vm &vm, Object *, const Args &a)
+{
+    Object *target = arg(a, 1).asObject();
+    if (!target)
+        return Value(false);
+    target->set(vm, QStringLiteral("loaded"), Value(false));
+    vm.host().loadRequested(1, target, nullptr, vm.toString(arg(a, 0)));
+    return Value(true);
+}
+
+Value sendData(Vm &vm, Object *, const Args &a)
+{
+    vm.host().urlRequested(vm.toString(arg(a, 0)), vm.toString(arg(a, 1)), 2);
+    return Value(true);
+}
+
+Value bytesUnknown(Vm &, Object *, const Args &) { return {}; }
+
+QString encodeVariables(Vm &vm, Object *o)
+{
+    QStringList parts;
+    QStringList names = o->enumerate(vm);
+    std::reverse(names.begin(), names.end());
+    for (const QString &n : names) {
+        const Value v = o->get(vm, n);
+        if (v.asObject() && v.asObject()->kind() == Object::Kind::Function)
+            continue;
+        parts << QString::fromLatin1(QUrl::toPercentEncoding(n)) + QLatin1Char('=') +
+                     QString::fromLatin1(QUrl::toPercentEncoding(vm.toString(v)));
+    }
+    return parts.join(QLatin1Char('&'));
+}
+
+Value lvToString(Vm &vm, Object *self, const Args &) { return self ? Value(encodeVariables(vm, self)) : Value(); }
+
+Value lvDecode(Vm &vm, Object *self, const Args &a)
+{
+    if (!self)
+        return {};
+    for (const auto &[name, value] : core::decodeVariables(vm.toString(arg(a, 0)).toUtf8()))
+        if (!name.isEmpty())
+            self->set(vm, name, Value(value));
+    return {};
+}
+
+Value lvOnData(Vm &vm, Object *self, const Args &a)
+{
+    if (!self)
+        return {};
+    const bool ok = !arg(a, 0).isUndefined();
+    if (ok)
+        lvDecode(vm, self, a);
+    self->set(vm, QStringLiteral("loaded"), Value(ok));
+    vm.callMethod(Value(self), QStringLiteral("onLoad"), {Value(ok)});
+    return {};
+}
+
+Value lvCtor(Vm &vm, Object *, const Args &) { return Value(vm.newObject()); }
+
+Value mclCtor(Vm &vm, Object *, const Args &)
+{
+    Object *o = vm.newObject();
+    addBroadcasterMethods(vm, o);
+    // The loader hears its own events, as its listeners do.
+    if (auto *l = asArray(o->get(vm, QStringLiteral("_listeners")).asObject()))
+        l->items.push_back(Value(o));
+    return Value(o);
+}
+
+Value mclLoadClip(Vm &vm, Object *self, const Args &a)
+{
+    const Value t = arg(a, 1);
+    Object *target = t.asObject();
+    if (!target && !t.isNullish())
+        target = vm.resolveTarget(vm.toString(t), nullptr);
+    if (!self || !target)
+        return Value(false);
+    vm.host().loadRequested(2, target, self, vm.toString(arg(a, 0)));
+    return Value(true);
+}
+
+} // namespace
+
+void addLoaderMethods(Vm &vm, Object *proto)
+{
+    method(vm, proto, "load", loadData, 1);
+    method(vm, proto, "sendAndLoad", sendAndLoadData, 3);
+    method(vm, proto, "send", sendData, 3);
+    method(vm, proto, "getBytesLoaded", bytesUnknown);
+    method(vm, proto, "getBytesTotal", bytesUnknown);
+}
+
+void installLoadVars(Vm &vm)
+{
+    Object *lp = vm.newObject();
+    addLoaderMethods(vm, lp);
+    method(vm, lp, "toString", lvToString);
+    method(vm, lp, "decode", lvDecode, 1);
+    method(vm, lp, "onData", lvOnData, 1);
+    method(vm, lp, "addRequestHeader", noop, 2);
+    lp->putOwn(QStringLiteral("contentType"), Value("application/x-www-form-urlencoded"), DontEnum);
+    makeClass(vm, "LoadVars", lvCtor, lvCtor, lp);
+
+    Object *mp = vm.newObject();
+    method(vm, mp, "loadClip", mclLoadClip, 2);
+    method(vm, mp, "unloadClip", noop, 1);
+    makeClass(vm, "MovieClipLoader", mclCtor, mclCtor, mp);
+}
+
+} // namespace vedaris::flash::avm1

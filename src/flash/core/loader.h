@@ -1,0 +1,60 @@
+#pragma once
+// Files a movie loads while it plays: variables (loadVariables, LoadVars), XML
+// documents and movies (loadMovie, MovieClipLoader). Requests are answered on the
+// next frame, as the player answered them, through the host's loadFile callback;
+// only paths inside the movie's own directory are asked for.
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+namespace vedaris::flash::avm1 {
+class Object;
+class Vm;
+} // namespace vedaris::flash::avm1
+
+namespace vedaris::flash::core {
+
+class Player;
+
+enum class LoadKind { Variables, Data, Movie };
+
+struct LoadRequest {
+    LoadKind kind = LoadKind::Data;
+    avm1::Object *target = nullptr;   // the clip, XML or LoadVars object
+    avm1::Object *listener = nullptr; // MovieClipLoader
+    QString url;
+};
+
+// Why a URL may not be read: empty when it names a file inside the movie's
+// directory ("a.txt", "data/b.xml"); otherwise the reason.
+QString refusedPath(const QString &url);
+
+// "a=1&b=%20x" into name/value pairs, '+' as a space.
+std::vector<std::pair<QString, QString>> decodeVariables(const QByteArray &data);
+
+// Reads `relativePath` (already checked by refusedPath) inside `dir`, up to
+// Loader::MaxFileSize; false when it cannot.
+bool readFileIn(const QString &dir, const QString &relativePath, QByteArray &data);
+
+class Loader {
+public:
+    explicit Loader(Player &player) : m_player(player) {}
+    void request(LoadRequest r);
+    // Answers everything requested before this frame.
+    void deliver();
+    void addRoots(std::vector<avm1::Object *> &out) const;
+
+    static constexpr size_t MaxPending = 100;
+    static constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
+
+private:
+    bool fetch(const QString &url, QByteArray &data);
+    void deliverOne(const LoadRequest &r);
+
+    Player &m_player;
+    std::vector<LoadRequest> m_pending;
+};
+
+} // namespace vedaris::flash::core
