@@ -22,8 +22,11 @@ for t in $targets; do
   corpus="build-fuzz/corpus/$t"; rm -rf "$corpus"; mkdir -p "$corpus"
   # Movies start from the third-party SWF files, so mutations reach deep into the tags.
   case "$t" in fuzz_flash_parse|fuzz_flash_play)
-    [ -d ../shared/testdata/swf ] && find ../shared/testdata/swf -name '*.swf' -exec cp {} "$corpus/" \; ;;
+    find tests/data/swf -name '*.swf' -exec cp {} "$corpus/" \; ;;
   esac
+  # A target's own seeds, when it has them (fuzz/<area>/seeds).
+  seeds=$(dirname "$(find fuzz -name "$t.cpp" | head -n 1)")/seeds
+  [ -d "$seeds" ] && cp "$seeds"/* "$corpus/"
   echo "== $t ($seconds s)"
   if ! "$exe" -seed=1 -runs="$runs" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 "$corpus" > "build-fuzz/$t.log" 2>&1; then
     echo "FAILED: $t"; tail -n 40 "build-fuzz/$t.log"; failed=1

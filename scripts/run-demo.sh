@@ -10,11 +10,21 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
 fi
 shot="$PWD/build/demo-screenshot.png"
 echo "no display: running the demo under Xvfb, screenshot in $shot"
-xvfb-run -a -s "-screen 0 1280x900x24" bash -c "
+# The program keeps decrypted copies of its scripts in a private temporary
+# directory while it runs; SIGTERM makes it close its windows and delete them.
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+TMPDIR="$tmp" xvfb-run -a -s "-screen 0 1280x900x24" bash -c "
   openbox >/dev/null 2>&1 &
   build/src/app/vedaris --course '$course' &
   pid=\$!
   sleep 4
   import -window root '$shot'
-  kill \$pid 2>/dev/null || true"
+  kill -TERM \$pid
+  wait \$pid"
 echo "screenshot written: $shot"
+if compgen -G "$tmp/BMA*" >/dev/null; then
+  echo "the demo left temporary script copies behind:" >&2
+  ls "$tmp" >&2
+  exit 1
+fi

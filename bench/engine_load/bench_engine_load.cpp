@@ -1,38 +1,45 @@
-// Loading a scripted window of N objects (panels nested four deep, with
-// buttons, labels, edit boxes and combo boxes in the innermost ones), side by
-// side with QUiLoader building a .ui form of the same widgets at the same
-// geometry.
+// Building a scripted window of N objects as the user waits for it (load,
+// show, the first event pass after show) and destroying it, side by side with
+// QUiLoader doing the same with a .ui form of the same widgets at the same
+// geometry (panels nested four deep, each innermost one holding four buttons,
+// labels, line edits and editable combo boxes).
 //
-//   bench_engine_load [benchmark options]
-//   (e.g. --benchmark_repetitions=5: the summary then uses the fastest)
+//   bench_engine_load [--sizes=500,1000,...] [--rounds=N] [--stress] [--only=script|ui]
 //
-// BM_SideBySide/N loads both, alternating, for N = 500 ... 8000; the summary
-// prints the ratio at 2000 objects (target <= 1.0) and the time per object
-// at every size, which stays flat when loading grows linearly.
-// BM_LoadScript/N is the script load alone, with Google Benchmark's O(N) fit.
+// Before any figure is printed both windows of every size are compared:
+// the same named widgets, each at the same geometry. Every round builds and
+// destroys one window of each side, alternating which goes first; the
+// figures are medians over the rounds, the ratios medians of per-round
+// ratios. Heap in use after the build (malloc's count, less the heap before)
+// gives the memory per object. Destroy is timed on the window as it stands
+// once the events its first pass posted are handled, as when a user closes it.
+// --stress also times the generated window of every placement rule at full
+// size (64 levels, 5,000 children of one panel, 50,000 objects in all):
+// load, show, resize, close, destroy.
 
 #include "archive/gPackUtils.h"
+#include "common/paired.h"
 #include "controls/uFORM.h"
 #include "engine/skUseStract.h"
+#include "engine_loader/layoutStressScript.h"
 #include "platform/recordingPlatform.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QUiLoader>
 #include <QWidget>
 
-#include <benchmark/benchmark.h>
-
-#include <chrono>
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 
 using namespace vedaris;
+using namespace vedaris::bench;
 
 namespace {
 
@@ -117,140 +124,205 @@ QByteArray makeUi(int objects)
     return s;
 }
 
-QTemporaryDir *g_dir = nullptr;
-std::map<int, QString> g_scripts;
-std::map<int, QByteArray> g_uis;
-
-QString scriptFor(int objects)
+size_t heapInUse()
 {
-    auto it = g_scripts.find(objects);
-    if (it != g_scripts.end())
-        return it->second;
-    const QString name = QStringLiteral("bench%1.txt").arg(objects);
-    QFile f(g_dir->filePath(name));
-    if (!f.open(QIODevice::WriteOnly) || f.write(makeScript(objects)) < 0)
-        std::abort();
-    return g_scripts[objects] = name;
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
 }
 
-/// One script load into a fresh window; seconds spent, the window destroyed after.
-double loadScriptOnce(const QString &script, int objects, bool &ok)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    auto form = std::make_unique<TfrmFORM>();
-    auto engine = std::make_unique<TSkStract>(form.get(), script);
-    engine->LoadStruct();
-    const auto t1 = std::chrono::steady_clock::now();
-    ok = ok && engine->registry().objects().size() == size_t(objects / kUnitObjects * kUnitObjects);
-    engine.reset();
-    form.reset();
-    return std::chrono::duration<double>(t1 - t0).count();
-}
-
-double loadUiOnce(QUiLoader &loader, QByteArray &ui, bool &ok)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    QBuffer buffer(&ui);
-    buffer.open(QIODevice::ReadOnly);
-    std::unique_ptr<QWidget> form(loader.load(&buffer));
-    const auto t1 = std::chrono::steady_clock::now();
-    ok = ok && form;
-    return std::chrono::duration<double>(t1 - t0).count();
-}
-
-QByteArray &uiFor(int objects)
-{
-    QByteArray &ui = g_uis[objects];
-    if (ui.isEmpty())
-        ui = makeUi(objects);
-    return ui;
-}
-
-// Both loaders side by side in one process, alternating which goes first,
-// after one untimed round each: first-use costs (fonts, style sheets, the
-// loader's plugins) and the heap left by the previous window would otherwise
-// favour whichever runs second. Destroying the windows is not timed.
-void BM_SideBySide(benchmark::State &state)
-{
-    const int objects = int(state.range(0));
-    const QString script = scriptFor(objects);
-    QByteArray &ui = uiFor(objects);
-    QUiLoader loader;
-    bool ok = true;
-    loadScriptOnce(script, objects, ok);
-    loadUiOnce(loader, ui, ok);
-    double scriptSeconds = 0, uiSeconds = 0;
-    bool scriptFirst = true;
-    for (auto _ : state) {
-        double s, u;
-        if (scriptFirst) {
-            s = loadScriptOnce(script, objects, ok);
-            u = loadUiOnce(loader, ui, ok);
-        } else {
-            u = loadUiOnce(loader, ui, ok);
-            s = loadScriptOnce(script, objects, ok);
-        }
-        scriptFirst = !scriptFirst;
-        scriptSeconds += s;
-        uiSeconds += u;
-        state.SetIterationTime(s + u);
-    }
-    if (!ok)
-        state.SkipWithError("a load did not build every object");
-    const double n = double(state.iterations());
-    state.counters["script_ms"] = scriptSeconds * 1e3 / n;
-    state.counters["ui_ms"] = uiSeconds * 1e3 / n;
-    state.counters["ratio"] = uiSeconds > 0 ? scriptSeconds / uiSeconds : 0;
-    state.SetComplexityN(objects);
-}
-
-// The script load alone, for the growth fit over the sizes.
-void BM_LoadScript(benchmark::State &state)
-{
-    const int objects = int(state.range(0));
-    const QString script = scriptFor(objects);
-    bool ok = true;
-    loadScriptOnce(script, objects, ok);
-    for (auto _ : state)
-        state.SetIterationTime(loadScriptOnce(script, objects, ok));
-    if (!ok)
-        state.SkipWithError("not every object was created");
-    state.SetComplexityN(objects);
-    state.SetItemsProcessed(state.iterations() * objects);
-}
-
-void sizes(benchmark::internal::Benchmark *b)
-{
-    for (int n : {500, 1000, 2000, 4000, 8000})
-        b->Arg(n / kUnitObjects * kUnitObjects);
-    b->Unit(benchmark::kMillisecond)->UseManualTime();
-}
-
-BENCHMARK(BM_SideBySide)->Apply(sizes);
-BENCHMARK(BM_LoadScript)->Apply(sizes)->Complexity(benchmark::oN);
-
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-    struct Pair {
-        double script = 0, ui = 0;
-    };
-    std::map<int64_t, Pair> pairs; // N -> the repetition with the smallest total
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        // The fastest repetition: on a shared machine the others measure
-        // what else was running.
-        for (const Run &r : runs) {
-            if (r.error_occurred || r.run_type != Run::RT_Iteration || r.iterations == 0
-                || r.run_name.function_name != "BM_SideBySide")
-                continue;
-            const Pair p{r.counters.at("script_ms").value, r.counters.at("ui_ms").value};
-            const auto it = pairs.find(r.complexity_n);
-            if (it == pairs.end() || p.script + p.ui < it->second.script + it->second.ui)
-                pairs[r.complexity_n] = p;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
+/// What one side measured in one round.
+struct Round {
+    double build = 0;   // load, show, first event pass
+    double destroy = 0; // deleting the window, deferred deletes included
+    double heap = 0;    // bytes in use after the build, less those before
 };
+
+void destroyPosted()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+/// A window is closed long after its first event pass: the events that pass
+/// posted (line edits' and layouts' own) are handled by then. Untimed, on
+/// both sides; left pending, Qt's destructors search them widget by widget.
+void settle()
+{
+    QCoreApplication::processEvents();
+}
+
+/// The named widgets of a window, each with its geometry.
+using Shape = QHash<QString, QRect>;
+
+class ScriptSide {
+public:
+    ScriptSide(QString script, int objects) : m_script(std::move(script)), m_objects(objects) {}
+
+    Round run(Shape *shape = nullptr)
+    {
+        Round r;
+        destroyPosted();
+        const size_t heap0 = heapInUse();
+        const auto t0 = Clock::now();
+        auto form = std::make_unique<TfrmFORM>();
+        auto engine = std::make_unique<TSkStract>(form.get(), m_script);
+        engine->LoadStruct();
+        engine->Activate();
+        form->show();
+        QCoreApplication::processEvents();
+        r.build = secondsSince(t0);
+        r.heap = double(heapInUse()) - double(heap0);
+        if (engine->registry().objects().size() != size_t(m_objects))
+            fail("the script load did not create every object");
+        if (shape) {
+            for (const auto &entry : engine->registry().objects())
+                if (auto *w = qobject_cast<QWidget *>(entry.object.data()))
+                    shape->insert(entry.name, w->geometry());
+        }
+        settle();
+        const auto t1 = Clock::now();
+        engine.reset();
+        form.reset();
+        destroyPosted();
+        r.destroy = secondsSince(t1);
+        return r;
+    }
+
+    static void fail(const char *why)
+    {
+        std::fprintf(stderr, "bench_engine_load: %s\n", why);
+        std::exit(1);
+    }
+
+private:
+    QString m_script;
+    int m_objects;
+};
+
+class UiSide {
+public:
+    explicit UiSide(QByteArray ui) : m_ui(std::move(ui)) {}
+
+    Round run(Shape *shape = nullptr)
+    {
+        Round r;
+        destroyPosted();
+        const size_t heap0 = heapInUse();
+        const auto t0 = Clock::now();
+        QBuffer buffer(&m_ui);
+        buffer.open(QIODevice::ReadOnly);
+        std::unique_ptr<QWidget> form(m_loader.load(&buffer));
+        if (!form)
+            ScriptSide::fail("QUiLoader did not load the form");
+        form->show();
+        QCoreApplication::processEvents();
+        r.build = secondsSince(t0);
+        r.heap = double(heapInUse()) - double(heap0);
+        if (shape) {
+            for (QWidget *w : form->findChildren<QWidget *>())
+                if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
+                    shape->insert(w->objectName(), w->geometry());
+        }
+        settle();
+        const auto t1 = Clock::now();
+        form.reset();
+        destroyPosted();
+        r.destroy = secondsSince(t1);
+        return r;
+    }
+
+private:
+    QByteArray m_ui;
+    QUiLoader m_loader;
+};
+
+/// Both windows hold the same named widgets at the same places, or the
+/// figures would compare different work.
+void compareShapes(int objects, const Shape &ours, const Shape &theirs)
+{
+    int differences = 0;
+    for (auto it = ours.cbegin(); it != ours.cend(); ++it) {
+        const auto other = theirs.constFind(it.key());
+        if (other == theirs.cend() || *other != it.value()) {
+            if (++differences <= 5)
+                std::fprintf(stderr, "  %s: script (%d,%d %dx%d), ui %s\n", qPrintable(it.key()), it->x(), it->y(),
+                             it->width(), it->height(),
+                             other == theirs.cend()
+                                 ? "missing"
+                                 : qPrintable(QStringLiteral("(%1,%2 %3x%4)")
+                                                  .arg(other->x())
+                                                  .arg(other->y())
+                                                  .arg(other->width())
+                                                  .arg(other->height())));
+        }
+    }
+    if (differences || ours.size() != theirs.size()) {
+        std::fprintf(stderr, "bench_engine_load: %d objects: the windows differ (%d widgets differ; %lld named widgets "
+                             "against %lld)\n",
+                     objects, differences, static_cast<long long>(ours.size()), static_cast<long long>(theirs.size()));
+        std::exit(1);
+    }
+}
+
+QList<int> parseSizes(const QString &arg)
+{
+    QList<int> out;
+    for (const QString &s : arg.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        out << s.toInt() / kUnitObjects * kUnitObjects;
+    return out;
+}
+
+QString argValue(const QStringList &args, const QString &name, const QString &fallback)
+{
+    for (const QString &a : args)
+        if (a.startsWith(name + QLatin1Char('=')))
+            return a.mid(name.size() + 1);
+    return fallback;
+}
+
+QString writeScript(QTemporaryDir &dir, const QString &name, const QByteArray &text)
+{
+    QFile f(dir.filePath(name));
+    if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
+        ScriptSide::fail("cannot write the script");
+    return name;
+}
+
+void runStress(QTemporaryDir &dir)
+{
+    const layoutstress::Sizes sizes; // full size
+    const QString script = writeScript(dir, QStringLiteral("stress.txt"), layoutstress::makeScript(sizes));
+    std::printf("\nstress window (%d levels, %d children of one panel, %d field units):\n", sizes.depth, sizes.wide,
+                sizes.fieldUnits);
+    std::printf("%10s %10s %10s %10s %10s\n", "objects", "build ms", "resize ms", "close ms", "destroy ms");
+    for (int round = 0; round < 3; ++round) {
+        destroyPosted();
+        const auto t0 = Clock::now();
+        auto form = std::make_unique<TfrmFORM>();
+        auto engine = std::make_unique<TSkStract>(form.get(), script);
+        engine->LoadStruct();
+        engine->Activate();
+        form->show();
+        QCoreApplication::processEvents();
+        const double build = secondsSince(t0);
+        const auto t1 = Clock::now();
+        form->resize(1300, 900);
+        QCoreApplication::processEvents();
+        form->resize(640, 480);
+        QCoreApplication::processEvents();
+        const double resize = secondsSince(t1);
+        const auto t2 = Clock::now();
+        form->close();
+        QCoreApplication::processEvents();
+        const double close = secondsSince(t2);
+        const size_t objects = engine->registry().objects().size();
+        const auto t3 = Clock::now();
+        engine.reset();
+        form.reset();
+        destroyPosted();
+        std::printf("%10zu %10.1f %10.1f %10.1f %10.1f\n", objects, build * 1e3, resize * 1e3, close * 1e3,
+                    secondsSince(t3) * 1e3);
+    }
+}
 
 } // namespace
 
@@ -261,22 +333,87 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     Platform::install(new RecordingPlatform);
     QTemporaryDir dir;
-    g_dir = &dir;
     setAppDir(dir.path());
-    benchmark::Initialize(&argc, argv);
-    SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const QStringList args = QCoreApplication::arguments();
+    const QList<int> sizes =
+        parseSizes(argValue(args, QStringLiteral("--sizes"), QStringLiteral("500,1000,2000,5000,10000,20000,50000")));
+    const int rounds = qMax(1, argValue(args, QStringLiteral("--rounds"), QStringLiteral("5")).toInt());
 
-    std::printf("\n%8s %12s %12s %8s %14s %14s\n", "objects", "script ms", "QUiLoader ms", "ratio", "us/obj script",
-                "us/obj ui");
-    for (const auto &[n, p] : reporter.pairs) {
-        std::printf("%8lld %12.2f %12.2f %8.2f %14.2f %14.2f\n", static_cast<long long>(n), p.script, p.ui,
-                    p.ui > 0 ? p.script / p.ui : 0, p.script * 1e3 / double(n), p.ui * 1e3 / double(n));
+    // --only=script|ui: one side alone, for a profiler.
+    const QString only = argValue(args, QStringLiteral("--only"), QString());
+    if (!only.isEmpty()) {
+        for (int objects : sizes) {
+            ScriptSide ours(writeScript(dir, QStringLiteral("bench%1.txt").arg(objects), makeScript(objects)), objects);
+            UiSide theirs(makeUi(objects));
+            for (int r = 0; r < rounds; ++r) {
+                const Round o = only == QLatin1String("ui") ? theirs.run() : ours.run();
+                std::printf("%d objects: build %.1f ms, destroy %.1f ms\n", objects, o.build * 1e3, o.destroy * 1e3);
+            }
+        }
+        return 0;
     }
-    const int64_t ref = 2000 / kUnitObjects * kUnitObjects;
-    if (reporter.pairs.count(ref))
-        std::printf("\n%lld objects: ratio script/QUiLoader %.2f (target <= 1.0)\n", static_cast<long long>(ref),
-                    reporter.pairs[ref].script / reporter.pairs[ref].ui);
-    benchmark::Shutdown();
+
+    struct Row {
+        int objects;
+        Paired build, destroy, heap;
+    };
+    QList<Row> rows;
+    for (int objects : sizes) {
+        ScriptSide ours(writeScript(dir, QStringLiteral("bench%1.txt").arg(objects), makeScript(objects)), objects);
+        UiSide theirs(makeUi(objects));
+        // The warm-up round of each side doubles as the check that both
+        // build the same window.
+        Shape ourShape, theirShape;
+        ours.run(&ourShape);
+        theirs.run(&theirShape);
+        compareShapes(objects, ourShape, theirShape);
+        Row row{objects, {}, {}, {}};
+        for (int r = 0; r < rounds; ++r) {
+            Round o, t;
+            if (r % 2 == 0) {
+                o = ours.run();
+                t = theirs.run();
+            } else {
+                t = theirs.run();
+                o = ours.run();
+            }
+            row.build.add(o.build, t.build);
+            row.destroy.add(o.destroy, t.destroy);
+            row.heap.add(o.heap, t.heap);
+        }
+        rows << row;
+        std::fprintf(stderr, "%d objects done (same %lld widgets on both sides)\n", objects,
+                     static_cast<long long>(ourShape.size()));
+    }
+
+    std::printf("\nbuild = load + show + first event pass; medians of %d alternating rounds; ratio = median of "
+                "per-round ratios (min..max)\n",
+                rounds);
+    std::printf("%8s %10s %10s %18s %9s %9s %10s %10s %18s %9s %9s %6s\n", "objects", "build ms", "ui ms",
+                "build ratio", "us/obj", "ui us/obj", "destroy ms", "ui ms", "destroy ratio", "KiB/obj", "ui KiB",
+                "mem");
+    const Row *ref = nullptr;
+    for (const Row &r : rows) {
+        if (r.objects == 1000 / kUnitObjects * kUnitObjects)
+            ref = &r;
+        const double n = r.objects;
+        std::printf("%8d %10.1f %10.1f %6.3f (%.2f..%.2f) %9.2f %9.2f %10.1f %10.1f %6.3f (%.2f..%.2f) %9.2f %9.2f "
+                    "%6.2f\n",
+                    r.objects, r.build.medianOurs() * 1e3, r.build.medianAnchor() * 1e3, r.build.medianRatio(),
+                    r.build.minRatio(), r.build.maxRatio(), r.build.medianOurs() * 1e6 / n,
+                    r.build.medianAnchor() * 1e6 / n, r.destroy.medianOurs() * 1e3, r.destroy.medianAnchor() * 1e3,
+                    r.destroy.medianRatio(), r.destroy.minRatio(), r.destroy.maxRatio(),
+                    r.heap.medianOurs() / 1024 / n, r.heap.medianAnchor() / 1024 / n, r.heap.medianRatio());
+    }
+    if (ref) {
+        std::printf("\ncost per object against %d objects (linear: <= 1.3):\n", ref->objects);
+        for (const Row &r : rows) {
+            const double b = (r.build.medianOurs() / r.objects) / (ref->build.medianOurs() / ref->objects);
+            const double d = (r.destroy.medianOurs() / r.objects) / (ref->destroy.medianOurs() / ref->objects);
+            std::printf("%8d build %.2f destroy %.2f\n", r.objects, b, d);
+        }
+    }
+    if (args.contains(QStringLiteral("--stress")))
+        runStress(dir);
     return 0;
 }

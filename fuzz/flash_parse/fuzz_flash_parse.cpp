@@ -1,6 +1,6 @@
 // Arbitrary bytes through the SWF parser, and whatever parses through the renderer.
 //   LSAN_OPTIONS=suppressions=fuzz/flash_parse/lsan.supp fuzz_flash_parse -max_total_time=120 corpus/
-//   (seed corpus: ../shared/testdata/swf/*.swf, plus their decompressed FWS forms)
+//   (seed corpus: tests/data/swf/*.swf, plus their decompressed FWS forms)
 
 #include "flash_common/frameTree.h"
 

@@ -5,8 +5,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QScreen>
+#include <QThread>
 
 // Q_INIT_RESOURCE must be used outside any namespace.
 static void initAppResources()
@@ -21,13 +28,55 @@ QString courseDirFromArguments(const QStringList &arguments)
     const qsizetype i = arguments.indexOf(QStringLiteral("--course"));
     if (i >= 0 && i + 1 < arguments.size())
         return arguments[i + 1];
-    return qEnvironmentVariable("VEDARIS_COURSE");
+    if (qEnvironmentVariableIsSet("VEDARIS_COURSE"))
+        return qEnvironmentVariable("VEDARIS_COURSE");
+    return installedCourseDir(QCoreApplication::applicationDirPath());
+}
+
+QString installedCourseDir(const QString &exeDir)
+{
+    const QDir exe(exeDir);
+    if (exe.exists(QStringLiteral("interface.dat")) || exe.exists(QStringLiteral("struct_main.txt")))
+        return QString();
+    const QString demo = QDir::cleanPath(exe.filePath(QStringLiteral("../share/vedaris/demo")));
+    return QFileInfo(demo + QStringLiteral("/interface.dat")).isFile() ? demo : QString();
 }
 
 void enterCourse(const QString &dir)
 {
     setAppDir(dir);
     QDir::setCurrent(AppDir());
+}
+
+namespace {
+
+// Qt's Russian file leaves a few texts as they are in English; the Russian
+// system dialogs spell them in Cyrillic.
+class CyrillicButtonTexts : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        if (qstrcmp(context, "QPlatformTheme") == 0 && qstrcmp(sourceText, "OK") == 0)
+            return QStringLiteral("ОК");
+        return QString();
+    }
+};
+
+} // namespace
+
+bool installTranslations()
+{
+    auto *app = QCoreApplication::instance();
+    auto *qt = new QTranslator(app);
+    const bool found = qt->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                                QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    if (found)
+        QCoreApplication::installTranslator(qt);
+    // Installed last, so it is asked first.
+    QCoreApplication::installTranslator(new CyrillicButtonTexts(app));
+    return found;
 }
 
 void installProgramIcon()
@@ -47,6 +96,24 @@ bool checkScreen(const QScreen *screen)
     Platform::instance().showMessage(MessageKind::Warning, QStringLiteral("Требуется разрешение не меньше чем 1024x768"),
                                      QStringLiteral("Ошибка"));
     return true;
+}
+
+void ThreadJoiner::operator()(QThread *thread) const
+{
+    thread->wait();
+    delete thread;
+}
+
+std::unique_ptr<QThread, ThreadJoiner> warmFontsInBackground()
+{
+    // The font database is thread-safe; the worker's own font engines go
+    // with it, what it filled in the database and fontconfig stays.
+    std::unique_ptr<QThread, ThreadJoiner> worker(QThread::create([] {
+        QFontDatabase::families();
+        QFontMetrics(QGuiApplication::font()).boundingRect(QStringLiteral("Ведарис 0123456789"));
+    }));
+    worker->start();
+    return worker;
 }
 
 } // namespace vedaris

@@ -1,9 +1,16 @@
 #include "app/uMain.h"
 
+#include "app/mainBus.h"
 #include "archive/gPack.h"
+#include "archive/gPackUtils.h"
+#include "controls/skComboBox.h"
+#include "controls/skFlash.h"
+#include "controls/skTrackBar.h"
+#include "controls/skinFrame.h"
 #include "engine/skUseStract.h"
 
 #include <QCloseEvent>
+#include <QWindowStateChangeEvent>
 
 namespace vedaris {
 
@@ -12,6 +19,7 @@ TfrmMain::TfrmMain(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Ведарис"));
+    useDesignLook();
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -23,25 +31,45 @@ void TfrmMain::FormCreate()
     ParagraphIndex = 0;
     OpenArchive(QStringLiteral("interface.dat"));
     Engine = std::make_unique<TSkStract>(this, QStringLiteral("struct_main.txt"));
-    Engine->OnCommand = [this](const RHelpAction &a) { MainCommand(a); };
+    connect(Engine.get(), &TSkStract::command, this, &TfrmMain::MainCommand);
     try {
         Engine->LoadStruct();
+
+        if (PackFileExists(QStringLiteral("list_button.txt"))) {
+            QStringList names;
+            for (const QString &line : LoadStrings(QStringLiteral("list_button.txt")))
+                if (!line.trimmed().isEmpty())
+                    names << line.trimmed();
+            ButtonList = names;
+            if (TSkComboBox *cb = comboBox(QStringLiteral("cb_sel_chapter")))
+                cb->setEnabled(false);
+        }
+        if (TSkTrackBar *t = trackFlash())
+            t->setEnabled(false);
+        // The control starts a newly loaded movie by itself.
+        if (TSkFlash *f = flashSee())
+            f->LoadClip(AppDir() + QStringLiteral("data\\show.dat"));
+        if (!ButtonList)
+            LoadXml(QStringLiteral("load.xml"));
     } catch (const std::exception &e) {
-        // A script error ends start-up here; the window still opens with what was built.
+        // A script or chapter-document error ends start-up here; the window
+        // still opens with what was built.
         reportException(e);
-        return;
     }
+    if (Engine && SkinForm)
+        connect(SkinForm, &TSkSkinFrame::minimizing, this, &TfrmMain::OnMinimizeHook, Qt::UniqueConnection);
+    m_bus = std::make_unique<MainBus>([this](int frame) { GotoFrameRequest(frame); });
+    m_bus->registerService();
 }
 
-void TfrmMain::MainCommand(const RHelpAction &action)
+bool TfrmMain::busRegistered() const
 {
-    // The lesson player's commands arrive here; until the player exists they
-    // are ignored like any unknown command.
-    Q_UNUSED(action);
+    return m_bus && m_bus->registered();
 }
 
 bool TfrmMain::FormCloseQuery()
 {
+    m_bus.reset();
     ButtonList.reset();
     Engine.reset();
     return true;
@@ -49,8 +77,23 @@ bool TfrmMain::FormCloseQuery()
 
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
-    FormCloseQuery();
+    // Inside a title pause the engine's objects are still on the call stack.
+    if (m_pauseDepth > 0)
+        m_closePending = true;
+    else
+        FormCloseQuery();
     event->accept();
+}
+
+void TfrmMain::changeEvent(QEvent *event)
+{
+    TSkForm::changeEvent(event);
+    // The application's restore: the window leaves the minimized state.
+    if (event->type() == QEvent::WindowStateChange && Engine) {
+        const auto *change = static_cast<QWindowStateChangeEvent *>(event);
+        if ((change->oldState() & Qt::WindowMinimized) && !(windowState() & Qt::WindowMinimized))
+            OnRestoreHook();
+    }
 }
 
 } // namespace vedaris

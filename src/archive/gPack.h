@@ -1,16 +1,14 @@
 #pragma once
-// The resource archive and TPack, the one door through which every reader
-// of course data gets its bytes: the archive entry when the open archive
-// holds the name, else the file on disk, else a "not found" message and
-// nothing.
+// The program's resource archive and TPack, the one door through which
+// every reader of course data gets its bytes: the archive entry when the open
+// archive holds the name, else the file on disk, else a "not found" message
+// and nothing.
 //
-// Archive layout (little-endian): "BMA", 4 ignored bytes, an 8-byte field
-// whose low 32 bits (signed) are the offset of the directory; the entries'
-// bytes; the directory up to the end of the file, one record per entry:
-// name length (1 byte), name (Windows-1251), size (int32), offset (int32),
-// flag (1 byte, 1 = every byte XOR-ed with VEDARIS_ARCHIVE_KEY).
-//
-// The archive state is process-wide and belongs to the GUI thread.
+// The functions below are a façade over one ResourceArchive (the format is
+// described there); they show the messages a user sees. The archive state is
+// process-wide and belongs to the GUI thread.
+
+#include "archive/resourceArchive.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -25,23 +23,11 @@ class QIODevice;
 
 namespace vedaris {
 
-/// The one-byte key of scrambled entries, shared with vedaris-pack.
-inline constexpr quint8 ArchiveKey = static_cast<quint8>(VEDARIS_ARCHIVE_KEY);
-
 /// Raised when a file exists on disk but cannot be read, and by
 /// LoadBitmap when a non-empty picture cannot be decoded.
 class PackError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
-};
-
-/// One directory record, in file order.
-struct TData {
-    quint8 nameLength = 0; ///< length of the stored name in bytes
-    QString name;          ///< as stored (decoded from Windows-1251), not lower-cased
-    qint32 offset = 0;
-    qint32 size = 0;
-    quint8 flag = 0;       ///< 1: scrambled
 };
 
 /// Opens \a fileName (a logical or native name; relative names are taken
@@ -60,11 +46,13 @@ int FindEntry(const QString &name);
 /// The bytes of entry \a index, descrambled when flagged. Empty for a
 /// negative or unknown index and for a record that lies outside the file.
 QByteArray ReadEntry(int index);
+/// What makes entry \a index unreadable (a negative size or offset, or bytes
+/// that end past the end of the archive file), naming the entry; empty when
+/// the record can be read, and for an index out of range.
+QString entryDamage(int index);
 /// XOR of every byte of \a source with the archive key (the operation is its
 /// own inverse, so it also scrambles).
 QByteArray Descramble(const QByteArray &source);
-/// Descrambles \a data in place.
-void descrambleInPlace(QByteArray &data);
 /// The bytes of the named file: archive first (the name relative to the base
 /// directory, lower-cased), then the disk (ResolvePath against the base
 /// directory). A name found nowhere shows "Не найден файл \r\n" + \a name and
@@ -77,6 +65,9 @@ bool PackFileExists(const QString &name);
 
 /// Archive state, for tools and the inspector.
 QString archiveName();
+/// Why the last OpenArchive could not read its file as an archive (empty
+/// after a success and when the file does not exist).
+QString archiveErrorString();
 /// Directory of the open archive with trailing separator, else the
 /// application directory; empty before the first OpenArchive.
 QString archiveBaseDir();

@@ -139,7 +139,11 @@ QString StripBaseDir(const QString &name, const QString &baseDir)
         return name;
     if (!startsWithPath(name, baseDir))
         return name;
-    return name.mid(baseDir.size());
+    // The rest is a name inside the course: archive names use '\', while a
+    // path from a Linux file dialog uses '/'.
+    QString rest = name.mid(baseDir.size());
+    rest.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    return rest;
 }
 
 QString ResolvePath(const QString &name, const QString &baseDir)

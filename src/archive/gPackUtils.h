@@ -40,7 +40,8 @@ QString AddSlash(const QString &s);
 QString DelSlash(const QString &s);
 
 /// The rest of \a name after \a baseDir when \a name is absolute and begins
-/// with it (case and separator kind ignored); otherwise \a name unchanged.
+/// with it (case and separator kind ignored), with '\' separators as archive
+/// names have them; otherwise \a name unchanged.
 QString StripBaseDir(const QString &name, const QString &baseDir);
 
 /// Absolute logical path of a relative \a name against \a baseDir (the

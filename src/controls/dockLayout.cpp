@@ -8,7 +8,12 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
+#include <QScrollArea>
 #include <QWidget>
+
+#include <algorithm>
+#include <array>
+#include <vector>
 
 namespace vedaris {
 
@@ -16,60 +21,122 @@ namespace {
 
 constexpr char kAlignProperty[] = "vedarisAlign";
 constexpr char kAnchorsProperty[] = "vedarisAnchors";
-constexpr char kFollowProperty[] = "vedarisFollowsParent";
 constexpr char kBarProperty[] = "vedarisBar";
 constexpr char kBarSidewaysProperty[] = "vedarisBarSideways";
+
+/// The scroll area whose scrolled content \a parent is; nullptr otherwise.
+/// Its children measure against the area's visible part, not the content,
+/// which grows with them.
+const QScrollArea *scrolledBy(const QWidget *parent)
+{
+    const QWidget *viewport = parent ? parent->parentWidget() : nullptr;
+    auto *area = viewport ? qobject_cast<const QScrollArea *>(viewport->parentWidget()) : nullptr;
+    return area && area->widget() == parent ? area : nullptr;
+}
 
 bool isDocked(AlignValue a)
 {
     return a != AlignValue::None && a != AlignValue::Custom;
 }
 
-/// Whether \a a goes before \a b among the children docked to \a side: the one
-/// nearer that side first.
-bool goesBefore(const QWidget *a, const QWidget *b, AlignValue side)
-{
-    switch (side) {
-    case AlignValue::Top: return a->y() < b->y();
-    case AlignValue::Bottom: return a->y() + a->height() >= b->y() + b->height();
-    case AlignValue::Left: return a->x() < b->x();
-    case AlignValue::Right: return a->x() + a->width() >= b->x() + b->width();
-    default: return false;
+class DockLayout;
+
+/// What the layout knows of one control, kept on the control itself (as a
+/// child object that also follows it across re-parenting), so that the
+/// layout reads it as typed members instead of looking properties up by
+/// name for every child on every pass.
+class DockItem : public QObject {
+public:
+    explicit DockItem(QWidget *control) : QObject(control), m_control(control)
+    {
+        registry().insert(control, this);
+        control->installEventFilter(this);
+        const QVariant a = control->property(kAlignProperty);
+        align = a.isValid() ? AlignValue(a.toInt()) : AlignValue::None;
+        const QVariant e = control->property(kAnchorsProperty);
+        anchors = e.isValid() ? Qt::Edges(e.toInt()) : Qt::Edges(Qt::LeftEdge | Qt::TopEdge);
     }
-}
+    ~DockItem() override;
+
+    static DockItem *find(const QWidget *control) { return control ? registry().value(control) : nullptr; }
+    static DockItem *ensure(QWidget *control)
+    {
+        DockItem *item = find(control);
+        return item ? item : new DockItem(control);
+    }
+
+    AlignValue align = AlignValue::None;
+    Qt::Edges anchors;
+    bool follows = false; // calls ParentResizeFollower::parentResized
+    // The anchoring rule, measured in the current parent.
+    bool hasRule = false;
+    QRect rect;       // the bounds when they were last set from outside
+    QSize parentSize; // the parent's client size at that moment
+    QRect expected;   // the bounds the control had when the layout last saw it
+    QPointer<QObject> layout; // the DockLayout of the parent that watches the control
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    static QHash<const QWidget *, DockItem *> &registry()
+    {
+        static QHash<const QWidget *, DockItem *> items;
+        return items;
+    }
+
+    QWidget *m_control;
+};
 
 /// The layout object of one parent. It lives as a child QObject of the parent
 /// and watches the parent and the children that were docked or anchored.
+///
+/// Its work is done once per change of the container: while the parent is
+/// being shown (Qt shows every child, sends each its pending moves and
+/// resizes, and only then tells the parent it is shown) the children's
+/// events only mark the layout dirty, and the parent's show event lays it
+/// out once; a child that leaves a shown parent marks it dirty and a posted
+/// request lays it out once for all the children that left meanwhile.
 class DockLayout : public QObject {
 public:
-    explicit DockLayout(QWidget *parent) : QObject(parent), m_parent(parent)
+    explicit DockLayout(QWidget *parent)
+        : QObject(parent), m_parent(parent), m_area(const_cast<QScrollArea *>(scrolledBy(parent))),
+          m_shown(parent->isVisible())
     {
-        setObjectName(QStringLiteral("vedarisDockLayout"));
+        registry().insert(parent, this);
         parent->installEventFilter(this);
+        // The scrolled content changes size with its children; the visible
+        // part, which they measure against, changes with the area.
+        if (m_area)
+            m_area->installEventFilter(this);
     }
+    ~DockLayout() override { registry().remove(m_parent); }
 
+    static DockLayout *find(const QWidget *parent) { return parent ? registry().value(parent) : nullptr; }
     static DockLayout *of(QWidget *parent)
     {
         if (!parent)
             return nullptr;
-        if (auto *l = parent->findChild<DockLayout *>(QStringLiteral("vedarisDockLayout"),
-                                                      Qt::FindDirectChildrenOnly))
-            return l;
-        return new DockLayout(parent);
+        DockLayout *l = find(parent);
+        return l ? l : new DockLayout(parent);
     }
 
-    void watch(QWidget *child)
+    void watch(QWidget *child, DockItem *item)
     {
         child->removeEventFilter(this); // at most once
         child->installEventFilter(this);
-        record(child);
+        item->layout = this;
+        record(child, item);
     }
 
-    void record(QWidget *child) { record(child, dockClientRect(m_parent).size()); }
+    void record(QWidget *child, DockItem *item) { record(child, item, dockClientRect(m_parent).size()); }
 
-    void record(QWidget *child, const QSize &parentSize)
+    static void record(QWidget *child, DockItem *item, const QSize &parentSize)
     {
-        m_rules.insert(child, Rule{child->geometry(), parentSize, child->geometry()});
+        item->hasRule = true;
+        item->rect = child->geometry();
+        item->parentSize = parentSize;
+        item->expected = child->geometry();
     }
 
     void layout(QWidget *trigger)
@@ -77,18 +144,50 @@ public:
         if (m_busy)
             return;
         QScopedValueRollback<bool> guard(m_busy, true);
+        m_dirty = false;
+        m_pendingTrigger.clear();
         const QRect client = dockClientRect(m_parent);
-        const QList<QWidget *> kids = children();
-        for (QWidget *w : kids)
-            applyAnchors(w, client.size());
-        dock(kids, trigger, client);
+        // Anchors only move children when the client size changed since the
+        // last pass: with the same size every rule gives the bounds it gave
+        // then, and a child placed meanwhile is measured again against that
+        // same size.
+        const bool resized = !m_lastClient.isValid() || client.size() != m_lastClient;
+        if (resized) {
+            for (QObject *o : m_parent->children())
+                if (QWidget *w = childWidget(o))
+                    applyAnchors(w, client.size());
+        }
+        dock(trigger, client);
         m_lastClient = client.size();
+    }
+
+    /// Lays out once the parent is shown, or at the next pass of the event
+    /// loop when it is shown already; \a trigger wins ties as in layout().
+    void markDirty(QWidget *trigger)
+    {
+        m_dirty = true;
+        m_pendingTrigger = trigger;
+        if (m_shown && !m_posted) {
+            m_posted = true;
+            QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+        }
+    }
+
+    /// A child left the parent (deleted or moved elsewhere).
+    void childLeft(bool wasDocked)
+    {
+        // Only docked children give others their place; anchors do not
+        // depend on siblings.
+        if (wasDocked)
+            markDirty(nullptr);
     }
 
     void followersResized(const QSize &oldSize)
     {
-        for (QWidget *w : children()) {
-            if (!w->property(kFollowProperty).toBool())
+        for (QObject *o : m_parent->children()) {
+            QWidget *w = childWidget(o);
+            const DockItem *item = w ? DockItem::find(w) : nullptr;
+            if (!item || !item->follows)
                 continue;
             if (auto *f = dynamic_cast<ParentResizeFollower *>(w))
                 f->parentResized(oldSize);
@@ -96,10 +195,30 @@ public:
     }
 
 protected:
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::LayoutRequest) {
+            m_posted = false;
+            if (m_dirty)
+                layout(m_pendingTrigger.data());
+            return true;
+        }
+        return QObject::event(e);
+    }
+
     bool eventFilter(QObject *watched, QEvent *e) override
     {
         if (watched == m_parent) {
-            parentEvent(e);
+            if (!(m_area && e->type() == QEvent::Resize))
+                parentEvent(e);
+            return false;
+        }
+        if (m_area && watched == m_area) {
+            if (e->type() == QEvent::Resize) {
+                const QSize old = m_lastClient;
+                layout(nullptr);
+                followersResized(old);
+            }
             return false;
         }
         auto *child = qobject_cast<QWidget *>(watched);
@@ -107,17 +226,21 @@ protected:
             return false;
         switch (e->type()) {
         case QEvent::Move:
-        case QEvent::Resize:
-            if (isDocked(controlAlign(child)))
-                layout(child);
+        case QEvent::Resize: {
+            DockItem *item = DockItem::find(child);
+            if (!item)
+                break;
+            if (isDocked(item->align))
+                changed(child);
             else
-                record(child);
+                record(child, item);
             break;
+        }
         case QEvent::ShowToParent:
-            layout(child);
+            changed(child);
             break;
         case QEvent::HideToParent:
-            layout(nullptr);
+            changed(nullptr);
             break;
         default:
             break;
@@ -126,21 +249,28 @@ protected:
     }
 
 private:
-    struct Rule {
-        QRect rect;       // the child's bounds when they were last set from outside
-        QSize parentSize; // the parent's client size at that moment
-        QRect expected;   // the bounds the child had when this layout last saw it
-    };
-
-    QList<QWidget *> children() const
+    static QHash<const QWidget *, DockLayout *> &registry()
     {
-        QList<QWidget *> out;
-        for (QObject *o : m_parent->children()) {
-            auto *w = qobject_cast<QWidget *>(o);
-            if (w && !w->isWindow())
-                out << w;
-        }
-        return out;
+        static QHash<const QWidget *, DockLayout *> layouts;
+        return layouts;
+    }
+
+    static QWidget *childWidget(QObject *o)
+    {
+        if (!o->isWidgetType())
+            return nullptr;
+        auto *w = static_cast<QWidget *>(o);
+        return w->isWindow() ? nullptr : w;
+    }
+
+    /// A child was shown, hidden, moved or resized: at once when the parent
+    /// is on screen, once for all of them at the end of the parent's show.
+    void changed(QWidget *trigger)
+    {
+        if (m_shown)
+            layout(trigger);
+        else
+            markDirty(trigger);
     }
 
     void parentEvent(QEvent *e)
@@ -151,10 +281,22 @@ private:
             followersResized(static_cast<QResizeEvent *>(e)->oldSize());
             break;
         }
+        case QEvent::Show:
+            m_shown = true;
+            if (m_dirty)
+                layout(m_pendingTrigger.data());
+            break;
+        case QEvent::Hide:
+            m_shown = false;
+            break;
         case QEvent::ChildRemoved:
             if (auto *w = static_cast<QChildEvent *>(e)->child(); w && w->isWidgetType()) {
-                m_rules.remove(static_cast<QWidget *>(w));
-                layout(nullptr);
+                // A deleted child's item is gone already and has reported itself.
+                if (DockItem *item = DockItem::find(static_cast<QWidget *>(w)); item && item->layout == this) {
+                    item->hasRule = false;
+                    item->layout = nullptr;
+                    childLeft(isDocked(item->align));
+                }
             }
             break;
         default:
@@ -164,19 +306,15 @@ private:
 
     void applyAnchors(QWidget *w, const QSize &client)
     {
-        if (isDocked(controlAlign(w)))
-            return;
-        auto it = m_rules.find(w);
-        if (it == m_rules.end())
+        DockItem *it = DockItem::find(w);
+        if (!it || !it->hasRule || isDocked(it->align))
             return;
         // Qt sends no move events while a window is not on screen: a child
         // placed meanwhile was placed relative to the size of the last layout.
-        if (w->geometry() != it->expected) {
-            record(w, m_lastClient.isValid() ? m_lastClient : client);
-            it = m_rules.find(w);
-        }
-        const Qt::Edges a = controlAnchors(w);
-        QRect r = it->rect;
+        if (w->geometry() != it->expected)
+            record(w, it, m_lastClient.isValid() ? m_lastClient : client);
+        const Qt::Edges a = it->anchors;
+        const QRect r = it->rect;
         const QSize delta = client - it->parentSize;
         auto axis = [](int pos, int len, int d, int oldParent, int newParent, bool lo, bool hi,
                        int &outPos, int &outLen) {
@@ -199,24 +337,74 @@ private:
         it->expected = w->geometry();
     }
 
-    void dock(const QList<QWidget *> &kids, QWidget *trigger, const QRect &client)
+    /// One docked child in the order of its side: the one nearer the side
+    /// first; of two at the same distance, for the top and the left the one
+    /// seen first (the trigger before all), for the bottom and the right the
+    /// one seen last (the trigger after all), as children docked one after
+    /// another stack up.
+    struct Slot {
+        QWidget *w;
+        int key;
+        int seq;
+    };
+
+    static int sideKey(const QWidget *w, AlignValue side)
     {
+        switch (side) {
+        case AlignValue::Top: return w->y();
+        case AlignValue::Bottom: return w->y() + w->height();
+        case AlignValue::Left: return w->x();
+        case AlignValue::Right: return w->x() + w->width();
+        default: return 0;
+        }
+    }
+
+    void dock(QWidget *trigger, const QRect &client)
+    {
+        // The docked children by side, in the parent's child order, the
+        // trigger first.
+        constexpr int kSides = 5;
+        static constexpr AlignValue kOrder[kSides] = {AlignValue::Top, AlignValue::Bottom, AlignValue::Left,
+                                                      AlignValue::Right, AlignValue::Client};
+        auto sideIndex = [](AlignValue a) {
+            for (int i = 0; i < kSides; ++i)
+                if (kOrder[i] == a)
+                    return i;
+            return -1;
+        };
+        std::array<std::vector<Slot>, kSides> bySide;
+        int seq = 0;
+        const DockItem *triggerItem = trigger ? DockItem::find(trigger) : nullptr;
+        if (triggerItem && !trigger->isHidden() && isDocked(triggerItem->align))
+            bySide[size_t(sideIndex(triggerItem->align))].push_back({trigger, 0, seq++});
+        bool any = seq > 0;
+        for (QObject *o : m_parent->children()) {
+            QWidget *w = childWidget(o);
+            if (!w || w == trigger || w->isHidden())
+                continue;
+            const DockItem *item = DockItem::find(w);
+            if (!item || !isDocked(item->align))
+                continue;
+            bySide[size_t(sideIndex(item->align))].push_back({w, 0, seq++});
+            any = true;
+        }
+        if (!any)
+            return;
         int l = client.x(), t = client.y();
         int r = client.x() + client.width(), b = client.y() + client.height();
-        for (AlignValue side : {AlignValue::Top, AlignValue::Bottom, AlignValue::Left,
-                                AlignValue::Right, AlignValue::Client}) {
-            QList<QWidget *> order;
-            if (trigger && !trigger->isHidden() && controlAlign(trigger) == side)
-                order << trigger;
-            for (QWidget *w : kids) {
-                if (w == trigger || w->isHidden() || controlAlign(w) != side)
-                    continue;
-                qsizetype j = 0;
-                while (j < order.size() && !goesBefore(w, order[j], side))
-                    ++j;
-                order.insert(j, w);
-            }
-            for (QWidget *w : order) {
+        for (int s = 0; s < kSides; ++s) {
+            const AlignValue side = kOrder[s];
+            std::vector<Slot> &order = bySide[size_t(s)];
+            for (Slot &slot : order)
+                slot.key = sideKey(slot.w, side);
+            if (side == AlignValue::Top || side == AlignValue::Left)
+                std::stable_sort(order.begin(), order.end(), [](const Slot &a, const Slot &b) { return a.key < b.key; });
+            else if (side != AlignValue::Client)
+                std::sort(order.begin(), order.end(), [](const Slot &a, const Slot &b) {
+                    return a.key != b.key ? a.key > b.key : a.seq > b.seq;
+                });
+            for (const Slot &slot : order) {
+                QWidget *w = slot.w;
                 const int cw = qMax(0, r - l), ch = qMax(0, b - t);
                 switch (side) {
                 case AlignValue::Top:
@@ -244,41 +432,35 @@ private:
     }
 
     QWidget *m_parent;
-    QHash<QWidget *, Rule> m_rules;
+    QPointer<QScrollArea> m_area; // set when m_parent is a scroll area's content
     QSize m_lastClient; // client size of the last layout
+    QPointer<QWidget> m_pendingTrigger;
+    bool m_shown;          // the parent's last show event was not followed by a hide
+    bool m_dirty = false;  // a change waits for the next layout
+    bool m_posted = false; // a layout request is on its way
     bool m_busy = false;
 };
 
-/// Follows one control across re-parenting, so that its docking, anchors and
-/// parent-resize hook move with it to the new parent.
-class ParentWatcher : public QObject {
-public:
-    explicit ParentWatcher(QWidget *control) : QObject(control)
-    {
-        setObjectName(QStringLiteral("vedarisParentWatcher"));
-        control->installEventFilter(this);
-    }
+DockItem::~DockItem()
+{
+    registry().remove(m_control);
+    // The control is being deleted: a docked one leaves its place to others.
+    if (layout)
+        static_cast<DockLayout *>(layout.data())->childLeft(isDocked(align));
+}
 
-    static void ensure(QWidget *control)
-    {
-        if (!control->findChild<ParentWatcher *>(QStringLiteral("vedarisParentWatcher"),
-                                                 Qt::FindDirectChildrenOnly))
-            new ParentWatcher(control);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *e) override
-    {
-        if (e->type() == QEvent::ParentChange && watched == parent()) {
-            auto *w = static_cast<QWidget *>(watched);
-            if (auto *l = DockLayout::of(w->parentWidget())) {
-                l->watch(w);
-                l->layout(w);
-            }
+/// Follows the control across re-parenting, so that its docking, anchors
+/// and parent-resize hook move with it to the new parent.
+bool DockItem::eventFilter(QObject *watched, QEvent *e)
+{
+    if (e->type() == QEvent::ParentChange && watched == m_control) {
+        if (auto *l = DockLayout::of(m_control->parentWidget())) {
+            l->watch(m_control, this);
+            l->layout(m_control);
         }
-        return false;
     }
-};
+    return false;
+}
 
 /// A bar docked to a side spans its parent's height; turned to the top or
 /// bottom (or back) it keeps its thickness, not that span. Runs before the
@@ -299,19 +481,26 @@ void adaptBar(QWidget *w)
         w->setProperty(kBarSidewaysProperty, sideways);
 }
 
-void alignChanged(QWidget *w);
-
-DockLayout *attach(QWidget *control)
+DockLayout *attach(QWidget *control, DockItem *item)
 {
-    ParentWatcher::ensure(control);
     DockLayout *l = DockLayout::of(control->parentWidget());
     if (l)
-        l->watch(control);
+        l->watch(control, item);
     return l;
+}
+
+DockLayout *attach(QWidget *control) { return attach(control, DockItem::ensure(control)); }
+
+void alignChanged(QWidget *w)
+{
+    adaptBar(w);
+    if (DockLayout *l = attach(w))
+        l->layout(w);
 }
 
 /// Lets the docking and anchors follow the two properties however they are
 /// written: code that knows nothing of this layout may set them directly.
+/// The property is read here, once per write; the layout reads the item.
 class PropertyWatcher : public QObject {
 public:
     using QObject::QObject;
@@ -324,9 +513,14 @@ protected:
         const QByteArray name = static_cast<QDynamicPropertyChangeEvent *>(e)->propertyName();
         auto *w = static_cast<QWidget *>(watched);
         if (name == kAlignProperty) {
+            const QVariant v = w->property(kAlignProperty);
+            DockItem::ensure(w)->align = v.isValid() ? AlignValue(v.toInt()) : AlignValue::None;
             alignChanged(w);
         } else if (name == kAnchorsProperty) {
-            attach(w);
+            const QVariant v = w->property(kAnchorsProperty);
+            DockItem *item = DockItem::ensure(w);
+            item->anchors = v.isValid() ? Qt::Edges(v.toInt()) : Qt::Edges(Qt::LeftEdge | Qt::TopEdge);
+            attach(w, item);
         }
         return false;
     }
@@ -335,13 +529,6 @@ protected:
 void installPropertyWatcher()
 {
     QCoreApplication::instance()->installEventFilter(new PropertyWatcher(QCoreApplication::instance()));
-}
-
-void alignChanged(QWidget *w)
-{
-    adaptBar(w);
-    if (DockLayout *l = attach(w))
-        l->layout(w);
 }
 
 } // namespace
@@ -356,7 +543,16 @@ void markAsBar(QWidget *control)
 
 QRect dockClientRect(const QWidget *parent)
 {
+    if (const QScrollArea *area = scrolledBy(parent))
+        return QRect(QPoint(0, 0), area->maximumViewportSize());
     return parent ? parent->contentsRect() : QRect();
+}
+
+QSize parentAreaSize(const QWidget *parent)
+{
+    if (const QScrollArea *area = scrolledBy(parent))
+        return area->maximumViewportSize();
+    return parent ? parent->size() : QSize();
 }
 
 void SetAlign(QWidget *control, AlignValue align)
@@ -373,8 +569,8 @@ void SetAlign(QWidget *control, AlignValue align)
 
 AlignValue controlAlign(const QWidget *control)
 {
-    const QVariant v = control ? control->property(kAlignProperty) : QVariant();
-    return v.isValid() ? AlignValue(v.toInt()) : AlignValue::None;
+    const DockItem *item = DockItem::find(control);
+    return item ? item->align : AlignValue::None;
 }
 
 void SetAnchors(QWidget *control, Qt::Edges anchors)
@@ -387,8 +583,8 @@ void SetAnchors(QWidget *control, Qt::Edges anchors)
 
 Qt::Edges controlAnchors(const QWidget *control)
 {
-    const QVariant v = control ? control->property(kAnchorsProperty) : QVariant();
-    return v.isValid() ? Qt::Edges(v.toInt()) : Qt::Edges(Qt::LeftEdge | Qt::TopEdge);
+    const DockItem *item = DockItem::find(control);
+    return item ? item->anchors : Qt::Edges(Qt::LeftEdge | Qt::TopEdge);
 }
 
 void RequestAlign(QWidget *control)
@@ -403,8 +599,9 @@ void followParentResizes(QWidget *control)
 {
     if (!control)
         return;
-    control->setProperty(kFollowProperty, true);
-    attach(control);
+    DockItem *item = DockItem::ensure(control);
+    item->follows = true;
+    attach(control, item);
 }
 
 } // namespace vedaris

@@ -52,8 +52,12 @@ void markAsBar(QWidget *control);
 /// screen, when Qt delivers no move events).
 void RequestAlign(QWidget *control);
 
-/// The client area that docked children share (the parent's contents rect).
+/// The client area that docked children share (the parent's contents rect;
+/// for a scroll box's content, the box's visible area).
 QRect dockClientRect(const QWidget *parent);
+/// What children centre in and take percentages of: the parent's outer size,
+/// or for a scroll box's content the box's visible area.
+QSize parentAreaSize(const QWidget *parent);
 
 /// A control that adapts itself when its parent is resized (centring, percent
 /// sizes). The parent's layout calls it after docking and anchoring, in the

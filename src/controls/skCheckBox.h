@@ -52,6 +52,10 @@ public:
     /// Switches the linked controls now (what a click does first).
     void SwitchLinkedControls();
 
+protected:
+    /// The whole box takes clicks, not only its indicator and text.
+    bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
+
 private:
     QStringList m_linked;
     ControlResolver m_resolve;

@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QWheelEvent>
 
 namespace vedaris {
@@ -94,7 +95,19 @@ void TSkComboBox::applyEditable()
 {
     if (isEditable() == m_editable)
         return;
-    setEditable(m_editable);
+    if (m_editable) {
+        // What setEditable(true) does, less building the drop-down list
+        // (a list view with its frame, scrollers and layout) that Qt would
+        // make at once for every box: the list is made when it first drops
+        // down, with the delegate and margins of an editable box.
+        auto *edit = new QLineEdit(this);
+        edit->setPalette(palette());
+        setLineEdit(edit);
+        if (!testAttribute(Qt::WA_Resized))
+            adjustSize();
+    } else {
+        setEditable(false);
+    }
     setInsertPolicy(QComboBox::NoInsert);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMenu>
@@ -94,37 +95,46 @@ TSkForm::TSkForm(QWidget *parent, const QSize &designSize)
     SkinForm = new TSkSkinFrame(this);
     SkinForm->setSystemMenu(SystemMenu);
     connect(SkinForm, &TSkSkinFrame::helpClicked, this, &TSkForm::HelpButtonClick);
-    SkinForm->clientResized = [this](const QSize &client) {
+    connect(SkinForm, &TSkSkinFrame::clientResized, this, [this](const QSize &client) {
         if (Pages) {
             Pages->setGeometry(QRect(QPoint(0, 0), client));
             Pages->fitPages();
         }
-        if (OnSizeChanged) {
-            const auto hook = OnSizeChanged;
-            runGuarded([&hook, client] { hook(client.width(), client.height()); });
-        }
-    };
+        runGuarded([this, client] { emit sizeChanged(client.width(), client.height()); });
+    });
 
-    QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        QRect r(QPoint(0, 0), designSize);
-        r.moveCenter(screen->availableGeometry().center());
-        move(r.topLeft());
-    }
+    moveToCentre();
     SkinForm->syncGeometry();
+}
+
+void TSkForm::moveToCentre()
+{
+    QWidget *owner = parentWidget();
+    QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect avail = screen->availableGeometry();
+    QRect r(QPoint(0, 0), size());
+    r.moveCenter(avail.center());
+    // A window larger than the screen keeps its caption bar on it.
+    move(std::max(r.left(), avail.left()), std::max(r.top(), avail.top()));
+}
+
+void TSkForm::useDesignLook()
+{
+    // Controls without a font of their own inherit it. Where the face is
+    // missing Qt falls back to a sans serif.
+    QFont design(QStringLiteral("MS Sans Serif"), 8);
+    design.setStyleHint(QFont::SansSerif);
+    setFont(design);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::Button));
+    setPalette(pal);
 }
 
 TSkForm::~TSkForm()
 {
     qApp->removeEventFilter(this);
-    OnCommand = nullptr;
-    OnSizeChanged = nullptr;
-    if (SkinForm) {
-        SkinForm->OnResize = nullptr;
-        SkinForm->OnMaximize = nullptr;
-        SkinForm->OnMinimize = nullptr;
-        SkinForm->clientResized = nullptr;
-    }
 }
 
 void TSkForm::DragHandler(QObject *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
@@ -224,12 +234,11 @@ void TSkForm::KeyHandler(const QKeyEvent *event)
         return;
     QPointer<TSkForm> self(this);
     const int hit = HotKeys->Find(code, currentPageIndex());
-    if (hit >= 0 && OnCommand) {
+    if (hit >= 0) {
         RHelpAction action;
         action.Action = HotKeys->CommandOf(hit);
-        // A copy: the command may close and destroy the window.
-        const auto hook = OnCommand;
-        runGuarded([&hook, &action] { hook(action); });
+        // The command may close and destroy the window.
+        runGuarded([this, &action] { emit command(action); });
         if (!self)
             return;
     }
@@ -253,10 +262,8 @@ void TSkForm::HelpButtonClick()
     action.Y = cursor.y();
     QPointer<TSkForm> self(this);
     Platform::instance().processEvents();
-    if (self && OnCommand) {
-        const auto hook = OnCommand;
-        runGuarded([&hook, &action] { hook(action); });
-    }
+    if (self)
+        runGuarded([this, &action] { emit command(action); });
 }
 
 bool TSkForm::ownsKeyTarget(QObject *watched) const

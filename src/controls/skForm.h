@@ -1,8 +1,8 @@
 #pragma once
 // TSkForm: the window of every scripted window. It holds what the script
 // sets on the window, its notebook of pages, its hot keys, its frame
-// (SkinForm) and the two hooks through which the engine follows it,
-// OnCommand and OnSizeChanged.
+// (SkinForm) and the two signals through which the engine follows it,
+// command() and sizeChanged().
 
 #include "controls/skHotKey.h"
 #include "script/helpAction.h"
@@ -12,7 +12,6 @@
 #include <QStackedWidget>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 
 class QKeyEvent;
@@ -65,10 +64,6 @@ public:
     QString FormAction;      ///< command run when loading ends
     bool HelpButton = false; ///< the frame shows its context-help button
     bool Dialog = false;     ///< dialog style
-    /// Where the window sends its commands (bound to the engine's DoAction).
-    std::function<void(const RHelpAction &)> OnCommand;
-    /// After every size change, with the client width and height.
-    std::function<void(int, int)> OnSizeChanged;
     bool Sizeable = false;   ///< the user can resize the window
     QMenu *SystemMenu = nullptr;
     QFont MessageFont;       ///< font of the window's message boxes and status texts
@@ -107,6 +102,14 @@ public:
     /// Index of the current page; -1 when the window has no pages.
     int currentPageIndex() const;
 
+    /// Centres the window for its present size on the screen of its parent
+    /// (the primary screen for a window without one); a window larger than
+    /// the screen goes to its top left, caption bar on screen.
+    void moveToCentre();
+    /// The design look of course windows: 8-point "MS Sans Serif" (or the
+    /// toolkit's substitute where the face is missing) on the button face.
+    void useDesignLook();
+
     /// The area inside the frame, where the notebook lives.
     QWidget *clientArea() const;
     QSize clientSize() const;
@@ -116,6 +119,13 @@ public:
     void KeyHandler(const QKeyEvent *event);
     /// The frame's context-help button: runs HelpAction at the cursor.
     void HelpButtonClick();
+
+signals:
+    /// The window's commands (hot keys, the help button); the engine connects
+    /// its DoAction. An exception a receiver throws is reported as a message.
+    void command(const vedaris::RHelpAction &action);
+    /// After every size change, with the client width and height.
+    void sizeChanged(int width, int height);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

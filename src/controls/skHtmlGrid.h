@@ -5,6 +5,7 @@
 // section is applied and is done once when it is resumed.
 
 #include "controls/skHtml.h"
+#include "controls/uGridHtml.h"
 
 namespace vedaris {
 
@@ -13,15 +14,27 @@ class TskHtmlGrid : public TSkHtml {
 public:
     explicit TskHtmlGrid(QWidget *parent = nullptr);
 
-    /// false suspends rebuilding; true resumes it and rebuilds once.
-    void SetRendering(bool on);
-    bool Rendering() const { return m_rendering; }
+    void describe(QJsonObject &out) const override;
 
-    /// Regenerates the page from the table's settings (unless suspended).
-    virtual void Rebuild();
+    /// false suspends rebuilding; true resumes it and rebuilds.
+    void SetRebuild(bool on);
+    bool RebuildOn() const { return m_rebuild; }
+    void SetCentred(bool centred) { m_centred = centred; }
+    /// The table's data from a grid data file's bytes, then a rebuild.
+    void LoadGrid(const QByteArray &bytes);
+    /// Regenerates the page from the table (only while rebuilding is on).
+    void Rebuild();
+
+    TGridHtml &Table() { return m_table; }
+    const TGridHtml &Table() const { return m_table; }
+    /// The table's HTML as last generated.
+    QString Html() const { return m_html; }
 
 private:
-    bool m_rendering = true;
+    bool m_rebuild = true;
+    bool m_centred = false;
+    TGridHtml m_table;
+    QString m_html;
 };
 
 } // namespace vedaris

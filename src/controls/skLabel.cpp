@@ -2,6 +2,7 @@
 #include "controls/skSkin.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QStyle>
 
 namespace vedaris {
@@ -76,6 +77,13 @@ void TSkLabel::SetScriptFont(const ScriptFont &f)
     pal.setColor(QPalette::WindowText, f.color);
     setPalette(pal);
     fitToCaption();
+}
+
+void TSkLabel::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitToCaption();
 }
 
 void TSkLabel::fitToCaption()

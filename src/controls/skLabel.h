@@ -42,6 +42,11 @@ public:
     ScriptFont scriptFont() const;
     void SetScriptFont(const ScriptFont &font);
 
+protected:
+    /// A skin's style sheet sets its font when the label is polished, often
+    /// after the caption: the size follows the font the label is drawn with.
+    void changeEvent(QEvent *event) override;
+
 private:
     void fitToCaption();
 

@@ -7,17 +7,13 @@
 #include <QHelpEvent>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMouseEvent>
 #include <QToolTip>
 
 namespace vedaris {
 
 namespace {
 const QString kSeparator = QStringLiteral("#;#");
-
-// QToolTip puts a tip below and right of the point it is given, clear of a
-// standard cursor; the long-item hint must cover the item, so the point is
-// moved back by that much.
-const QPoint kToolTipOffset(2, 16);
 } // namespace
 
 TSkListBox::TSkListBox(QWidget *parent)
@@ -28,6 +24,8 @@ TSkListBox::TSkListBox(QWidget *parent)
     // Items wider than the box are read through the long-item hint, not by
     // scrolling sideways.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The long-item hint follows the pointer leaving its row without a button held.
+    viewport()->setMouseTracking(true);
 }
 
 void TSkListBox::describe(QJsonObject &out) const
@@ -123,15 +121,67 @@ bool TSkListBox::viewportEvent(QEvent *event)
     if (event->type() == QEvent::ToolTip) {
         const auto *help = static_cast<QHelpEvent *>(event);
         if (const auto hint = longItemHint(help->pos())) {
-            QToolTip::showText(hint->globalPos - kToolTipOffset, hint->text, viewport(),
-                               hint->cursorRect);
+            showLongHint(*hint);
             return true;
         }
+        hideLongHint();
         // Not accepted: the event goes on to the box, which shows its own hint.
         event->ignore();
         return false;
     }
+    if (m_longHint && m_longHint->isVisible()) {
+        switch (event->type()) {
+        case QEvent::MouseMove:
+            if (!m_longHintRect.contains(static_cast<QMouseEvent *>(event)->position().toPoint()))
+                hideLongHint();
+            break;
+        case QEvent::Leave:
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+            hideLongHint();
+            break;
+        default:
+            break;
+        }
+    }
     return QListWidget::viewportEvent(event);
+}
+
+void TSkListBox::showLongHint(const LongItemHint &hint)
+{
+    if (!m_longHint) {
+        m_longHint = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput
+                                          | Qt::WindowDoesNotAcceptFocus);
+        m_longHint->setObjectName(QStringLiteral("vedarisLongItemHint"));
+        m_longHint->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_longHint->setAttribute(Qt::WA_ShowWithoutActivating);
+        m_longHint->setTextFormat(Qt::PlainText);
+        m_longHint->setPalette(QToolTip::palette());
+        m_longHint->setFont(QToolTip::font());
+        m_longHint->setForegroundRole(QPalette::ToolTipText);
+        m_longHint->setBackgroundRole(QPalette::ToolTipBase);
+        m_longHint->setAutoFillBackground(true);
+        m_longHint->setFrameStyle(QFrame::Box | QFrame::Plain);
+        m_longHint->setMargin(1);
+    }
+    QToolTip::hideText();
+    m_longHintRect = hint.cursorRect;
+    m_longHint->setText(hint.text);
+    m_longHint->adjustSize();
+    m_longHint->move(hint.globalPos);
+    m_longHint->show();
+}
+
+void TSkListBox::hideLongHint()
+{
+    if (m_longHint)
+        m_longHint->hide();
+}
+
+void TSkListBox::hideEvent(QHideEvent *event)
+{
+    hideLongHint();
+    QListWidget::hideEvent(event);
 }
 
 void TSkListBox::mouseDoubleClickEvent(QMouseEvent *event)

@@ -5,6 +5,7 @@
 
 #include "controls/skControl.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <QStringList>
 
@@ -61,6 +62,9 @@ public:
     /// and the box's own hint shows.
     std::optional<LongItemHint> longItemHint(const QPoint &viewportPos) const;
 
+    /// The window that shows the long-item hint (created on first use).
+    QWidget *longHintWindow() const { return m_longHint; }
+
 signals:
     /// A double click anywhere in the box. The engine runs the action with
     /// the selected item's value when there is one.
@@ -69,9 +73,19 @@ signals:
 protected:
     bool viewportEvent(QEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    void showLongHint(const LongItemHint &hint);
+    void hideLongHint();
+
     QStringList m_records;
+    /// A tip window of our own rather than QToolTip's: it lies over the item,
+    /// right under the pointer, and a window that took the pointer would make
+    /// the box see it leave and drop the hint at once. This one lets the
+    /// pointer through and stays while the pointer rests in the item's row.
+    QLabel *m_longHint = nullptr;
+    QRect m_longHintRect;
 };
 
 } // namespace vedaris

@@ -51,10 +51,11 @@ void PanelPlacement::recenter()
     QPoint p = m_panel->pos();
     // C++ division truncates toward zero, as the centring rule wants for a
     // panel larger than its parent.
+    const QSize area = parentAreaSize(parent);
     if (CenterHorz)
-        p.setX((parent->width() - m_panel->width()) / 2);
+        p.setX((area.width() - m_panel->width()) / 2);
     if (CenterVert)
-        p.setY((parent->height() - m_panel->height()) / 2);
+        p.setY((area.height() - m_panel->height()) / 2);
     m_panel->move(p);
 }
 

@@ -9,4 +9,9 @@ TSkPic::TSkPic(QWidget *parent) : QFrame(parent)
     setFrameShape(QFrame::NoFrame);
 }
 
+void TSkPic::describe(QJsonObject &out) const
+{
+    out.insert(QStringLiteral("skin"), theme());
+}
+
 } // namespace vedaris

@@ -14,6 +14,8 @@ public:
     explicit TSkPic(QWidget *parent = nullptr);
 
     QWidget *widget() override { return this; }
+    /// `skin`: the skin's picture element shown (the theme object).
+    void describe(QJsonObject &out) const override;
 };
 
 } // namespace vedaris

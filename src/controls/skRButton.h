@@ -23,6 +23,10 @@ public:
     /// The `check` key.
     void SetChecked(bool checked) { setChecked(checked); }
     bool Checked() const { return isChecked(); }
+
+protected:
+    /// The whole button takes clicks, not only its indicator and text.
+    bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
 };
 
 /// The name the `r_button` rows of the object lists use.

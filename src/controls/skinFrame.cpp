@@ -1,5 +1,7 @@
 #include "controls/skinFrame.h"
 
+#include "controls/captionGlyphs.h"
+
 #include "controls/skSkin.h"
 #include "platform/platform.h"
 
@@ -201,7 +203,7 @@ void TSkSkinFrame::syncGeometry()
     const QRect client = clientRectFor(size);
     const bool changed = client.size() != m_lastClient;
     if (changed)
-        runGuarded(OnResize);
+        runGuarded([this] { emit resizing(); });
     setGeometry(0, 0, size.width(), size.height());
     const int b = m_hideCaption ? 0 : m_border;
     m_caption->setGeometry(b, b, std::max(0, size.width() - 2 * b), m_captionHeight);
@@ -211,8 +213,7 @@ void TSkSkinFrame::syncGeometry()
     m_client->setGeometry(client);
     if (changed) {
         m_lastClient = client.size();
-        if (clientResized)
-            clientResized(client.size());
+        emit clientResized(client.size());
     }
     m_syncing = false;
 }
@@ -318,7 +319,7 @@ TSkSkinFrame::State TSkSkinFrame::state() const
 
 void TSkSkinFrame::maximizeToggle()
 {
-    runGuarded(OnMaximize);
+    runGuarded([this] { emit maximizing(); });
     const Qt::WindowStates s = m_window->windowState();
     if (s & Qt::WindowMaximized)
         m_window->setWindowState(s & ~Qt::WindowMaximized);
@@ -329,7 +330,7 @@ void TSkSkinFrame::maximizeToggle()
 
 void TSkSkinFrame::minimizeToggle()
 {
-    runGuarded(OnMinimize);
+    runGuarded([this] { emit minimizing(); });
     const Qt::WindowStates s = m_window->windowState();
     m_window->setWindowState(s ^ Qt::WindowMinimized);
 }
@@ -406,14 +407,31 @@ void TSkSkinFrame::updateCaption()
     m_menuButton->setIcon(icon.isNull() ? style()->standardIcon(QStyle::SP_TitleBarMenuButton) : icon);
 }
 
+namespace {
+
+// A button keeps an icon its skin gave it (`qproperty-icon`); the frame's
+// own glyph goes only where the icon is still the frame's or none.
+void setFrameIcon(QToolButton *button, const QIcon &icon)
+{
+    const QVariant ours = button->property("vedarisFrameIcon");
+    if (!button->icon().isNull() && (!ours.isValid() || button->icon().cacheKey() != ours.toLongLong()))
+        return;
+    button->setIcon(icon);
+    button->setProperty("vedarisFrameIcon", button->icon().cacheKey());
+}
+
+} // namespace
+
 void TSkSkinFrame::updateStateButtons()
 {
     const bool maximized = isMaximized();
-    m_helpButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarContextHelpButton));
-    m_minButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarMinButton));
-    m_closeButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
-    m_maxButton->setIcon(style()->standardIcon(maximized ? QStyle::SP_TitleBarNormalButton
-                                                         : QStyle::SP_TitleBarMaxButton));
+    // Drawn in the caption text's colour, so they show on the caption the skin paints.
+    m_title->ensurePolished();
+    const QColor ink = m_title->palette().color(m_title->foregroundRole());
+    setFrameIcon(m_helpButton, captionGlyphIcon(CaptionGlyph::Help, ink));
+    setFrameIcon(m_minButton, captionGlyphIcon(CaptionGlyph::Minimize, ink));
+    setFrameIcon(m_closeButton, captionGlyphIcon(CaptionGlyph::Close, ink));
+    setFrameIcon(m_maxButton, captionGlyphIcon(maximized ? CaptionGlyph::Restore : CaptionGlyph::Maximize, ink));
     if (m_maxButton->property("maximized").toBool() != maximized) {
         m_maxButton->setProperty("maximized", maximized);
         restyle(m_maxButton);
@@ -462,6 +480,14 @@ void TSkSkinFrame::showSystemMenu()
 
 bool TSkSkinFrame::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_title && (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)) {
+        // A skin came or went: the glyphs take the caption text's new colour.
+        if (!m_inIconUpdate) {
+            m_inIconUpdate = true;
+            updateStateButtons();
+            m_inIconUpdate = false;
+        }
+    }
     if (watched == m_caption || watched == m_title) {
         if (event->type() == QEvent::MouseButtonPress) {
             auto *me = static_cast<QMouseEvent *>(event);

@@ -50,7 +50,7 @@ public:
     QRect clientRectFor(const QSize &size) const;
     /// Lays frame and client out for the window's current size (also while
     /// the window is hidden, when Qt delivers no resize events). When the
-    /// client size changes, OnResize runs before and clientResized after.
+    /// client size changes, resizing() is emitted before and clientResized() after.
     void syncGeometry();
 
     int borderIcons() const { return m_icons; }
@@ -96,10 +96,10 @@ public:
     State state() const;
     bool isMaximized() const { return state() == State::Maximized; }
     bool isMinimized() const { return state() == State::Minimized; }
-    /// Maximizes the window, or restores it when it is maximized. OnMaximize
-    /// runs first, while the old state still holds.
+    /// Maximizes the window, or restores it when it is maximized. maximizing()
+    /// is emitted first, while the old state still holds.
     void maximizeToggle();
-    /// Minimizes the window, or restores it when it is minimized; OnMinimize first.
+    /// Minimizes the window, or restores it when it is minimized; minimizing() first.
     void minimizeToggle();
 
     /// Painting of the whole window stops until Resume (not counted).
@@ -119,19 +119,21 @@ public:
     /// window cannot be resized there.
     Qt::Edges edgesAt(const QPoint &pos) const;
 
-    std::function<void()> OnMaximize;
-    std::function<void()> OnMinimize;
-    /// Capture hook: the frame is about to give the client a new size.
-    std::function<void()> OnResize;
-    /// The client has its new size (the window relays it as OnSizeChanged).
-    std::function<void(const QSize &)> clientResized;
-
     /// Keeps caption text, icon and the maximize/restore glyph current.
     void updateCaption();
     void updateStateButtons();
 
 signals:
     void helpClicked();
+    /// maximizeToggle is about to maximize or restore the window (the old
+    /// state still holds). An exception a receiver throws is reported.
+    void maximizing();
+    /// minimizeToggle is about to minimize or restore the window.
+    void minimizing();
+    /// Capture hook: the frame is about to give the client a new size.
+    void resizing();
+    /// The client has its new size (the window relays it as sizeChanged).
+    void clientResized(const QSize &client);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -170,6 +172,7 @@ private:
     bool m_suspended = false;
     QSize m_lastClient;
     bool m_syncing = false;
+    bool m_inIconUpdate = false;
 };
 
 } // namespace vedaris

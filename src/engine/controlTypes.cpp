@@ -266,6 +266,10 @@ QObject *makeListImg(TSkStract &engine, QWidget *parent, const QString &name)
 {
     auto *l = makeIn<TListImg>(parent, name);
     bindCommand(engine, l);
+    // Thumbnails show the program's zoom-in cursor.
+    QWidget probe;
+    applyCursorNumber(&probe, crZoomIn);
+    l->SetZoomCursor(probe.cursor());
     return l;
 }
 
@@ -288,9 +292,9 @@ void applyHtmlGridKeys(TSkStract &engine, QObject *control, const QString &name)
 {
     // One rebuild for the whole section instead of one per key.
     auto *g = static_cast<TskHtmlGrid *>(control);
-    g->SetRendering(false);
+    g->SetRebuild(false);
     engine.SetProperty(g, name, QStringLiteral("html_grid"));
-    g->SetRendering(true);
+    g->SetRebuild(true);
 }
 
 QObject *makeSpinEdit(TSkStract &, QWidget *parent, const QString &name)

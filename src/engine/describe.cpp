@@ -1,5 +1,6 @@
 #include "engine/describe.h"
 
+#include "controls/dockLayout.h"
 #include "controls/skControl.h"
 #include "controls/skForm.h"
 #include "controls/skinFrame.h"
@@ -20,6 +21,12 @@
 namespace vedaris {
 
 namespace {
+
+/// The class name without its namespace ("TfrmMain", "TSkButton").
+QString shortClassName(const QObject *o)
+{
+    return QString::fromLatin1(o->metaObject()->className()).section(QStringLiteral("::"), -1);
+}
 
 QJsonArray anchorsJson(const QObject *o)
 {
@@ -73,7 +80,8 @@ QJsonObject describeWindow(const TSkStract &engine)
 {
     const TSkForm *form = engine.Form;
     QJsonObject win;
-    win["class"] = form->objectName();
+    win["class"] = shortClassName(form);
+    win["name"] = form->objectName();
     win["caption"] = form->windowTitle();
     win["title"] = QGuiApplication::applicationDisplayName();
     // Outer bounds: what left/top/width/height set and window state stores.
@@ -89,7 +97,7 @@ QJsonObject describeWindow(const TSkStract &engine)
     win["pages"] = form->Pages ? form->Pages->pageCount() : 0;
     win["page"] = form->currentPageIndex();
     win["dialog"] = form->Dialog;
-    win["sizeable"] = form->Sizeable;
+    win["sizeable"] = form->SkinForm->resizable(); // what the user can do, whichever key decided it
     win["esc_close"] = form->EscClose;
     win["moving"] = form->Moving;
     win["help_button"] = form->HelpButton;
@@ -124,7 +132,7 @@ QJsonArray describeObjects(const TSkStract &engine)
         QJsonObject j;
         j["name"] = entry.name;
         j["type"] = entry.type;
-        j["class"] = QString::fromLatin1(o->metaObject()->className()).section(QStringLiteral("::"), -1);
+        j["class"] = shortClassName(o);
         if (auto *w = qobject_cast<const QWidget *>(o)) {
             j["parent"] = parentName(engine, w);
             j["page"] = pageOf(form, w);
@@ -136,6 +144,8 @@ QJsonArray describeObjects(const TSkStract &engine)
             j["enabled"] = w->isEnabled();
             j["hint"] = w->toolTip();
             j["anchors"] = anchorsJson(o);
+            static const char *const kAlignNames[] = {"none", "top", "bottom", "left", "right", "client", "custom"};
+            j["align"] = QLatin1String(kAlignNames[int(controlAlign(w))]);
         }
         j["text"] = textOf(o);
         // Percent sizes belong to the layout the engine drives, so the engine reports them.

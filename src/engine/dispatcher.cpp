@@ -1,11 +1,13 @@
 // DoAction: runs the commands of a command string one after another against
 // the objects of the window. The first command the table does not know is
-// handed, with every command after it, to the host's OnCommand.
+// handed, with every command after it, to the host (the command() signal).
 
 #include "engine/skUseStract.h"
 
 #include "engine/commands/commandTable.h"
 #include "script/skCommand.h"
+
+#include <QMetaMethod>
 
 namespace vedaris {
 
@@ -46,12 +48,12 @@ void TSkStract::DoAction(const RHelpAction &action)
         }
         if (cmd.Name == QLatin1String("nil"))
             continue;
-        if (OnCommand) {
+        if (hasHost()) {
             RHelpAction rest = action;
             rest.Action = parsed.GetText(i);
             if (!cmd.Tail.isEmpty())
                 rest.Action += QStringLiteral("//") + cmd.Tail;
-            OnCommand(rest);
+            emit command(rest);
             return;
         }
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/skForm.h"
+#include "controls/skImage.h"
 #include "engine/skUseStract.h"
 
 namespace vedaris {
@@ -33,6 +34,16 @@ void setMessageFontColor(TSkForm *form, const QColor &color)
     form->setProperty("vedarisMessageFontColor", color);
 }
 
+bool scriptPlaced(const TSkForm *form)
+{
+    return form->property("vedarisScriptPlaced").toBool();
+}
+
+void setScriptPlaced(TSkForm *form)
+{
+    form->setProperty("vedarisScriptPlaced", true);
+}
+
 int modalResult(const TSkForm *form)
 {
     return form->property("vedarisModalResult").toInt();
@@ -45,14 +56,16 @@ void setModalResult(TSkForm *form, int result)
 
 void suspendPictureFit(TSkStract &engine)
 {
-    // Zoomable pictures join the engine with their own class; until then
-    // there is nothing to suspend.
-    Q_UNUSED(engine);
+    for (QObject *o : engine.registry().list(QStringLiteral("Images")))
+        if (auto *image = qobject_cast<TSkImage *>(o))
+            image->SuspendFit();
 }
 
 void resumePictureFit(TSkStract &engine)
 {
-    Q_UNUSED(engine);
+    for (QObject *o : engine.registry().list(QStringLiteral("Images")))
+        if (auto *image = qobject_cast<TSkImage *>(o))
+            image->ResumeFit();
 }
 
 } // namespace vedaris

@@ -19,6 +19,11 @@ void setScriptVisible(TSkForm *form, bool visible);
 QColor messageFontColor(const TSkForm *form);
 void setMessageFontColor(TSkForm *form, const QColor &color);
 
+/// Whether the script gave the window a place (form keys `left`, `top`);
+/// a window without one opens centred for the size its script gives it.
+bool scriptPlaced(const TSkForm *form);
+void setScriptPlaced(TSkForm *form);
+
 /// The result a modal window ends with (form_close with an argument).
 int modalResult(const TSkForm *form);
 void setModalResult(TSkForm *form, int result);

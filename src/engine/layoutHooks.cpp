@@ -7,6 +7,7 @@
 
 #include "engine/skUseStract.h"
 
+#include "controls/dockLayout.h"
 #include "controls/skForm.h"
 #include "controls/skPanel.h"
 #include "controls/skParPanel.h"
@@ -20,7 +21,7 @@ void TSkStract::captureHook()
     for (QObject *o : m_registry.list(QStringLiteral("ParentPanels"))) {
         auto *p = qobject_cast<TParentPanel *>(o);
         if (p && p->parentWidget())
-            p->RederivePercent(p->parentWidget()->size());
+            p->RederivePercent(parentAreaSize(p->parentWidget()));
     }
 }
 

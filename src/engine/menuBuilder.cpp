@@ -138,6 +138,11 @@ void BuildMenu(TSkStract &engine, TSkPopMenu *menu, const QString &section)
     // every item the menu will ever hold.
     QObject::connect(menu, &TSkPopMenu::itemClicked, &engine, [&engine](TSkItem *item) { engine.ObjectClick(item); });
 
+    // A history menu opened from a button's drop-down arrow gets no menu_show:
+    // it is rebuilt each time it is about to show, wherever it opens from.
+    if (menu->HistoryBack || menu->HistoryPrev || menu->HistoryFull)
+        QObject::connect(menu, &QMenu::aboutToShow, &engine, [&engine, menu] { FillHistoryMenu(engine, menu); });
+
     auto read = [&](const char *key) { return engine.Ini.readString(section, QLatin1String(key)); };
     menu->ItemCount = addItemBlock(engine, menu, read("caption"), read("action"), read("key"));
     menu->LastCount = addItemBlock(engine, menu, read("last_caption"), read("last_action"), read("last_key"));

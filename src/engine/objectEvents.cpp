@@ -57,25 +57,25 @@ void switchLinkedControls(TSkStract &engine, TSkCheckBox *box)
     }
 }
 
-// A tree runs its action with the clicked node's link added; nodes carry no
-// link until the trees load their content files.
+// A tree runs its action with the clicked node's link added.
 RHelpAction treeClickAction(TSkTree *tree)
 {
-    Q_UNUSED(tree); // InsertValue(tree->Action, selected node's link, true) when it has one
-    return {};
+    const QString link = tree->SelectedLink();
+    return link.isEmpty() ? RHelpAction{} : plainAction(InsertValue(tree->Action, link, true));
 }
 
 RHelpAction treeExClickAction(TSkTreeEx *tree)
 {
-    Q_UNUSED(tree); // InsertValue(tree->Action, focused item's link, true) when it has one
-    return {};
+    const QString link = tree->FocusedLink();
+    return link.isEmpty() ? RHelpAction{} : plainAction(InsertValue(tree->Action, link, true));
 }
 
 // Space inverts the check box of the focused item, where it shows one.
 void treeExKey(TSkTreeEx *tree, int key)
 {
-    Q_UNUSED(tree);
-    Q_UNUSED(key); // key 32: the tree's focused-item check toggle
+    constexpr int kVkSpace = 32;
+    if (key == kVkSpace)
+        tree->ToggleFocusedCheck();
 }
 
 /// The command a click on \a sender produces; Action empty when nothing runs.

@@ -9,6 +9,7 @@
 #include "controls/skForm.h"
 #include "engine/keys/keyTable.h"
 #include "platform/platform.h"
+#include "script/values.h"
 
 #include <QWidget>
 
@@ -66,14 +67,25 @@ void TSkStract::SetProperty(QObject *control, const QString &name, const QString
     if (anchorKey)
         setAnchors(control, {});
 
+    // A value that does not convert ends the load; its message gains the
+    // place it was written, so an author can find it.
+    const auto apply = [&](const auto &handler, qsizetype i) {
+        KeyContext ctx{*this, control, name, type, lowerKeys[i]};
+        try {
+            handler(ctx, Ini.readString(name, keys[i], QString()));
+        } catch (const ConversionError &e) {
+            if (QByteArrayView(e.what()).contains('\n'))
+                throw; // a nested load already said where
+            throw ConversionError(e, QStringLiteral("Сценарий %1, секция [%2], ключ %3")
+                                         .arg(Form->ScriptName, name, keys[i]));
+        }
+    };
+
     // Common pass, last key first.
     const auto &common = commonKeys();
     for (qsizetype i = keys.size() - 1; i >= 0; --i) {
-        const QString &key = lowerKeys[i];
-        if (const auto handler = common.value(key)) {
-            KeyContext ctx{*this, control, name, type, key};
-            handler(ctx, Ini.readString(name, keys[i], QString()));
-        }
+        if (const auto handler = common.value(lowerKeys[i]))
+            apply(handler, i);
     }
 
     // Type pass, in file order.
@@ -85,10 +97,8 @@ void TSkStract::SetProperty(QObject *control, const QString &name, const QString
     } else {
         for (qsizetype i = 0; i < keys.size(); ++i) {
             const QString &key = lowerKeys[i];
-            if (const auto handler = table->keys.value(key)) {
-                KeyContext ctx{*this, control, name, type, key};
-                handler(ctx, Ini.readString(name, keys[i], QString()));
-            }
+            if (const auto handler = table->keys.value(key))
+                apply(handler, i);
             if (table->movingRule && !table->movingExcluded.contains(key))
                 applyMovingRule(*this, control);
         }

@@ -29,9 +29,9 @@ TSkStract::TSkStract(TSkForm *form, const QString &scriptName)
     SplashCloseAuto = true;
     ReportErrors = true;
     Form->SkinForm->Suspend();
-    Form->SkinForm->OnMaximize = [this] { maximizeHook(); };
+    connect(Form->SkinForm, &TSkSkinFrame::maximizing, this, &TSkStract::maximizeHook, Qt::UniqueConnection);
     Skin = std::make_unique<TSkSkin>(Form);
-    Form->OnCommand = [this](const RHelpAction &a) { DoAction(a); };
+    connect(Form, &TSkForm::command, this, &TSkStract::DoAction, Qt::UniqueConnection);
     Form->ScriptName = scriptName;
     SavePos = false;
 }
@@ -51,12 +51,9 @@ TSkStract::~TSkStract()
     if (!TempScript.isEmpty())
         QFile::remove(TempScript);
     if (Form) {
+        // The window outlives its engine; the engine's connections to it end
+        // with the engine.
         Form->SkinForm->Resume();
-        // The window outlives its engine: its hooks must not call into a dead one.
-        Form->OnCommand = nullptr;
-        Form->OnSizeChanged = nullptr;
-        Form->SkinForm->OnMaximize = nullptr;
-        Form->SkinForm->OnResize = nullptr;
     }
 }
 
@@ -80,6 +77,13 @@ void TSkStract::makeTempScript()
 
 void TSkStract::LoadStruct()
 {
+    // The frame was suspended when the engine was made; whichever way the
+    // load ends (a conversion error, an empty script) the window must paint
+    // what was built.
+    struct ResumeFrame {
+        TSkForm *form;
+        ~ResumeFrame() { form->SkinForm->Resume(); }
+    } resume{Form};
     makeTempScript();
     // The five program cursors (140-144) are resolved by number where a
     // control's cursor is set; nothing needs registering here.
@@ -106,9 +110,8 @@ void TSkStract::LoadStruct()
         bar->setValue(bar->maximum());
     if (SavePos)
         RestorePosition(*this);
-    Form->SkinForm->Resume();
-    Form->OnSizeChanged = [this](int, int) { relayoutHook(); };
-    Form->SkinForm->OnResize = [this] { captureHook(); };
+    connect(Form, &TSkForm::sizeChanged, this, &TSkStract::relayoutHook, Qt::UniqueConnection);
+    connect(Form->SkinForm, &TSkSkinFrame::resizing, this, &TSkStract::captureHook, Qt::UniqueConnection);
     m_loadCompleted = true;
 }
 
@@ -220,9 +223,9 @@ void TSkStract::Activate()
 {
     if (Form->Pages)
         Form->Pages->setCurrentIndex(PageIndex);
-    Form->SkinForm->OnMaximize = [this] { maximizeHook(); };
-    Form->OnSizeChanged = [this](int, int) { relayoutHook(); };
-    Form->OnCommand = [this](const RHelpAction &a) { DoAction(a); };
+    connect(Form->SkinForm, &TSkSkinFrame::maximizing, this, &TSkStract::maximizeHook, Qt::UniqueConnection);
+    connect(Form, &TSkForm::sizeChanged, this, &TSkStract::relayoutHook, Qt::UniqueConnection);
+    connect(Form, &TSkForm::command, this, &TSkStract::DoAction, Qt::UniqueConnection);
     relayoutHook();
     ShowMaxButtons(Form->SkinForm->isMaximized());
 }

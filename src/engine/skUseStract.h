@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <QMetaMethod>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -106,15 +107,18 @@ public:
     QStringList Favorites;
     QString FavoriteMenus;
     QString RegPath;
-    /// Host hook: receives every command the dispatcher does not know, with the commands after it.
-    std::function<void(const RHelpAction &)> OnCommand;
 
     QWidget *splashWindow() const;
     QProgressBar *splashBar() const;
     /// Whether LoadStruct ran to its end (no conversion error).
     bool loadCompleted() const { return m_loadCompleted; }
+    /// Whether a host takes the commands the dispatcher does not know.
+    bool hasHost() const { return isSignalConnected(QMetaMethod::fromSignal(&TSkStract::command)); }
 
 signals:
+    /// Host hook: every command the dispatcher does not know, with the
+    /// commands after it (the main window's lesson player connects here).
+    void command(const vedaris::RHelpAction &action);
     /// A modal scripted window opened by form_show has loaded and is about to
     /// run its modal loop (the inspector describes and closes it).
     void modalWindowOpened(vedaris::TSkStract *child);

@@ -45,6 +45,24 @@ QProgressBar *SplashWindow::ensureBar()
     return m_bar;
 }
 
+void SplashWindow::setProgress(int value)
+{
+    if (!m_bar)
+        return;
+    constexpr qint64 kFrameMs = 16;
+    if (m_lastFrame.isValid() && m_lastFrame.elapsed() < kFrameMs) {
+        // A repaint of a widget whose updates are off does nothing; turned
+        // on again, they leave an update for the event loop.
+        m_bar->setUpdatesEnabled(false);
+        m_bar->setValue(value);
+        m_bar->setUpdatesEnabled(true);
+        return;
+    }
+    m_bar->setValue(value);
+    m_bar->repaint();
+    m_lastFrame.start();
+}
+
 void SplashWindow::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -118,7 +136,7 @@ void TSkStract::StepSplash()
     int pos = bar->value() + SplashStep;
     if (pos > 100)
         pos = SplashStep;
-    bar->setValue(pos);
+    m_splash->setProgress(pos);
 }
 
 void TSkStract::CloseSplash()

@@ -25,6 +25,9 @@ enum class MessageKind {
 /// Drive kinds as the course format numbers them; Unknown for anything else.
 enum class DriveKind { Fixed = 0, CdRom = 1, Removable = 2, Remote = 3, RamDisk = 4, Unknown = -1 };
 
+/// Settings value naming a PDF file to print to when no printer is configured.
+inline constexpr char kPdfPrinterKey[] = "Software/Vedaris/Printer/PdfFile";
+
 class Platform {
 public:
     virtual ~Platform();
@@ -70,6 +73,9 @@ public:
 
     // System facts --------------------------------------------------------
     virtual bool hasDefaultPrinter() = 0;
+    /// A PDF file that stands in for the printer (users without one, headless
+    /// runs); empty: the system's default printer.
+    virtual QString printerFile() = 0;
     virtual void setWallpaper(const QString &file, bool tile) = 0;
     virtual DriveKind driveKind(const QString &path) = 0;
 

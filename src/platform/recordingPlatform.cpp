@@ -1,6 +1,9 @@
 #include "platform/recordingPlatform.h"
 
+#include <QPrinter>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QTemporaryDir>
 
 namespace vedaris {
 
@@ -46,10 +49,36 @@ QString RecordingPlatform::saveFileDialog(const QString &filter, const QString &
     return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
 }
 
-bool RecordingPlatform::printDialog(QPrinter *, QWidget *)
+bool RecordingPlatform::printDialog(QPrinter *printer, QWidget *)
 {
-    record(QStringLiteral("dialog"), QStringLiteral("print"), QString());
-    return fileAnswers.isEmpty() ? true : !fileAnswers.dequeue().isEmpty();
+    const bool answered = !fileAnswers.isEmpty();
+    const QString answer = answered ? fileAnswers.dequeue() : QString();
+    record(QStringLiteral("dialog"), QStringLiteral("print"), answer);
+    if (answered && answer.isEmpty())
+        return false;
+    static const QRegularExpression pdf(QStringLiteral("^(.+\\.pdf)(?::(\\d+)-(\\d+))?$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = pdf.match(answer);
+    if (m.hasMatch() && printer) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(m.captured(1));
+        if (m.capturedLength(2) > 0) {
+            printer->setPrintRange(QPrinter::PageRange);
+            printer->setFromTo(m.captured(2).toInt(), m.captured(3).toInt());
+        } else {
+            printer->setPrintRange(QPrinter::AllPages);
+        }
+    }
+    return true;
+}
+
+QString RecordingPlatform::printerFile()
+{
+    if (!pdfPrinter.isEmpty())
+        return pdfPrinter;
+    if (!m_scratch)
+        m_scratch = std::make_unique<QTemporaryDir>();
+    return m_scratch->filePath(QStringLiteral("printer.pdf"));
 }
 
 void RecordingPlatform::shellOpen(const QString &file, const QString &parameters, const QString &verb)

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QSettings;
+class QTemporaryDir;
 
 namespace vedaris {
 
@@ -41,6 +42,9 @@ public:
     QStringList settingsKeys(const QString &group) override;
     void syncSettings() override;
     bool hasDefaultPrinter() override { return m_hasPrinter; }
+    /// The recording platform's printer is a PDF file (pdfPrinter, else one
+    /// in a scratch directory of its own), so nothing reaches a real printer.
+    QString printerFile() override;
     void setWallpaper(const QString &file, bool tile) override;
     DriveKind driveKind(const QString &) override { return m_driveKind; }
     void processEvents() override;
@@ -52,6 +56,9 @@ public:
     /// returns the text; a print dialog is accepted unless the text is empty.
     /// With the queue empty, file dialogs are cancelled and print dialogs accepted.
     QQueue<QString> fileAnswers;
+    /// A print dialog answered "FILE.pdf" prints all pages to that file;
+    /// "FILE.pdf:FROM-TO" prints that page range.
+    QString pdfPrinter;
     bool m_hasPrinter = true;
     DriveKind m_driveKind = DriveKind::Fixed;
     /// When false, sleepMs returns at once (tests of Delay stay fast).
@@ -66,6 +73,7 @@ public:
 private:
     void record(const QString &kind, const QString &detail, const QString &text);
     std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<QTemporaryDir> m_scratch;
     QMap<QString, QVariant> m_memory;
 };
 

@@ -47,6 +47,12 @@ ConversionError::ConversionError(const QString &text)
 {
 }
 
+ConversionError::ConversionError(const ConversionError &failure, const QString &where)
+    : std::runtime_error(std::string(failure.what()) + "\r\n" + where.toStdString()),
+      m_text(failure.text())
+{
+}
+
 // Integer ------------------------------------------------------------------
 
 std::optional<int> tryStrToInt(const QString &text)

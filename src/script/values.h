@@ -25,6 +25,9 @@ namespace vedaris {
 class ConversionError : public std::runtime_error {
 public:
     explicit ConversionError(const QString &text);
+    /// The same failure with a second line telling where the text stands
+    /// (script, section and key), so an author can find it.
+    ConversionError(const ConversionError &failure, const QString &where);
     /// The text that did not convert.
     QString text() const { return m_text; }
 

@@ -4,6 +4,8 @@
 #include "archive/gPackUtils.h"
 #include "archive/packWriter.h"
 #include "archive/textCodec.h"
+#include "common/archiveBytes.h"
+#include "common/testFiles.h"
 #include "platform/recordingPlatform.h"
 
 #include <QBuffer>
@@ -17,30 +19,9 @@ using namespace vedaris;
 
 namespace {
 
-void le32(QByteArray &out, qint32 v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.append(char((quint32(v) >> (8 * i)) & 0xFF));
-}
-
-QByteArray header(qint32 dirOffset, qint32 high = 0)
-{
-    QByteArray h("BMA\0\0\0\0", 7);
-    le32(h, dirOffset);
-    le32(h, high);
-    return h;
-}
-
-QByteArray record(const QByteArray &name, qint32 size, qint32 offset, quint8 flag = 0)
-{
-    QByteArray r;
-    r.append(char(name.size()));
-    r.append(name);
-    le32(r, size);
-    le32(r, offset);
-    r.append(char(flag));
-    return r;
-}
+using test::header;
+using test::le32;
+using test::record;
 
 // A well-formed archive: "hello" at 15 as a.txt.
 QByteArray smallArchive()
@@ -48,12 +29,7 @@ QByteArray smallArchive()
     return header(20) + "hello" + record("a.txt", 5, 15);
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
+using vedaris::test::writeFile;
 
 } // namespace
 
@@ -89,47 +65,49 @@ private slots:
         setAppDir(QString());
     }
 
+    // The façade shows the signature message and closes on any failure;
+    // the format's cases are ResourceArchive's (tst_resourceArchive).
     void openArchive_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("ok");
-        QTest::addColumn<int>("entries");
         QTest::addColumn<QStringList>("messages");
-        const QStringList none;
-        const QStringList sig{QStringLiteral("Неверная сигнатура архива")};
-
-        QTest::newRow("empty file") << QByteArray() << true << 0 << none;
-        QTest::newRow("bad signature") << QByteArray("ZIP").append(smallArchive().mid(3)) << false << 0 << sig;
-        QTest::newRow("shorter than signature") << QByteArray("BM") << false << 0 << sig;
-        QTest::newRow("short header") << QByteArray("BMA\0\0\0\0\1", 8) << false << 0 << none;
-        QTest::newRow("well formed") << smallArchive() << true << 1 << none;
-        QTest::newRow("high offset bits ignored")
-            << header(20, 0x7fff1234) + "hello" + record("a.txt", 5, 15) << true << 1 << none;
-        QTest::newRow("directory offset at end of file") << header(20) + "hello" << false << 0 << none;
-        QTest::newRow("directory offset beyond file") << header(4000) + "hello" << false << 0 << none;
-        QTest::newRow("negative directory offset") << header(-5) + "hello" + record("a", 1, 15) << false << 0 << none;
-        QTest::newRow("record cut in the name")
-            << header(20) + "hello" + record("a.txt", 5, 15).left(4) << false << 0 << none;
-        QTest::newRow("record cut in the flag")
-            << header(20) + "hello" + record("a.txt", 5, 15).chopped(1) << false << 0 << none;
-        QTest::newRow("second record cut short")
-            << header(20) + "hello" + record("a.txt", 5, 15) + QByteArray(1, '\7') << false << 0 << none;
-        QTest::newRow("two records, last ends at end of file")
-            << header(20) + "hello" + record("a.txt", 5, 15) + record("", 0, 0) << true << 2 << none;
+        QTest::newRow("well formed") << smallArchive() << true << QStringList();
+        QTest::newRow("empty file") << QByteArray() << true << QStringList();
+        QTest::newRow("bad signature") << QByteArray("ZIP").append(smallArchive().mid(3)) << false
+                                       << QStringList{QStringLiteral("Неверная сигнатура архива")};
+        QTest::newRow("directory cut short") << header(20) + "hello" + record("a.txt", 5, 15).chopped(1) << false
+                                             << QStringList();
     }
     void openArchive()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, ok);
-        QFETCH(int, entries);
         QFETCH(QStringList, messages);
         QCOMPARE(OpenArchive(archive(bytes)), ok);
-        QCOMPARE(archiveEntries().size(), entries);
         QCOMPARE(platform->messages(), messages);
-        if (ok && entries > 0)
+        if (ok && !bytes.isEmpty())
             QCOMPARE(ReadEntry(FindEntry(QStringLiteral("a.txt"))), QByteArray("hello"));
-        if (!ok)
+        if (!ok) {
             QCOMPARE(archiveName(), QString());
+            QVERIFY(archiveEntries().isEmpty());
+        }
+    }
+
+    void recordOutsideFileIsFoundEmpty()
+    {
+        QVERIFY(OpenArchive(archive(header(20) + "hello" + record("x", 5, 5000))));
+        QCOMPARE(TPack(QStringLiteral("x")).bytes(), QByteArray());
+        QVERIFY(platform->messages().isEmpty()); // found in the archive, even when empty
+        QVERIFY(entryDamage(0).contains("end past the end"));
+        QCOMPARE(entryDamage(1), QString());
+    }
+
+    void descrambleIsItsOwnInverse()
+    {
+        const QByteArray text("line one\r\nline two\r\n");
+        QVERIFY(Descramble(text) != text);
+        QCOMPARE(Descramble(Descramble(text)), text);
     }
 
     void missingFileLeavesArchiveOpen()
@@ -166,125 +144,6 @@ private slots:
         QCOMPARE(archiveBaseDir(), AppDir());
     }
 
-    void findEntry_data()
-    {
-        QTest::addColumn<QString>("query");
-        QTest::addColumn<int>("index");
-        QTest::newRow("exact") << QStringLiteral("pics\\a.jpg") << 0;
-        QTest::newRow("query is lower-cased") << QStringLiteral("PICS\\A.JPG") << 0;
-        QTest::newRow("later duplicate wins") << QStringLiteral("dup.txt") << 3;
-        QTest::newRow("stored capitals never found") << QStringLiteral("Pics\\B.jpg") << -1;
-        QTest::newRow("stored capitals, lower query") << QStringLiteral("pics\\b.jpg") << -1;
-        QTest::newRow("cyrillic") << QStringLiteral("УРОКИ\\ПЕРВЫЙ.TXT") << 4;
-        QTest::newRow("slash is not backslash") << QStringLiteral("pics/a.jpg") << -1;
-        QTest::newRow("absent") << QStringLiteral("none") << -1;
-        QTest::newRow("empty") << QString() << -1;
-    }
-    void findEntry()
-    {
-        QFETCH(QString, query);
-        QFETCH(int, index);
-        PackWriter w;
-        QVERIFY(w.open(path(QStringLiteral("f.dat"))));
-        w.addEntry(QStringLiteral("pics\\a.jpg"), "A");
-        w.addEntry(QStringLiteral("dup.txt"), "first");
-        w.addEntry(QStringLiteral("Pics\\B.jpg"), "B");
-        w.addEntry(QStringLiteral("dup.txt"), "second");
-        w.addEntry(QStringLiteral("уроки\\первый.txt"), "ru");
-        QVERIFY(w.finish());
-        QCOMPARE(FindEntry(query), -1); // nothing open yet
-        QVERIFY(OpenArchive(path(QStringLiteral("f.dat"))));
-        QCOMPARE(FindEntry(query), index);
-    }
-
-    // The index must answer what a backward linear search of the directory
-    // answers, through growth, duplicates and re-opening.
-    void indexMatchesLinearSearch()
-    {
-        QStringList pool;
-        for (int i = 0; i < 700; ++i)
-            pool << QStringLiteral("dir%1\\file%2.txt").arg(i % 7).arg(i)
-                 << QStringLiteral("Dir%1\\File%2.TXT").arg(i % 7).arg(i)
-                 << QStringLiteral("урок%1.htm").arg(i);
-        PackWriter w;
-        QVERIFY(w.open(path(QStringLiteral("big.dat"))));
-        quint32 seed = 12345;
-        for (int i = 0; i < 3000; ++i) {
-            seed = seed * 1103515245u + 12345u;
-            w.addEntry(pool.at(int((seed >> 8) % quint32(pool.size()))), QByteArray::number(i));
-        }
-        QVERIFY(w.finish());
-        for (int round = 1; round <= 3; ++round) {
-            QVERIFY(OpenArchive(path(QStringLiteral("big.dat"))));
-            const QList<TData> &entries = archiveEntries();
-            QCOMPARE(entries.size(), 3000 * round);
-            for (const QString &q : pool) {
-                const QString lower = q.toLower();
-                int expected = -1;
-                for (int i = int(entries.size()) - 1; i >= 0 && expected < 0; --i)
-                    if (entries.at(i).name == lower)
-                        expected = i;
-                QCOMPARE(FindEntry(q), expected);
-            }
-        }
-    }
-
-    void cyrillicNamesAreWindows1251()
-    {
-        const QByteArray name = encodeAnsi(QStringLiteral("карта.bmp"));
-        QCOMPARE(name.size(), 9);
-        QVERIFY(OpenArchive(archive(header(17) + "xy" + record(name, 2, 15))));
-        QCOMPARE(archiveEntries().at(0).name, QStringLiteral("карта.bmp"));
-        QCOMPARE(ReadEntry(FindEntry(QStringLiteral("КАРТА.BMP"))), QByteArray("xy"));
-    }
-
-    void scrambledEntries()
-    {
-        const QByteArray text("line one\r\nline two\r\n");
-        PackWriter w;
-        QVERIFY(w.open(path(QStringLiteral("s.dat"))));
-        QVERIFY(w.addEntry(QStringLiteral("plain.txt"), text));
-        QVERIFY(w.addEntry(QStringLiteral("secret.txt"), text, true));
-        QVERIFY(w.finish());
-        QFile f(path(QStringLiteral("s.dat")));
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QByteArray raw = f.readAll();
-        QCOMPARE(raw.count(text), 1); // the scrambled copy is not stored as is
-        QVERIFY(raw.contains(Descramble(text)));
-
-        QVERIFY(OpenArchive(path(QStringLiteral("s.dat"))));
-        QCOMPARE(archiveEntries().at(1).flag, quint8(1));
-        QCOMPARE(ReadEntry(0), text);
-        QCOMPARE(ReadEntry(1), text);
-        QCOMPARE(Descramble(Descramble(text)), text);
-    }
-
-    void recordOutsideFile_data()
-    {
-        QTest::addColumn<qint32>("size");
-        QTest::addColumn<qint32>("offset");
-        QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("inside") << 5 << 15 << QByteArray("hello");
-        QTest::newRow("ends exactly at end of file") << 16 << 15 << QByteArray("hello") + record("x", 16, 15);
-        QTest::newRow("size beyond end") << 0x7fffffff << 15 << QByteArray();
-        QTest::newRow("offset beyond end") << 5 << 0x7ffffff0 << QByteArray();
-        QTest::newRow("negative size") << -1 << 15 << QByteArray();
-        QTest::newRow("negative offset") << 5 << -100 << QByteArray();
-        QTest::newRow("empty") << 0 << 15 << QByteArray();
-    }
-    void recordOutsideFile()
-    {
-        QFETCH(qint32, size);
-        QFETCH(qint32, offset);
-        QFETCH(QByteArray, expected);
-        QVERIFY(OpenArchive(archive(header(20) + "hello" + record("x", size, offset))));
-        QCOMPARE(ReadEntry(0), expected);
-        QCOMPARE(ReadEntry(-1), QByteArray());
-        QCOMPARE(ReadEntry(1), QByteArray());
-        QCOMPARE(TPack(QStringLiteral("x")).bytes(), expected);
-        QVERIFY(platform->messages().isEmpty()); // found in the archive, even when empty
-    }
-
     void reopenAppends()
     {
         const QString a = archive(header(20) + "hello" + record("a.txt", 5, 15) + record("b.txt", 2, 15));
@@ -304,9 +163,9 @@ private slots:
 
     void loadFile()
     {
-        writeFile(path(QStringLiteral("a.txt")), "from disk");
-        writeFile(path(QStringLiteral("Images/Photo.JPG")), "disk photo");
-        writeFile(path(QStringLiteral("pics/a.jpg")), "disk a");
+        QVERIFY(writeFile(path(QStringLiteral("a.txt")), "from disk"));
+        QVERIFY(writeFile(path(QStringLiteral("Images/Photo.JPG")), "disk photo"));
+        QVERIFY(writeFile(path(QStringLiteral("pics/a.jpg")), "disk a"));
         PackWriter w;
         QVERIFY(w.open(path(QStringLiteral("interface.dat"))));
         w.addEntry(QStringLiteral("a.txt"), "from archive");
@@ -335,8 +194,8 @@ private slots:
 
     void loadFileClimbsFromBaseDirectory()
     {
-        writeFile(path(QStringLiteral("img/a.gif")), "gif");
-        writeFile(path(QStringLiteral("html/interface.dat")), QByteArray());
+        QVERIFY(writeFile(path(QStringLiteral("img/a.gif")), "gif"));
+        QVERIFY(writeFile(path(QStringLiteral("html/interface.dat")), QByteArray()));
         QVERIFY(OpenArchive(path(QStringLiteral("html/interface.dat"))));
         QCOMPARE(LoadFile(QStringLiteral("..\\img/a.gif")), QByteArray("gif"));
         QCOMPARE(LoadFile(QStringLiteral("../IMG/A.GIF")), QByteArray("gif"));
@@ -345,7 +204,7 @@ private slots:
 
     void loadFileWithoutArchiveReadsDisk()
     {
-        writeFile(path(QStringLiteral("list.txt")), "x");
+        QVERIFY(writeFile(path(QStringLiteral("list.txt")), "x"));
         CloseArchive();
         QCOMPARE(FindEntry(QStringLiteral("list.txt")), -1);
         QCOMPARE(LoadFile(AppDir() + QStringLiteral("list.txt")), QByteArray("x"));
@@ -354,7 +213,7 @@ private slots:
     void unreadableDiskFileThrows()
     {
         const QString p = path(QStringLiteral("locked.txt"));
-        writeFile(p, "x");
+        QVERIFY(writeFile(p, "x"));
         QFile(p).setPermissions(QFileDevice::Permissions());
         if (QFile f(p); f.open(QIODevice::ReadOnly))
             QSKIP("file permissions do not apply to this user");
@@ -410,28 +269,33 @@ private slots:
             b.open(QIODevice::WriteOnly);
             QVERIFY(img.save(&b, fmt));
         }
-        writeFile(path(QStringLiteral("a.BMP")), bmp);
-        writeFile(path(QStringLiteral("a.gif")), jpg);
-        writeFile(path(QStringLiteral("noext")), jpg);
-        writeFile(path(QStringLiteral("b.jpg")), png);
-        writeFile(path(QStringLiteral("broken.jpg")), "not a picture");
+        QVERIFY(writeFile(path(QStringLiteral("a.BMP")), bmp));
+        QVERIFY(writeFile(path(QStringLiteral("a.gif")), jpg));
+        QVERIFY(writeFile(path(QStringLiteral("noext")), jpg));
+        QVERIFY(writeFile(path(QStringLiteral("b.jpg")), png));
+        QVERIFY(writeFile(path(QStringLiteral("broken.jpg")), "not a picture"));
+        QVERIFY(writeFile(path(QStringLiteral("empty.jpg")), QByteArray()));
         for (const char *name : {"a.BMP", "a.gif", "noext", "b.jpg"}) {
             const QImage got = LoadBitmap(QString::fromLatin1(name));
             QVERIFY2(!got.isNull(), name);
             QCOMPARE(got.size(), QSize(4, 3));
         }
         QVERIFY_THROWS_EXCEPTION(PackError, LoadBitmap(QStringLiteral("broken.jpg")));
+        QVERIFY_THROWS_EXCEPTION(PackError, LoadBitmap(QStringLiteral("empty.jpg")));
         QVERIFY(LoadBitmap(QStringLiteral("missing.jpg")).isNull());
         QCOMPARE(platform->messages(), QStringList{QStringLiteral("Не найден файл \r\nmissing.jpg")});
     }
 
     void packFileExists()
     {
-        writeFile(path(QStringLiteral("Data/List.txt")), "x");
-        writeFile(path(QStringLiteral("course/interface.dat")), smallArchive());
+        QVERIFY(writeFile(path(QStringLiteral("Data/List.txt")), "x"));
+        QVERIFY(writeFile(path(QStringLiteral("course/interface.dat")), smallArchive() + record("sub\\b.txt", 5, 15)));
         QVERIFY(OpenArchive(path(QStringLiteral("course/interface.dat"))));
         QVERIFY(PackFileExists(QStringLiteral("A.TXT")));
         QVERIFY(PackFileExists(archiveBaseDir() + QStringLiteral("a.txt")));
+        // An absolute name from a file dialog uses '/' where the archive has '\\'.
+        QVERIFY(PackFileExists(archiveBaseDir() + QStringLiteral("sub/b.txt")));
+        QVERIFY(PackFileExists(archiveBaseDir() + QStringLiteral("sub\\b.txt")));
         // Off the archive, the disk is asked under the application directory
         // (not the archive's), one leading backslash dropped.
         QVERIFY(PackFileExists(QStringLiteral("\\data\\list.txt")));
@@ -454,6 +318,7 @@ private slots:
         QTest::newRow("empty name") << "" << "C:\\course\\" << "";
         QTest::newRow("posix base, backslash name") << "/opt/Course/pics\\a.jpg" << "/opt/course/" << "pics\\a.jpg";
         QTest::newRow("posix outside") << "/opt/other/a.jpg" << "/opt/course/" << "/opt/other/a.jpg";
+        QTest::newRow("posix slashes inside") << "/opt/Course/pics/a.jpg" << "/opt/course/" << "pics\\a.jpg";
     }
     void stripBaseDir()
     {
@@ -525,7 +390,7 @@ private slots:
 
     void nativeAndLongPath()
     {
-        writeFile(path(QStringLiteral("Course/Html/Page.HTM")), "x");
+        QVERIFY(writeFile(path(QStringLiteral("Course/Html/Page.HTM")), "x"));
         const QString root = QDir(tmp->path()).canonicalPath();
         QCOMPARE(nativePath(root + QStringLiteral("\\course\\html\\page.htm")),
                  root + QStringLiteral("/Course/Html/Page.HTM"));

@@ -1,6 +1,8 @@
 // vedaris-pack end to end: create, list, cat, extract, and hostile input.
 
 #include "archive/packWriter.h"
+#include "common/archiveBytes.h"
+#include "common/testFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -19,22 +21,17 @@ struct Run {
     QString err;
 };
 
-Run pack(const QStringList &args)
+Run pack(const QStringList &args, const QString &workingDir = QString())
 {
     QProcess p;
+    p.setWorkingDirectory(workingDir);
     p.start(QStringLiteral(VEDARIS_PACK_EXE), args);
     p.waitForFinished(30000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
             QString::fromUtf8(p.readAllStandardError())};
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using vedaris::test::writeFile;
 
 QByteArray readFile(const QString &path)
 {
@@ -63,9 +60,9 @@ class TestPack : public QObject {
 private slots:
     void roundTrip()
     {
-        writeFile(p("src/Struct_Main.txt"), "[main]\r\ntype=form\r\n");
-        writeFile(p("src/Pics/Logo.JPG"), QByteArray("\xFF\xD8\x00\x01", 4));
-        writeFile(p("src/уроки/Первый.htm"), "<html/>");
+        QVERIFY(writeFile(p("src/Struct_Main.txt"), "[main]\r\ntype=form\r\n"));
+        QVERIFY(writeFile(p("src/Pics/Logo.JPG"), QByteArray("\xFF\xD8\x00\x01", 4)));
+        QVERIFY(writeFile(p("src/уроки/Первый.htm"), "<html/>"));
         const QString arc = p("interface.dat");
         Run r = pack({"create", arc, p("src/"), "--scramble", "*.txt"});
         QCOMPARE(r.code, 0);
@@ -115,8 +112,8 @@ private slots:
 
     void excludeAndOutputInsideTree()
     {
-        writeFile(p("tree/a.txt"), "a");
-        writeFile(p("tree/CMakeLists.txt"), "x");
+        QVERIFY(writeFile(p("tree/a.txt"), "a"));
+        QVERIFY(writeFile(p("tree/CMakeLists.txt"), "x"));
         QCOMPARE(pack({"create", p("tree/interface.dat"), p("tree"), "--exclude", "cmakelists.txt"}).code, 0);
         const Run r = pack({"list", p("tree/interface.dat")});
         QCOMPARE(QString::fromUtf8(r.out), QStringLiteral("0\t1\t15\t0\ta.txt\n"));
@@ -134,7 +131,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, message);
-        writeFile(p("broken.dat"), bytes);
+        QVERIFY(writeFile(p("broken.dat"), bytes));
         for (const QStringList &args : {QStringList{"list", p("broken.dat")}, QStringList{"cat", p("broken.dat"), "a"},
                                         QStringList{"extract", p("broken.dat"), p("never")}}) {
             const Run r = pack(args);
@@ -167,6 +164,76 @@ private slots:
         QVERIFY(!QFileInfo::exists(p("evil.txt")));
         QVERIFY(!QFileInfo::exists("/abs2.txt"));
         QCOMPARE(readFile(root + "/out/ok/good.txt"), QByteArray("good"));
+    }
+
+    void extractMakesFoldersOnceAndReportsOneItCannot()
+    {
+        // Entries of one folder need not follow each other; a folder that
+        // cannot be made (a file stands in its place) fails only its entries.
+        const QString arc = p("folders.dat");
+        PackWriter w;
+        QVERIFY(w.open(arc));
+        for (const char *name : {"a\\1.txt", "b\\c\\2.txt", "a\\3.txt", "blocked\\4.txt", "b\\c\\5.txt"})
+            QVERIFY(w.addEntry(QString::fromLatin1(name), name));
+        QVERIFY(w.finish());
+        const QString out = p("folders");
+        QVERIFY(writeFile(out + "/blocked", "a file, not a folder"));
+        const Run r = pack({"extract", arc, out});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains("blocked/4.txt"), qPrintable(r.err));
+        QCOMPARE(filesUnder(out), (QStringList{"a/1.txt", "a/3.txt", "b/c/2.txt", "b/c/5.txt", "blocked"}));
+        QCOMPARE(readFile(out + "/a/3.txt"), QByteArray("a\\3.txt"));
+        QCOMPARE(readFile(out + "/b/c/5.txt"), QByteArray("b\\c\\5.txt"));
+    }
+
+    void createTakesRelativePaths()
+    {
+        QVERIFY(writeFile(p("pk/src/A.txt"), "a"));
+        QVERIFY(writeFile(p("pk/src/sub/B.txt"), "b"));
+        const Run r = pack({"create", "pk/out.dat", "pk/src"}, tmp.path());
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(QString::fromUtf8(pack({"list", "pk/out.dat"}, tmp.path()).out),
+                 QStringLiteral("0\t1\t15\t0\ta.txt\n1\t1\t16\t0\tsub\\b.txt\n"));
+    }
+
+    void damagedEntries_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("damage");
+        // "ok" (2 bytes at 15) is sound; "bad.txt" is not.
+        const auto arc = [](qint32 size, qint32 offset) {
+            return test::header(17) + "ok" + test::record("ok", 2, 15) + test::record("bad.txt", size, offset);
+        };
+        QTest::newRow("size past the end") << arc(1000, 15) << "1000 bytes at offset 15 end past the end";
+        QTest::newRow("offset past the end") << arc(2, 5000) << "2 bytes at offset 5000 end past the end";
+        QTest::newRow("negative size") << arc(-3, 15) << "negative size -3";
+        QTest::newRow("negative offset") << arc(2, -15) << "negative offset -15";
+    }
+    void damagedEntries()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, damage);
+        QVERIFY(writeFile(p("damaged.dat"), bytes));
+        const QString named = QStringLiteral("damaged archive: entry 1 \"bad.txt\": ") + damage;
+
+        Run r = pack({"list", p("damaged.dat")});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(named), qPrintable(r.err));
+        QCOMPARE(QString::fromUtf8(r.out).count('\n'), 2); // both records are still listed
+
+        r = pack({"cat", p("damaged.dat"), "bad.txt"});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(named), qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
+        QCOMPARE(pack({"cat", p("damaged.dat"), "ok"}).out, QByteArray("ok"));
+
+        // The sound entry is extracted, the damaged one named and left out.
+        const QString out = p("damaged-out");
+        r = pack({"extract", p("damaged.dat"), out});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(named), qPrintable(r.err));
+        QCOMPARE(filesUnder(out), QStringList{"ok"});
+        QVERIFY(QDir(out).removeRecursively());
     }
 
     void usageErrors()

@@ -33,6 +33,9 @@ private slots:
     void radioButtonsExclude();
     void describeFields();
     void themeSelectsSkinRules();
+    void togglesTakeClicksAnywhere_data();
+    void togglesTakeClicksAnywhere();
+    void autoSizeLabelUsesSkinFont();
 };
 
 void TestButtons::speedButtonGroups()
@@ -369,6 +372,44 @@ void TestButtons::themeSelectsSkinRules()
     QCOMPARE(b.palette().color(QPalette::ButtonText), QColor(255, 0, 0));
     QCOMPARE(sp.palette().color(QPalette::ButtonText), QColor(0, 255, 0));
     QCOMPARE(l.palette().color(QPalette::WindowText), QColor(0, 0, 255));
+}
+
+void TestButtons::togglesTakeClicksAnywhere_data()
+{
+    QTest::addColumn<bool>("radio");
+    QTest::newRow("check box") << false;
+    QTest::newRow("radio button") << true;
+}
+
+void TestButtons::togglesTakeClicksAnywhere()
+{
+    QFETCH(bool, radio);
+    QWidget host;
+    host.resize(400, 100);
+    QAbstractButton *box = radio ? static_cast<QAbstractButton *>(new TSkRadioButton(&host))
+                                 : static_cast<QAbstractButton *>(new TSkCheckBox(&host));
+    box->setText(QStringLiteral("ab"));
+    box->setGeometry(0, 0, 300, 22);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    // Far right of a wide box, well past its indicator and text.
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(290, 11));
+    QVERIFY(box->isChecked());
+}
+
+void TestButtons::autoSizeLabelUsesSkinFont()
+{
+    // The skin's font reaches the label when it is polished, after its caption.
+    QWidget host;
+    host.setStyleSheet(QStringLiteral("QLabel[theme=\"Caption\"] { font-weight: bold; font-size: 20pt; }"));
+    auto *label = new TSkLabel(&host);
+    label->SetCaption(QStringLiteral("Глава:"));
+    label->setTheme(QStringLiteral("Caption"));
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QVERIFY(label->font().bold());
+    QVERIFY(label->width() >= QFontMetrics(label->font()).horizontalAdvance(label->text()));
+    QCOMPARE(label->size(), label->sizeHint());
 }
 
 QTEST_MAIN(TestButtons)

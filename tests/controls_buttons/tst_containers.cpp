@@ -74,6 +74,7 @@ private slots:
     void anchors_data();
     void anchors();
     void scrollBoxExtent();
+    void scrollBoxChildrenMeasureTheVisibleArea();
     void panelDoubleClick();
 };
 
@@ -407,6 +408,36 @@ void TestContainers::scrollBoxExtent()
     auto *fill = shownChild<QWidget>(box->container(), QRect(0, 0, 5, 5));
     SetAlign(fill, AlignValue::Client);
     QCOMPARE(fill->size(), box->viewport()->size());
+}
+
+void TestContainers::scrollBoxChildrenMeasureTheVisibleArea()
+{
+    Host host(400, 400);
+    auto *box = shownChild<TSkScrollBox>(&host.window, QRect(0, 0, 200, 150));
+    box->setFrameShape(QFrame::NoFrame);
+    // A child far out makes the scrolled content much larger than the box.
+    shownChild<QWidget>(box->container(), QRect(300, 400, 10, 10));
+    QVERIFY(box->contentSize().width() > 300);
+    const QSize visible = box->maximumViewportSize();
+    QCOMPARE(visible, QSize(200, 150));
+
+    auto *centred = shownChild<TSkPanel>(box->container(), QRect(0, 0, 40, 20));
+    centred->SetCenterHorz(true);
+    centred->SetCenterVert(true);
+    QCOMPARE(centred->pos(), QPoint(80, 65));
+
+    auto *half = shownChild<TParentPanel>(box->container(), QRect(0, 0, 10, 10));
+    half->SetPercent(Qt::Horizontal, QStringLiteral("50%"));
+    QCOMPARE(half->width(), 100);
+
+    auto *corner = shownChild<QWidget>(box->container(), QRect(170, 120, 20, 20));
+    SetAnchors(corner, Qt::RightEdge | Qt::BottomEdge);
+
+    // They follow the box, not the content.
+    box->resize(300, 250);
+    QTRY_COMPARE(centred->pos(), QPoint(130, 115));
+    QCOMPARE(half->width(), 150);
+    QCOMPARE(corner->pos(), QPoint(270, 220));
 }
 
 void TestContainers::panelDoubleClick()

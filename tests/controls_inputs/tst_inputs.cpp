@@ -1,6 +1,7 @@
 // Edit, spin, combo and list boxes, track and progress bars.
 
 #include "archive/gPackUtils.h"
+#include "common/testFiles.h"
 #include "controls/skComboBox.h"
 #include "controls/skEditBox.h"
 #include "controls/skListBox.h"
@@ -10,7 +11,9 @@
 #include "platform/recordingPlatform.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QClipboard>
+#include <QCompleter>
 #include <QFile>
 #include <QHelpEvent>
 #include <QJsonArray>
@@ -53,9 +56,7 @@ private:
 
     void writeCourseFile(const QString &name, const QByteArray &bytes)
     {
-        QFile f(m_dir.filePath(name));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+        QVERIFY(!test::writeFile(m_dir, name, bytes).isEmpty());
     }
     static QByteArray cp1251(const QString &text)
     {
@@ -266,6 +267,25 @@ private slots:
         QVERIFY(fixed.ReadOnly());
         QVERIFY(!fixed.isEditable());
         QVERIFY(!fixed.lineEdit());
+
+        // The drop-down list of an editable box is made when it first opens;
+        // it must come out as Qt's own editable box has it.
+        TSkComboBox typed;
+        typed.AddItem(QStringLiteral("Alpha"), QStringLiteral("a"));
+        typed.AddItem(QStringLiteral("Beta"), QStringLiteral("b"));
+        typed.show();
+        QVERIFY(typed.lineEdit());
+        QVERIFY(typed.completer());
+        QComboBox reference;
+        reference.setEditable(true);
+        QCOMPARE(typed.completer()->completionMode(), reference.completer()->completionMode());
+        QCOMPARE(typed.completer()->caseSensitivity(), reference.completer()->caseSensitivity());
+        typed.showPopup();
+        QVERIFY(typed.view()->isVisible());
+        QCOMPARE(typed.view()->model()->rowCount(), 2);
+        QCOMPARE(typed.itemDelegate()->metaObject()->className(), reference.itemDelegate()->metaObject()->className());
+        QCOMPARE(typed.view()->verticalScrollBarPolicy(), reference.view()->verticalScrollBarPolicy());
+        typed.hidePopup();
     }
 
     // Edit box -------------------------------------------------------------------
@@ -552,10 +572,26 @@ private slots:
 
         // The same through the hint machinery: the long item shows its text,
         // elsewhere the box's own hint shows.
+        // The hint lies over the item, under the pointer: it lets the pointer
+        // through and stays while the pointer rests or moves along the row.
         QHelpEvent overLong(QEvent::ToolTip, row.center(), box.viewport()->mapToGlobal(row.center()));
         QApplication::sendEvent(box.viewport(), &overLong);
-        QTRY_COMPARE(QToolTip::text(), longText);
-        QToolTip::hideText();
+        auto *tip = qobject_cast<QLabel *>(box.longHintWindow());
+        QVERIFY(tip && tip->isVisible());
+        QCOMPARE(tip->text(), longText);
+        QCOMPARE(tip->pos(), hint->globalPos);
+        QVERIFY(tip->windowFlags() & Qt::WindowTransparentForInput);
+        QVERIFY(tip->testAttribute(Qt::WA_TransparentForMouseEvents));
+        const auto moveTo = [&box](QPoint p) {
+            QMouseEvent move(QEvent::MouseMove, p, box.viewport()->mapToGlobal(p), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(box.viewport(), &move);
+        };
+        moveTo(row.center() + QPoint(10, 0));
+        QTest::qWait(50);
+        QVERIFY(tip->isVisible());
+        moveTo(box.visualItemRect(box.item(0)).center());
+        QVERIFY(!tip->isVisible());
 
         box.resize(textWidth + 25, 120); // now wide enough
         const QPoint p = box.visualItemRect(box.item(1)).center();

@@ -4,33 +4,19 @@
 // factory registers them, so each test holds exactly the objects it needs.
 
 #include "archive/gPackUtils.h"
-#include "controls/skForm.h"
-#include "controls/uFORM.h"
-#include "engine/skUseStract.h"
+#include "common/engineWindow.h"
+#include "common/testFiles.h"
 #include "platform/recordingPlatform.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
 
-#include <memory>
-
 namespace vedaris::test {
 
-inline QString writeFile(const QTemporaryDir &dir, const QString &name, const QString &text)
-{
-    QFile f(dir.filePath(name));
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(text.toUtf8());
-    return name;
-}
-
-struct EngineFixture {
+struct EngineFixture : EngineWindow<> {
     QTemporaryDir dir;
     RecordingPlatform *platform = nullptr;
-    std::unique_ptr<TfrmFORM> form;
-    std::unique_ptr<TSkStract> engine;
-    QStringList handedOn;           ///< actions that reached OnCommand
+    QStringList handedOn;           ///< actions handed to the host (command())
     QList<RHelpAction> handedOnFull;
 
     /// \a script: the text after the window's own section; \a settingsFile
@@ -41,35 +27,30 @@ struct EngineFixture {
         Platform::install(platform);
         setAppDir(dir.path());
         writeFile(dir, QStringLiteral("struct_test.txt"),
-                  QStringLiteral("[main]\ntype=form\nreg_dat=Software\\Vedaris\\Test\n") + script);
+                  (QStringLiteral("[main]\ntype=form\nreg_dat=Software\\Vedaris\\Test\n") + script).toUtf8());
         start();
     }
+    /// The engine goes before the course directory it reads from.
+    ~EngineFixture() { close(); }
 
     void start()
     {
-        form = std::make_unique<TfrmFORM>();
-        engine = std::make_unique<TSkStract>(form.get(), QStringLiteral("struct_test.txt"));
+        open(QStringLiteral("struct_test.txt"));
         engine->LoadStruct();
         form->show();
         platform->clear();
     }
 
     /// Destroys the engine and window (favorites and position are saved).
-    void stop()
-    {
-        engine.reset();
-        form.reset();
-    }
+    void stop() { close(); }
 
     void catchHandedOn()
     {
-        engine->OnCommand = [this](const RHelpAction &a) {
+        QObject::connect(engine.get(), &TSkStract::command, engine.get(), [this](const RHelpAction &a) {
             handedOn << a.Action;
             handedOnFull << a;
-        };
+        });
     }
-
-    QWidget *page() const { return form->Pages->page(0); }
 
     template <class T> T *add(const QString &name, const QString &type, const QString &list,
                               const QString &action = QString())

@@ -41,7 +41,7 @@ private slots:
 };
 
 // Each row runs one string against a window with the label `Title`; the
-// label's caption and visibility, what reached OnCommand and the file
+// label's caption and visibility, what reached the host and the file
 // dialogs shown tell what ran.
 void TestCommands::dispatch_data()
 {
@@ -224,7 +224,7 @@ void TestCommands::menuShowPosition()
     if (clicked.isEmpty()) {
         RHelpAction hotKey;
         hotKey.Action = action;
-        f.form->OnCommand(hotKey);
+        emit f.form->command(hotKey);
     } else {
         f.engine->ObjectClick(btn1);
     }

@@ -3,6 +3,8 @@
 // scripted window with the recording platform.
 
 #include "archive/gPackUtils.h"
+#include "common/engineWindow.h"
+#include "common/testFiles.h"
 #include "controls/dockLayout.h"
 #include "controls/skButton.h"
 #include "controls/skCheckBox.h"
@@ -45,29 +47,7 @@ public:
     }
 };
 
-struct Window {
-    std::unique_ptr<DragLogForm> form = std::make_unique<DragLogForm>();
-    std::unique_ptr<TSkStract> engine;
-    explicit Window(const QString &script) : engine(std::make_unique<TSkStract>(form.get(), script)) {}
-    ~Window()
-    {
-        engine.reset();
-        form.reset();
-    }
-    template <class T = QWidget> T *get(const QString &name) const
-    {
-        return qobject_cast<T *>(engine->registry().find(name));
-    }
-    QWidget *page() const { return form->Pages->page(engine->PageIndex); }
-    /// Resizes the window as the user would: the frame's capture hook first,
-    /// then the new size with the layout and the relayout hook.
-    void resizeBy(int dw, int dh)
-    {
-        if (form->SkinForm->OnResize)
-            form->SkinForm->OnResize();
-        form->resize(form->width() + dw, form->height() + dh);
-    }
-};
+using Window = test::EngineWindow<DragLogForm>;
 
 const char *kForm = "[main]\ntype=form\nwidth=800\nheight=600\n";
 
@@ -92,9 +72,7 @@ class TestKeys : public QObject {
 
     void writeFile(const QString &name, const QByteArray &text)
     {
-        QFile f(m_dir.filePath(name));
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(text);
+        QVERIFY(!test::writeFile(m_dir, name, text).isEmpty());
     }
 
     std::unique_ptr<Window> load(const QString &text, bool show = true)

@@ -2,6 +2,8 @@
 // through real scripts on disk with the recording platform.
 
 #include "archive/gPackUtils.h"
+#include "common/engineWindow.h"
+#include "common/testFiles.h"
 #include "controls/skForm.h"
 #include "controls/skinFrame.h"
 #include "controls/uFORM.h"
@@ -26,21 +28,10 @@ class TestLoader : public QObject {
 
     void writeScript(const QString &name, const QString &text)
     {
-        QFile f(m_dir.filePath(name));
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(text.toUtf8());
+        QVERIFY(!test::writeFile(m_dir, name, text.toUtf8()).isEmpty());
     }
 
-    struct Window {
-        std::unique_ptr<TfrmFORM> form = std::make_unique<TfrmFORM>();
-        std::unique_ptr<TSkStract> engine;
-        Window(const QString &script) : engine(std::make_unique<TSkStract>(form.get(), script)) {}
-        ~Window()
-        {
-            engine.reset();
-            form.reset();
-        }
-    };
+    using Window = test::EngineWindow<>;
 
     std::unique_ptr<Window> load(const QString &text)
     {
@@ -142,7 +133,10 @@ private slots:
             w.engine->LoadStruct();
             QFAIL("no conversion error");
         } catch (const ConversionError &e) {
-            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("'abc' is not a valid integer value"));
+            // The converter's message, then where the value stands.
+            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("'abc' is not a valid integer value\r\n"
+                                                                 "Сценарий s.txt, секция [main], ключ width"));
+            QCOMPARE(e.text(), QStringLiteral("abc"));
         }
         QVERIFY(!w.engine->loadCompleted());
         QVERIFY(m_platform->messages().isEmpty()); // the window's action never ran
@@ -182,6 +176,18 @@ private slots:
         // A window larger than any screen would need a backing store that cannot be allocated.
         auto huge = load("[main]\ntype=form\nwidth=2000000\nheight=-5\n");
         QCOMPARE(huge->form->size(), QSize(kMaxWindowSide, 0));
+    }
+
+    void windowsOpenCentredForTheirScriptedSize()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        auto w = load("[main]\ntype=form\nwidth=420\nheight=260\n");
+        QCOMPARE(w->form->size(), QSize(420, 260));
+        QVERIFY2((w->form->geometry().center() - screen.center()).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("%1,%2").arg(w->form->x()).arg(w->form->y())));
+        // A window the script places stays where it says, whatever the key order.
+        auto placed = load("[main]\ntype=form\nleft=10\nwidth=420\ntop=20\nheight=260\n");
+        QCOMPARE(placed->form->geometry(), QRect(10, 20, 420, 260));
     }
 
     void hotKeySectionsRunOnTheirPage()
@@ -271,7 +277,7 @@ private slots:
     {
         auto w = load("[main]\ntype=form\n");
         QStringList handed;
-        w->engine->OnCommand = [&](const RHelpAction &a) { handed << a.Action; };
+        QObject::connect(w->engine.get(), &TSkStract::command, w->engine.get(), [&](const RHelpAction &a) { handed << a.Action; });
         w->engine->RunAction("test*one//Play*Clip*x//test*two");
         QCOMPARE(handed, QStringList{"play*Clip*x//test*two"});
         QCOMPARE(m_platform->messages(), QStringList{"one*"});

@@ -3,6 +3,7 @@
 
 #include "testMovie.h"
 
+#include "common/testFiles.h"
 #include "flash/render/renderTree.h"
 #include "flash/widget/flashPlayer.h"
 
@@ -60,14 +61,7 @@ QByteArray plainFrames(int n)
     return w.finish();
 }
 
-QString writeTemp(QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-    return path;
-}
+using vedaris::test::writeFile;
 
 } // namespace
 
@@ -331,7 +325,7 @@ private slots:
         w.showFrame();
         w.doAction(actions("push 'title_text'; getvariable; push 'seen'; stackswap; setvariable"));
         w.showFrame();
-        const QString path = writeTemp(dir, "movie.swf", w.finish());
+        const QString path = writeFile(dir, "movie.swf", w.finish());
 
         FlashPlayer fp;
         QSignalSpy fs(&fp, &FlashPlayer::fsCommand);
@@ -372,7 +366,7 @@ private slots:
         SwfWriter w(8);
         w.doAction(actions("getUrl 'FSCommand:next' '1'"));
         w.showFrame();
-        const QString path = writeTemp(dir, "a.swf", w.finish());
+        const QString path = writeFile(dir, "a.swf", w.finish());
         FlashPlayer fp;
         int loads = 0;
         connect(&fp, &FlashPlayer::fsCommand, &fp, [&] {
@@ -387,7 +381,7 @@ private slots:
     void failedLoadLeavesTheControlBlank()
     {
         QTemporaryDir dir;
-        const QString garbage = writeTemp(dir, "bad.swf", QByteArray("not a movie at all"));
+        const QString garbage = writeFile(dir, "bad.swf", QByteArray("not a movie at all"));
         for (const QString &path : {dir.filePath("missing.swf"), garbage}) {
             FlashPlayer fp;
             QSignalSpy failed(&fp, &FlashPlayer::loadFailed);
@@ -417,7 +411,7 @@ private slots:
         w.showFrame();
         w.doAction(actions("stop; push 'end '; push 'title_text'; getvariable; add2; trace"));
         w.showFrame();
-        const QString movie = writeTemp(dir, "m.swf", w.finish());
+        const QString movie = writeFile(dir, "m.swf", w.finish());
         const QString png = dir.filePath("f.png");
         QProcess tool;
         tool.start(QStringLiteral(VEDARIS_SWF_TOOL), {movie, "--set", "title_text=Урок 1", "--ticks", "5", "--frame", "1", "--png", png});
@@ -446,7 +440,7 @@ private slots:
         QTemporaryDir dir;
         auto run = [&](const QByteArray &swf, QStringList args) {
             QProcess tool;
-            tool.start(QStringLiteral(VEDARIS_SWF_TOOL), QStringList{writeTemp(dir, "t.swf", swf)} + args);
+            tool.start(QStringLiteral(VEDARIS_SWF_TOOL), QStringList{writeFile(dir, "t.swf", swf)} + args);
             tool.waitForFinished(30000);
             [&] { QCOMPARE(tool.exitCode(), 0); }();
             return QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -461,7 +455,7 @@ private slots:
         QCOMPARE(run(twoFrames, {"--ticks", "3"}), QStringList({"trace\tf1 a\\\\b", "trace\tf2"}));
         QCOMPARE(run(twoFrames, {"--ticks", "3", "--loop"}),
                  QStringList({"trace\tf1 a\\\\b", "trace\tf2", "trace\tf1 a\\\\b", "trace\tf2"}));
-        const QString events = writeTemp(dir, "e.json", R"([{"type":"Wait"},{"type":"MouseDown","pos":[12,3],"btn":"Left"},
+        const QString events = writeFile(dir, "e.json", R"([{"type":"Wait"},{"type":"MouseDown","pos":[12,3],"btn":"Left"},
             {"type":"MouseUp","pos":[12,3],"btn":"Left"},{"type":"KeyDown","key":"ArrowLeft"}])");
         QCOMPARE(run(twoFrames, {"--ticks", "1", "--events", events}),
                  QStringList({"trace\tf1 a\\\\b", "trace\tf2", "trace\tdown12"}));

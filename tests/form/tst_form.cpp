@@ -45,7 +45,7 @@ struct Fixture {
 
     Fixture()
     {
-        form.OnCommand = [this](const RHelpAction &a) { commands << a.Action; };
+        QObject::connect(&form, &TSkForm::command, &form, [this](const RHelpAction &a) { commands << a.Action; });
         form.CreatePages();
         edit = new QLineEdit(form.Pages->page(0));
         edit->setGeometry(10, 10, 100, 20);
@@ -61,6 +61,7 @@ class TestForm : public QObject {
     Q_OBJECT
 private slots:
     void init() { m_platform = installRecording(); }
+    void captionIconsFollowTheSkin();
 
     void escape_data();
     void escape();
@@ -218,12 +219,12 @@ void TestForm::hotKeysPerPage()
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     form.KeyHandler(&press);
 
-    form.OnCommand = [&got](const RHelpAction &a) {
+    QObject::connect(&form, &TSkForm::command, &form, [&got](const RHelpAction &a) {
         got << a.Action;
         QCOMPARE(a.X, 0);
         QCOMPARE(a.Y, 0);
         QCOMPARE(a.Height, 0);
-    };
+    });
     form.KeyHandler(&press);
     QCOMPARE(got, command.isEmpty() ? QStringList{} : QStringList{command});
 }
@@ -233,7 +234,7 @@ void TestForm::helpButton()
     TSkForm form;
     QStringList got;
     RHelpAction last;
-    form.OnCommand = [&](const RHelpAction &a) { last = a; got << a.Action; };
+    QObject::connect(&form, &TSkForm::command, &form, [&](const RHelpAction &a) { last = a; got << a.Action; });
     form.HelpAction = "html_load*h*help.htm";
     auto *button = form.findChild<QToolButton *>("SkinButtonHelp");
     QVERIFY(button);
@@ -259,7 +260,7 @@ void TestForm::hookExceptionIsReported()
 {
     Fixture f;
     f.form.AddHotKey("F9*bad");
-    f.form.OnCommand = [](const RHelpAction &) { throw std::runtime_error("Bad value"); };
+    QObject::connect(&f.form, &TSkForm::command, &f.form, [](const RHelpAction &) { throw std::runtime_error("Bad value"); });
     QTest::keyClick(f.edit, Qt::Key_F9);
     QCOMPARE(m_platform->messages(), QStringList{"Bad value"});
     // The window goes on seeing keys afterwards.
@@ -407,7 +408,7 @@ void TestForm::hiddenWindowSizesItsPages()
     // the client size then.
     TSkForm form;
     QList<QSize> reported;
-    form.OnSizeChanged = [&reported](int w, int h) { reported << QSize(w, h); };
+    QObject::connect(&form, &TSkForm::sizeChanged, &form, [&reported](int w, int h) { reported << QSize(w, h); });
     form.resize(500, 320);
     form.AddPage();
     form.AddPage();
@@ -445,7 +446,7 @@ void TestForm::clientSize()
     form.AddPage();
     form.AddPage(); // page 1 current, page 0 behind it
     QList<QSize> reported;
-    form.OnSizeChanged = [&reported](int w, int h) { reported << QSize(w, h); };
+    QObject::connect(&form, &TSkForm::sizeChanged, &form, [&reported](int w, int h) { reported << QSize(w, h); });
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     reported.clear();
@@ -472,7 +473,7 @@ void TestForm::maximizeHookRunsBeforeChange()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QList<bool> seen;
-    form.SkinForm->OnMaximize = [&] { seen << form.SkinForm->isMaximized(); };
+    QObject::connect(form.SkinForm, &TSkSkinFrame::maximizing, &form, [&] { seen << form.SkinForm->isMaximized(); });
     form.SkinForm->maximizeToggle();
     QTRY_VERIFY(form.SkinForm->isMaximized());
     form.SkinForm->maximizeToggle(); // maximizing a maximized window restores it
@@ -571,6 +572,33 @@ void TestForm::skinFileReadThroughPack()
     QCOMPARE(missing.styleSheet(), QString());
     QCOMPARE(m_platform->messages().size(), 1);
     QVERIFY(m_platform->messages().first().startsWith(QString::fromUtf8("Не найден файл")));
+}
+
+void TestForm::captionIconsFollowTheSkin()
+{
+    QTemporaryDir dir;
+    QImage red(16, 16, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(dir.filePath("close.png")));
+    TSkForm form;
+    form.setStyleSheet(QStringLiteral("#SkinCaptionText { color: #ffffff; } #SkinCaption { background: #203050; }"
+                                      "#SkinButtonClose { qproperty-icon: url(%1); }")
+                           .arg(dir.filePath("close.png")));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const auto pixel = [&form](const char *name) {
+        auto *b = form.findChild<QToolButton *>(QLatin1String(name));
+        return b->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    // The frame's own glyphs take the caption text's colour: white on the dark caption.
+    const QImage min = pixel("SkinButtonMinimize");
+    QVERIFY(qAlpha(min.pixel(8, 12)) > 128);
+    QCOMPARE(QColor(min.pixel(8, 12)).rgb(), QColor(Qt::white).rgb());
+    // The skin's picture is kept, also across a change of the window state.
+    QCOMPARE(QColor(pixel("SkinButtonClose").pixel(8, 8)), QColor(Qt::red));
+    form.SkinForm->maximizeToggle();
+    form.SkinForm->updateStateButtons();
+    QCOMPARE(QColor(pixel("SkinButtonClose").pixel(8, 8)), QColor(Qt::red));
 }
 
 QTEST_MAIN(TestForm)

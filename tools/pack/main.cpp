@@ -16,9 +16,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace vedaris;
 
@@ -38,12 +43,14 @@ void out(const QString &text)
     std::fputc('\n', stdout);
 }
 
+const char kUsage[] = "usage: vedaris-pack create OUT DIR [--scramble GLOB]... [--exclude GLOB]...\n"
+                      "       vedaris-pack list ARCHIVE\n"
+                      "       vedaris-pack cat ARCHIVE NAME\n"
+                      "       vedaris-pack extract ARCHIVE DIR";
+
 int usage()
 {
-    err(QStringLiteral("usage: vedaris-pack create OUT DIR [--scramble GLOB]... [--exclude GLOB]...\n"
-                       "       vedaris-pack list ARCHIVE\n"
-                       "       vedaris-pack cat ARCHIVE NAME\n"
-                       "       vedaris-pack extract ARCHIVE DIR"));
+    err(QString::fromLatin1(kUsage));
     return 2;
 }
 
@@ -94,12 +101,14 @@ int create(const QStringList &args)
         err(QStringLiteral("vedaris-pack: not a directory: %1").arg(dir));
         return 1;
     }
-    const QDir root(dir);
+    // Absolute from here on: a relative DIR would otherwise be applied twice
+    // (the iterator's paths already start with it).
+    const QDir root(QFileInfo(dir).absoluteFilePath());
     const QString outPath = QFileInfo(outFile).absoluteFilePath();
     // Directory order follows the archive names, so the same tree always
     // gives the same archive.
     QList<std::pair<QString, QString>> files; // archive name, relative path
-    QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator it(root.path(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         if (QFileInfo(path).absoluteFilePath() == outPath)
@@ -141,8 +150,18 @@ bool openForReading(const QString &archive)
         err(QStringLiteral("vedaris-pack: ") + m);
     if (messages.isEmpty())
         err(QFileInfo(archive).isFile()
-                ? QStringLiteral("vedaris-pack: not a readable archive: %1").arg(archive)
+                ? QStringLiteral("vedaris-pack: not a readable archive: %1 (%2)").arg(archive, archiveErrorString())
                 : QStringLiteral("vedaris-pack: no such file: %1").arg(archive));
+    return false;
+}
+
+// Reports entry \a index when its record cannot be read; true when it can.
+bool entryIntact(int index)
+{
+    const QString damage = entryDamage(index);
+    if (damage.isEmpty())
+        return true;
+    err(QStringLiteral("vedaris-pack: damaged archive: ") + damage);
     return false;
 }
 
@@ -157,7 +176,12 @@ int list(const QStringList &args)
         const TData &e = entries.at(i);
         out(QStringLiteral("%1\t%2\t%3\t%4\t%5").arg(i).arg(e.size).arg(e.offset).arg(e.flag).arg(e.name));
     }
-    return 0;
+    // Every record is listed; the damaged ones are named after the listing.
+    int rc = 0;
+    for (int i = 0; i < entries.size(); ++i)
+        if (!entryIntact(i))
+            rc = 1;
+    return rc;
 }
 
 int cat(const QStringList &args)
@@ -171,6 +195,8 @@ int cat(const QStringList &args)
         err(QStringLiteral("vedaris-pack: no entry named %1").arg(args.at(1)));
         return 1;
     }
+    if (!entryIntact(index))
+        return 1;
     const QByteArray bytes = ReadEntry(index);
     return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size()) ? 0 : 1;
 }
@@ -182,8 +208,16 @@ QString safeRelativePath(const QString &name)
 {
     if (name.isEmpty() || isSeparator(name.at(0)) || isAbsoluteName(name))
         return QString();
-    QStringList parts;
-    for (const QString &part : name.split(QRegularExpression(QStringLiteral("[\\\\/]")))) {
+    // One pass over the name, part by part, without a list of parts.
+    QString out;
+    out.reserve(name.size());
+    const qsizetype n = name.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= n; ++i) {
+        if (i < n && !isSeparator(name.at(i)))
+            continue;
+        const QStringView part = QStringView(name).mid(start, i - start);
+        start = i + 1;
         if (part.isEmpty() || part == QLatin1String("."))
             continue;
         if (part == QLatin1String("..") || part.contains(QLatin1Char(':')))
@@ -191,9 +225,35 @@ QString safeRelativePath(const QString &name)
         for (const QChar c : part)
             if (c.unicode() < 0x20)
                 return QString();
-        parts.append(part);
+        if (!out.isEmpty())
+            out += QLatin1Char('/');
+        out += part;
     }
-    return parts.join(QLatin1Char('/'));
+    return out;
+}
+
+// Creates or truncates \a path and writes \a bytes to it; the system's
+// reason on failure, "" on success.
+QString writeWholeFile(const QString &path, const QByteArray &bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return qt_error_string(errno);
+    const char *p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const QString why = qt_error_string(errno);
+            ::close(fd);
+            return why;
+        }
+        p += n;
+        left -= n;
+    }
+    return ::close(fd) == 0 ? QString() : qt_error_string(errno);
 }
 
 int extract(const QStringList &args)
@@ -209,18 +269,42 @@ int extract(const QStringList &args)
     }
     int rc = 0;
     const QList<TData> &entries = archiveEntries();
+    // Each folder is made once, not once per file in it: making a path
+    // costs a system call per level.
+    QSet<QString> madeFolders;
+    QString lastFolder; // entries come sorted: most share the folder of the one before
+    QString root = target.path();
+    if (!root.endsWith(QLatin1Char('/')))
+        root += QLatin1Char('/');
     for (int i = 0; i < entries.size(); ++i) {
+        if (!entryIntact(i)) {
+            rc = 1;
+            continue;
+        }
         const QString rel = safeRelativePath(entries.at(i).name);
         if (rel.isEmpty()) {
             err(QStringLiteral("vedaris-pack: skipped unsafe name: %1").arg(entries.at(i).name));
             rc = 1;
             continue;
         }
-        const QString path = target.filePath(rel);
-        QFile f(path);
-        if (!QDir().mkpath(QFileInfo(path).path()) || !f.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            || f.write(ReadEntry(i)) < 0) {
-            err(QStringLiteral("vedaris-pack: cannot write %1: %2").arg(path, f.errorString()));
+        const QString path = root + rel;
+        const QStringView folder = QStringView(path).left(path.lastIndexOf(QLatin1Char('/')));
+        bool folderMade = folder == lastFolder;
+        if (!folderMade) {
+            lastFolder = folder.toString();
+            folderMade = madeFolders.contains(lastFolder);
+            if (!folderMade && QDir().mkpath(lastFolder)) {
+                madeFolders.insert(lastFolder);
+                folderMade = true;
+            }
+            if (!folderMade)
+                lastFolder.clear();
+        }
+        // Written with the system's calls: a QFile per entry (an object, an
+        // engine, a buffer) cost more than the writing of a small entry.
+        const QString error = folderMade ? writeWholeFile(path, ReadEntry(i)) : QStringLiteral("cannot create the folder");
+        if (!error.isEmpty()) {
+            err(QStringLiteral("vedaris-pack: cannot write %1: %2").arg(path, error));
             rc = 1;
         }
     }
@@ -241,6 +325,10 @@ int main(int argc, char **argv)
     if (args.isEmpty())
         return usage();
     const QString command = args.takeFirst();
+    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+        out(QString::fromLatin1(kUsage));
+        return 0;
+    }
     if (command == QLatin1String("create"))
         return create(args);
     if (command == QLatin1String("list"))
@@ -249,5 +337,6 @@ int main(int argc, char **argv)
         return cat(args);
     if (command == QLatin1String("extract"))
         return extract(args);
+    err(QStringLiteral("vedaris-pack: unknown command %1").arg(command));
     return usage();
 }

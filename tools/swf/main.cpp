@@ -33,9 +33,11 @@ void out(const QString &line)
     std::fputc('\n', stdout);
 }
 
+const char kUsage[] = "usage: vedaris-swf FILE [--info] [--actions] [--set NAME=VALUE]... [--ticks N] [--loop] [--events FILE] [--frame N --png OUT]...\n";
+
 int usage(const char *why)
 {
-    std::fprintf(stderr, "vedaris-swf: %s\nusage: vedaris-swf FILE [--info] [--actions] [--set NAME=VALUE]... [--ticks N] [--loop] [--events FILE] [--frame N --png OUT]...\n", why);
+    std::fprintf(stderr, "vedaris-swf: %s\n%s", why, kUsage);
     return 2;
 }
 
@@ -191,6 +193,10 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
+    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (args.isEmpty())
         return usage("no file given");
 

@@ -1,9 +1,9 @@
-// grid_print: printing arrives with the grid's own data model; the handler
-// below is where it plugs in.
+// grid_print: the grid's cells as HTML tables in the print preview.
 
 #include "engine/commands/commandTable.h"
 
 #include "controls/skGrid.h"
+#include "engine/commands/printPreview.h"
 #include "engine/lookups.h"
 
 namespace vedaris {
@@ -13,7 +13,7 @@ namespace {
 void cmdGridPrint(CommandContext &ctx)
 {
     if (TSkGrid *grid = GetGrid(ctx.engine, ctx.arg0))
-        Q_UNUSED(grid);
+        grid->PrintGrid(previewIn(ctx.engine));
 }
 
 } // namespace

@@ -1,29 +1,37 @@
-// Commands on HTML views. Selection, copying and scrolling are the text
-// browser's own; page loading, the view's history and printing arrive with
-// the HTML view's page loader, and each handler below is where they plug in.
+// Commands on HTML views: pages, their history, selection, printing. The
+// print preview is a window of a higher layer and arrives with it.
 
 #include "engine/commands/commandTable.h"
 
+#include "controls/htmlPrint.h"
 #include "controls/skHtml.h"
+#include "engine/htmlWindowHooks.h"
 #include "engine/lookups.h"
 #include "script/values.h"
 
-#include <QScrollBar>
 
 namespace vedaris {
 
 namespace {
 
+// html_back and html_forward: one step through the history, then the linked
+// tree follows the page now shown.
+void stepHistory(CommandContext &ctx, int step)
+{
+    if (TSkHtml *view = GetHtml(ctx.engine, ctx.arg0)) {
+        view->SetHistoryIndex(view->HistoryIndex() + step);
+        view->SyncTree(view->CurrentFile());
+    }
+}
+
 void cmdHtmlBack(CommandContext &ctx)
 {
-    if (TSkHtml *view = GetHtml(ctx.engine, ctx.arg0))
-        Q_UNUSED(view); // one step to an older page, then the linked tree follows
+    stepHistory(ctx, +1);
 }
 
 void cmdHtmlForward(CommandContext &ctx)
 {
-    if (TSkHtml *view = GetHtml(ctx.engine, ctx.arg0))
-        Q_UNUSED(view); // one step to a newer page, then the linked tree follows
+    stepHistory(ctx, -1);
 }
 
 void cmdHtmlCopy(CommandContext &ctx)
@@ -40,28 +48,40 @@ void cmdHtmlSelAll(CommandContext &ctx)
     }
 }
 
+// A page found nowhere throws PageNotFound out of the dispatcher, so the
+// commands after it do not run and the message reaches the error report.
 void cmdHtmlLoad(CommandContext &ctx)
 {
-    if (TSkHtml *view = GetHtml(ctx.engine, ctx.arg0))
-        Q_UNUSED(view); // the linked tree goes to arg1 first, then the page loads
+    if (TSkHtml *view = GetHtml(ctx.engine, ctx.arg0)) {
+        view->SyncTree(ctx.arg1);
+        view->LoadPage(ctx.arg1);
+    }
 }
 
 void cmdHtmlPrint(CommandContext &ctx)
 {
-    if (TSkHtml *view = GetHtml(ctx.engine, ctx.arg0))
-        Q_UNUSED(view); // the print dialog for the view's document
+    // The printing layer, once installed, counts and prints the pages with the
+    // page store the preview uses; the view's own printing serves before that.
+    TSkHtml *view = GetHtml(ctx.engine, ctx.arg0);
+    if (!view)
+        return;
+    if (htmlWindowHooks().PrintHtml)
+        htmlWindowHooks().PrintHtml(view);
+    else
+        PrintHtml(view);
 }
 
 void cmdHtmlPreview(CommandContext &ctx)
 {
-    if (TSkHtml *view = GetHtml(ctx.engine, ctx.arg0))
-        Q_UNUSED(view); // the print preview, owned by this window
+    TSkHtml *view = GetHtml(ctx.engine, ctx.arg0);
+    if (view && htmlWindowHooks().PreviewHtml)
+        htmlWindowHooks().PreviewHtml(ctx.engine.Form, view);
 }
 
 void cmdHtmlGoTop(CommandContext &ctx)
 {
     if (TSkHtml *view = GetHtml(ctx.engine, ctx.arg0))
-        view->verticalScrollBar()->setValue(view->verticalScrollBar()->minimum());
+        view->ScrollTo(0);
 }
 
 void cmdHtmlGoHistory(CommandContext &ctx)
@@ -70,8 +90,7 @@ void cmdHtmlGoHistory(CommandContext &ctx)
     if (!view)
         return;
     // A non-numeric index ends the command string, as every integer argument does.
-    const int index = StrToInt(ctx.arg1);
-    Q_UNUSED(index); // the view's history index (an index outside the history is ignored)
+    view->SetHistoryIndex(StrToInt(ctx.arg1));
 }
 
 } // namespace

@@ -1,33 +1,45 @@
-// Commands on zoomable pictures. Showing and hiding is the widget's own;
-// loading, saving, printing and the wallpaper arrive with the picture
-// control, and each handler below is where they plug in.
+// Commands on zoomable pictures: loading, showing and hiding, saving,
+// printing and the wallpaper.
 
 #include "engine/commands/commandTable.h"
 
+#include "controls/skHtml.h"
 #include "controls/skImage.h"
+#include "engine/commands/printPreview.h"
+#include "engine/htmlWindowHooks.h"
 #include "engine/lookups.h"
+#include "engine/skUseStract.h"
 #include "script/values.h"
 
 namespace vedaris {
+
+/// The print preview of the window's engine, as html_preview opens it.
+PrintPreview previewIn(TSkStract &engine)
+{
+    return [&engine](TSkHtml *view) {
+        if (htmlWindowHooks().PreviewHtml)
+            htmlWindowHooks().PreviewHtml(engine.Form, view);
+    };
+}
 
 namespace {
 
 void cmdImgLoad(CommandContext &ctx)
 {
     if (TSkImage *image = GetImage(ctx.engine, ctx.arg0))
-        Q_UNUSED(image); // loads the picture file arg1
+        image->LoadImage(ctx.arg1);
 }
 
 void cmdImgSaveAs(CommandContext &ctx)
 {
     if (TSkImage *image = GetImage(ctx.engine, ctx.arg0))
-        Q_UNUSED(image); // JPEG through a save dialog
+        image->SaveAsJpeg();
 }
 
 void cmdImgWallpaper(CommandContext &ctx)
 {
     if (TSkImage *image = GetImage(ctx.engine, ctx.arg0))
-        Q_UNUSED(image);
+        image->SetAsWallpaper();
 }
 
 void cmdImgVisible(CommandContext &ctx)
@@ -39,7 +51,7 @@ void cmdImgVisible(CommandContext &ctx)
 void cmdImgPrint(CommandContext &ctx)
 {
     if (TSkImage *image = GetImage(ctx.engine, ctx.arg0))
-        Q_UNUSED(image); // through the print preview
+        image->PrintImage(previewIn(ctx.engine));
 }
 
 } // namespace

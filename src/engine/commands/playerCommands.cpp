@@ -1,5 +1,4 @@
-// Commands on Flash and media players. Loading, playing and seeking arrive
-// with the players themselves; each handler below is where they plug in.
+// Commands on Flash and media players; the first argument names the player.
 
 #include "engine/commands/commandTable.h"
 
@@ -14,55 +13,61 @@ namespace {
 void cmdMediaLoad(CommandContext &ctx)
 {
     if (TSkMedia *media = GetMedia(ctx.engine, ctx.arg0))
-        Q_UNUSED(media); // opens arg1 and starts playing
+        media->LoadMedia(ctx.arg1);
 }
 
 void cmdMediaPause(CommandContext &ctx)
 {
     if (TSkMedia *media = GetMedia(ctx.engine, ctx.arg0))
-        Q_UNUSED(media);
+        media->PauseMedia();
 }
 
 void cmdMediaStop(CommandContext &ctx)
 {
     if (TSkMedia *media = GetMedia(ctx.engine, ctx.arg0))
-        Q_UNUSED(media); // stops and rewinds to position 0
+        media->StopMedia();
 }
 
 void cmdMediaPlay(CommandContext &ctx)
 {
     if (TSkMedia *media = GetMedia(ctx.engine, ctx.arg0))
-        Q_UNUSED(media);
+        media->PlayMedia();
 }
 
 void cmdFlashView(CommandContext &ctx)
 {
     if (TSkFlash *flash = GetFlash(ctx.engine, ctx.arg0))
-        Q_UNUSED(flash); // the current movie in the external viewer
+        flash->OpenInViewer();
 }
 
 void cmdFlashLoad(CommandContext &ctx)
 {
     if (TSkFlash *flash = GetFlash(ctx.engine, ctx.arg0))
-        Q_UNUSED(flash); // loads the movie arg1, then plays
+    {
+        flash->LoadClip(ctx.arg1);
+        flash->Play();
+    }
 }
 
 void cmdFlashPause(CommandContext &ctx)
 {
     if (TSkFlash *flash = GetFlash(ctx.engine, ctx.arg0))
-        Q_UNUSED(flash); // stops a playing movie where it is, otherwise plays
+        flash->Playing() ? flash->Stop() : flash->Play();
 }
 
 void cmdFlashPlay(CommandContext &ctx)
 {
     if (TSkFlash *flash = GetFlash(ctx.engine, ctx.arg0))
-        Q_UNUSED(flash);
+        flash->Play();
 }
 
 void cmdFlashStop(CommandContext &ctx)
 {
     if (TSkFlash *flash = GetFlash(ctx.engine, ctx.arg0))
-        Q_UNUSED(flash); // stops and goes to frame 0
+    {
+        flash->Stop();
+        flash->setFrameNum(0);
+    }
 }
 
 } // namespace

@@ -1,12 +1,11 @@
-// Commands on content trees and extended trees. Showing, hiding, expanding
-// and collapsing are the tree widget's own; links, the selection history and
-// the favorites of a node arrive with the trees' content model, and each
-// handler below is where they plug in.
+// Commands on content trees and extended trees: going to a link, the
+// selection history, stepping, checking, showing, favorites of a node.
 
 #include "engine/commands/commandTable.h"
 
 #include "controls/skTreeView.h"
 #include "controls/skTreeViewEx.h"
+#include "engine/favorites.h"
 #include "engine/lookups.h"
 #include "script/values.h"
 
@@ -28,45 +27,49 @@ void cmdTreeGoHistory(CommandContext &ctx)
     TSkTree *tree = GetTree(ctx.engine, ctx.arg0);
     if (!tree)
         return;
-    const int index = StrToInt(ctx.arg1);
-    Q_UNUSED(index); // goes to history entry `index`
+    tree->GoHistory(StrToInt(ctx.arg1));
 }
 
 void cmdTreeBack(CommandContext &ctx)
 {
     if (TSkTree *tree = GetTree(ctx.engine, ctx.arg0))
-        Q_UNUSED(tree); // history position + 1
+        tree->GoHistory(tree->HistoryPos() + 1);
 }
 
 void cmdTreeForward(CommandContext &ctx)
 {
     if (TSkTree *tree = GetTree(ctx.engine, ctx.arg0))
-        Q_UNUSED(tree); // history position - 1
+        tree->GoHistory(tree->HistoryPos() - 1);
 }
 
 void cmdTreeDelFavorite(CommandContext &ctx)
 {
     if (TSkTree *tree = GetTree(ctx.engine, ctx.arg0))
-        Q_UNUSED(tree); // DelFavorite(node command) when the selected node has a link
+        if (!tree->SelectedLink().isEmpty())
+            DelFavorite(ctx.engine, tree->NodeCommand());
 }
 
 void cmdTreeAddFavorite(CommandContext &ctx)
 {
-    if (TSkTree *tree = GetTree(ctx.engine, ctx.arg0))
-        Q_UNUSED(tree); // AddFavorite(caption + "=" + node command) when the node has a link
+    TSkTree *tree = GetTree(ctx.engine, ctx.arg0);
+    if (!tree || tree->SelectedLink().isEmpty())
+        return;
+    AddFavorite(ctx.engine, tree->currentItem()->text(0) + u'=' + tree->NodeCommand());
 }
 
 void cmdTreeExAddFavorite(CommandContext &ctx)
 {
-    if (TSkTreeEx *tree = GetTreeEx(ctx.engine, ctx.arg0))
-        Q_UNUSED(tree); // AddFavorite(text + "=" + the link itself) when the focused item has one
+    TSkTreeEx *tree = GetTreeEx(ctx.engine, ctx.arg0);
+    if (!tree || tree->FocusedLink().isEmpty())
+        return;
+    AddFavorite(ctx.engine, tree->currentItem()->text(0) + u'=' + tree->FocusedLink());
 }
 
 void cmdTreeExGo(CommandContext &ctx)
 {
     if (TSkTreeEx *tree = GetTreeEx(ctx.engine, ctx.arg0)) {
         tree->setFocus();
-        // then the item whose link is arg1 becomes the focused item, scrolled into view
+        tree->FocusItem(tree->FindItemByLink(ctx.arg1));
     }
 }
 
@@ -74,56 +77,56 @@ void cmdTreeGo(CommandContext &ctx)
 {
     if (TSkTree *tree = GetTree(ctx.engine, ctx.arg0)) {
         tree->setFocus();
-        // then the node whose link is arg1 is selected; none stays selected when there is none
+        tree->SelectNode(tree->FindNodeByLink(ctx.arg1));
     }
 }
 
 void cmdTreeExCheckAll(CommandContext &ctx)
 {
     if (TSkTreeEx *tree = GetTreeEx(ctx.engine, ctx.arg0))
-        Q_UNUSED(tree); // every item with a check box gets checked
+        tree->CheckAll();
 }
 
 void cmdTreeExUnCheckAll(CommandContext &ctx)
 {
     if (TSkTreeEx *tree = GetTreeEx(ctx.engine, ctx.arg0))
-        Q_UNUSED(tree); // every item with a check box gets unchecked
+        tree->UncheckAll();
 }
 
 void cmdTreeExShowOrHide(CommandContext &ctx)
 {
     if (TSkTreeEx *tree = GetTreeEx(ctx.engine, ctx.arg0))
-        tree->setVisible(tree->isHidden());
+        tree->ShowOrHide();
 }
 
 void cmdTreeShowOrHide(CommandContext &ctx)
 {
     if (TSkTree *tree = GetTree(ctx.engine, ctx.arg0))
-        tree->setVisible(tree->isHidden());
+        tree->ShowOrHide();
 }
 
 void cmdTreeExNext(CommandContext &ctx)
 {
     if (TSkTreeEx *tree = GetTreeEx(ctx.engine, ctx.arg0))
-        Q_UNUSED(tree); // the next item becomes focused
+        tree->FocusNext();
 }
 
 void cmdTreeExPrev(CommandContext &ctx)
 {
     if (TSkTreeEx *tree = GetTreeEx(ctx.engine, ctx.arg0))
-        Q_UNUSED(tree); // the previous item becomes focused
+        tree->FocusPrev();
 }
 
 void cmdTreeNext(CommandContext &ctx)
 {
     if (TSkTree *tree = GetTree(ctx.engine, ctx.arg0))
-        Q_UNUSED(tree); // the next visible node is selected and its action runs
+        tree->SelectNext();
 }
 
 void cmdTreePrev(CommandContext &ctx)
 {
     if (TSkTree *tree = GetTree(ctx.engine, ctx.arg0))
-        Q_UNUSED(tree); // the previous visible node is selected and its action runs
+        tree->SelectPrev();
 }
 
 void cmdTreeExpand(CommandContext &ctx)

@@ -34,10 +34,20 @@ QRect boundsOf(QWidget *w)
 
 void setBounds(QWidget *w, const QRect &r)
 {
-    if (auto *form = qobject_cast<TSkForm *>(w))
+    if (auto *form = qobject_cast<TSkForm *>(w)) {
         setWindowBounds(form, r);
-    else
+        // A window the script does not place opens centred for its scripted size.
+        if (!scriptPlaced(form))
+            form->moveToCentre();
+    } else {
         w->setGeometry(r);
+    }
+}
+
+void placeWindow(QWidget *w)
+{
+    if (auto *form = qobject_cast<TSkForm *>(w))
+        setScriptPlaced(form);
 }
 
 void keyTop(KeyContext &ctx, const QString &v)
@@ -45,6 +55,7 @@ void keyTop(KeyContext &ctx, const QString &v)
     if (QWidget *w = widgetOf(ctx)) {
         QRect r = boundsOf(w);
         r.moveTop(StrToInt(v));
+        placeWindow(w);
         setBounds(w, r);
     }
 }
@@ -54,6 +65,7 @@ void keyLeft(KeyContext &ctx, const QString &v)
     if (QWidget *w = widgetOf(ctx)) {
         QRect r = boundsOf(w);
         r.moveLeft(StrToInt(v));
+        placeWindow(w);
         setBounds(w, r);
     }
 }

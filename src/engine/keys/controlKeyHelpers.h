@@ -53,5 +53,9 @@ void addListKeys(QHash<QString, TypeKeys> &tables);
 /// Types whose keys of their own come with their content (HTML views, trees,
 /// players, pictures, grids, diagrams): the shared keys only for now.
 void addContentKeys(QHash<QString, TypeKeys> &tables);
+/// HTML views, content trees and extended trees (called by addContentKeys).
+void addHtmlTreeKeys(QHash<QString, TypeKeys> &tables);
+/// Pictures, the picture strip, grids, HTML tables and diagrams.
+void addPictureKeys(QHash<QString, TypeKeys> &tables);
 
 } // namespace vedaris

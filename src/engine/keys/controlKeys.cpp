@@ -9,6 +9,7 @@ void addControlKeys(QHash<QString, TypeKeys> &tables)
     addInputKeys(tables);
     addListKeys(tables);
     addContentKeys(tables);
+    addPictureKeys(tables);
 }
 
 } // namespace vedaris

@@ -38,6 +38,11 @@ private:
     QTimer m_timer;
 };
 
+QString loadError(const swf::ParseResult &parsed, const QString &path)
+{
+    return parsed.error.isEmpty() ? QStringLiteral("cannot read %1").arg(path) : parsed.error;
+}
+
 } // namespace
 
 FlashPlayer::FlashPlayer(QWidget *parent) : QWidget(parent), m_clock(std::make_unique<TimerTickSource>(this))
@@ -80,15 +85,35 @@ void FlashPlayer::setMovie(const QString &path)
     m_error.clear();
     const swf::ParseResult parsed = swf::parseSwfFile(path);
     if (!parsed.ok || !parsed.movie) {
-        m_error = parsed.error.isEmpty() ? QStringLiteral("cannot read %1").arg(path) : parsed.error;
+        m_error = loadError(parsed, path);
         update();
         emit loadFailed(m_error);
         return;
     }
-    m_player = std::make_unique<core::Player>(parsed.movie);
-    m_renderer = std::make_unique<render::Renderer>(parsed.movie);
+    adopt(parsed.movie);
+}
+
+bool FlashPlayer::replaceMovie(const QString &path)
+{
+    const swf::ParseResult parsed = swf::parseSwfFile(path);
+    if (!parsed.ok || !parsed.movie) {
+        m_error = loadError(parsed, path);
+        emit loadFailed(m_error);
+        return false;
+    }
+    unload();
+    m_path = path;
+    m_error.clear();
+    adopt(parsed.movie);
+    return true;
+}
+
+void FlashPlayer::adopt(const std::shared_ptr<const swf::Movie> &movie)
+{
+    m_player = std::make_unique<core::Player>(movie);
+    m_renderer = std::make_unique<render::Renderer>(movie);
     m_player->loop = m_loop;
-    m_player->url = QStringLiteral("file://") + path;
+    m_player->url = QStringLiteral("file://") + m_path;
     // Signals reach the host through the event loop, so a handler may load another
     // movie without pulling the running one from under the interpreter.
     QPointer<FlashPlayer> self(this);
@@ -100,7 +125,7 @@ void FlashPlayer::setMovie(const QString &path)
     };
     // Files the movie loads are read beside it; the core refuses paths that leave
     // the movie's directory before asking.
-    const QString movieDir = QFileInfo(path).absolutePath();
+    const QString movieDir = QFileInfo(m_path).absolutePath();
     m_player->callbacks.loadFile = [movieDir](const QString &relative, QByteArray &data) {
         return core::readFileIn(movieDir, relative, data);
     };

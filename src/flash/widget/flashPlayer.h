@@ -16,6 +16,9 @@ class TickSource;
 namespace vedaris::flash::render {
 class Renderer;
 }
+namespace vedaris::flash::swf {
+struct Movie;
+}
 
 namespace vedaris::flash {
 
@@ -35,6 +38,9 @@ public:
     // Loads the file and starts playing it by itself. A file that cannot be read
     // leaves the control blank, sets errorString() and emits loadFailed().
     void setMovie(const QString &path);
+    // As setMovie, but a file that cannot be read leaves the current movie as it
+    // was (errorString() and loadFailed() as for setMovie). Returns whether it loaded.
+    bool replaceMovie(const QString &path);
     QString movie() const { return m_path; }
     QString errorString() const { return m_error; }
     bool hasMovie() const { return bool(m_player); }
@@ -90,6 +96,7 @@ protected:
 private:
     QPointF toStage(const QPointF &widgetPos) const;
     void unload();
+    void adopt(const std::shared_ptr<const swf::Movie> &movie);
 
     QString m_path;
     QString m_error;

@@ -146,7 +146,15 @@ void DesktopPlatform::syncSettings()
 
 bool DesktopPlatform::hasDefaultPrinter()
 {
-    return !QPrinterInfo::defaultPrinter().isNull();
+    return !QPrinterInfo::defaultPrinter().isNull() || !printerFile().isEmpty();
+}
+
+QString DesktopPlatform::printerFile()
+{
+    // A configured printer wins; the PDF file serves users who have none.
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        return QString();
+    return settingsValue(QString::fromLatin1(kPdfPrinterKey)).toString();
 }
 
 void DesktopPlatform::setWallpaper(const QString &file, bool tile)

@@ -31,6 +31,7 @@ public:
     QStringList settingsKeys(const QString &group) override;
     void syncSettings() override;
     bool hasDefaultPrinter() override;
+    QString printerFile() override;
     void setWallpaper(const QString &file, bool tile) override;
     DriveKind driveKind(const QString &path) override;
 
