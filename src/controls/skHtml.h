@@ -51,6 +51,9 @@ public:
     /// then does nothing more with it). Unhandled links are followed by the
     /// view once the click has been handled (FollowLink, queued).
     bool HotSpotClick(const QString &target);
+    /// What a click on a link with \a target does: HotSpotClick, then, for a
+    /// link it leaves unhandled, the view's own following (queued).
+    void activateLink(const QString &target);
     /// Makes the linked tree select the node of page \a page.
     void SyncTree(const QString &page);
     /// Shows \a picture (resolved against the directory of \a baseFile)
@@ -79,7 +82,6 @@ protected:
 
 private:
     void HistoryChanged();
-    void activateLink(const QString &target);
     void followLater(const QString &target);
     void emitCommand(const QString &commands);
 

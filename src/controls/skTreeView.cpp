@@ -81,10 +81,10 @@ void TSkTree::LoadTree(const QString &fileName)
 void TSkTree::LoadLines(const QStringList &lines)
 {
     ClearTree();
-    const TreeFile file = readTreeFile(lines, TreeLineFormat::Tree);
-    QList<QTreeWidgetItem *> items(file.nodes.size(), nullptr);
+    QList<QTreeWidgetItem *> items;
+    items.reserve(lines.size());
     QList<QTreeWidgetItem *> top;
-    m_nodes.reserve(file.lines.size());
+    m_nodes.reserve(lines.size());
     // Top-level items join the widget in one step at the end (also when a
     // picture stops the load), which is what keeps a big file fast.
     struct AddTop {
@@ -97,22 +97,25 @@ void TSkTree::LoadLines(const QStringList &lines)
                 tree->expandAll();
         }
     } addTop{this, top};
-    for (const TreeFileLine &line : file.lines) {
+    TreeFilePlacer placer;
+    for (const QString &line : lines) {
+        int depth = 0;
+        TreeFileNode n = parseTreeLine(line, TreeLineFormat::Tree, &depth);
+        const TreeFilePlacer::Place at = placer.place(n, depth);
         QTreeWidgetItem *item = nullptr;
-        if (line.attached) {
-            item = items.at(line.node);
+        if (at.attached) {
+            item = items.at(at.node);
         } else {
-            const TreeFileNode &n = file.nodes.at(line.node);
             item = n.parent < 0 ? new QTreeWidgetItem() : new QTreeWidgetItem(items.at(n.parent));
             item->setText(0, n.caption);
-            items[line.node] = item;
+            items.append(item);
             if (n.parent < 0)
                 top.append(item);
         }
         item->setData(0, kDataRole, int(m_nodes.size()));
-        m_nodes.append({line.link, item});
-        if (!line.picture.isEmpty()) {
-            const int index = GetImageIndex(line.picture);
+        m_nodes.append({n.link, item});
+        if (!n.picture.isEmpty()) {
+            const int index = GetImageIndex(n.picture);
             item->setIcon(0, index >= 0 ? m_images.at(index) : QIcon());
             item->setData(0, kPictureRole, index);
         }
@@ -287,6 +290,11 @@ void TSkTree::SetOpenBlock(bool on)
 void TSkTree::SetSelectColor(const QColor &color)
 {
     m_selectColor = color;
+    // The row's branch area is painted with the palette's highlight too.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Active, QPalette::Highlight, color);
+    pal.setColor(QPalette::Inactive, QPalette::Highlight, color);
+    setPalette(pal);
     viewport()->update();
 }
 

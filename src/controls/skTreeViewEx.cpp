@@ -65,27 +65,30 @@ void TSkTreeEx::LoadLines(const QStringList &lines)
 {
     clear();
     m_data.clear();
-    const TreeFile file = readTreeFile(lines, TreeLineFormat::TreeEx);
-    QList<QTreeWidgetItem *> items(file.nodes.size(), nullptr);
+    QList<QTreeWidgetItem *> items;
+    items.reserve(lines.size());
     QList<QTreeWidgetItem *> top;
     const QSignalBlocker block(this);
-    for (const TreeFileLine &line : file.lines) {
+    TreeFilePlacer placer;
+    for (const QString &line : lines) {
+        int depth = 0;
+        TreeFileNode n = parseTreeLine(line, TreeLineFormat::TreeEx, &depth);
+        const TreeFilePlacer::Place at = placer.place(n, depth);
         QTreeWidgetItem *item = nullptr;
-        if (line.attached) {
-            item = items.at(line.node);
+        if (at.attached) {
+            item = items.at(at.node);
         } else {
-            const TreeFileNode &n = file.nodes.at(line.node);
             item = n.parent < 0 ? new QTreeWidgetItem() : new QTreeWidgetItem(items.at(n.parent));
             item->setText(0, n.caption);
             item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-            items[line.node] = item;
+            items.append(item);
             if (n.parent < 0)
                 top.append(item);
         }
-        if (line.link.isEmpty())
+        if (n.link.isEmpty())
             continue;
         item->setData(0, kDataRole, int(m_data.size()));
-        m_data.append({line.link, item, false});
+        m_data.append({n.link, item, false});
         if (m_checkBoxes) {
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(0, Qt::Unchecked);
@@ -151,6 +154,21 @@ void TSkTreeEx::FocusPrev()
         if (QTreeWidgetItem *prev = itemAbove(c))
             FocusItem(prev);
     m_autoExpand = true;
+}
+
+void TSkTreeEx::SetShowCheckBoxes(bool on)
+{
+    m_checkBoxes = on;
+    const QSignalBlocker block(this);
+    for (TData &d : m_data) {
+        if (on) {
+            d.item->setFlags(d.item->flags() | Qt::ItemIsUserCheckable);
+            d.item->setCheckState(0, d.checked ? Qt::Checked : Qt::Unchecked);
+        } else {
+            d.item->setFlags(d.item->flags() & ~Qt::ItemIsUserCheckable);
+            d.item->setData(0, Qt::CheckStateRole, QVariant());
+        }
+    }
 }
 
 bool TSkTreeEx::HasCheckBox(const QTreeWidgetItem *item) const

@@ -43,8 +43,9 @@ public:
     void ToggleFocusedCheck();
     void CheckAll() { setAllChecks(true); }
     void UncheckAll() { setAllChecks(false); }
-    /// Items made from now on show check boxes (key `check`, default true).
-    void SetShowCheckBoxes(bool on) { m_checkBoxes = on; }
+    /// Items with a link show check boxes (key `check`, default true); items
+    /// already loaded follow.
+    void SetShowCheckBoxes(bool on);
     bool ShowCheckBoxes() const { return m_checkBoxes; }
     void SetBorder(bool on);
     /// The colour keys; an invalid colour leaves that part as the style has it.

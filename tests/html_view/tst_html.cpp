@@ -4,6 +4,7 @@
 
 #include "archive/gPack.h"
 #include "archive/gPackUtils.h"
+#include "common/testFiles.h"
 #include "archive/textCodec.h"
 #include "controls/htmlNesting.h"
 #include "controls/htmlPrint.h"
@@ -55,11 +56,7 @@ class TestHtml : public QObject {
 
     void write(const QString &name, const QByteArray &bytes)
     {
-        const QString path = dir.filePath(QString(name).replace(u'\\', u'/'));
-        QDir().mkpath(QFileInfo(path).path());
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+        QVERIFY(!test::writeFile(dir, QString(name).replace(u'\\', u'/'), bytes).isEmpty());
     }
     void write(const QString &name, const QString &text) { write(name, text.toUtf8()); }
 
@@ -100,6 +97,7 @@ void TestHtml::initTestCase()
     write("topics\\blue.gif", pngBytes(Qt::blue, "PNG")); // decodes by content
     write("topics\\green.png", pngBytes(Qt::green));
     write("topics\\s.css", QString(".x { color: #ff0000; }"));
+    write("topics\\broken.png", QByteArray("\x89PNG\r\n\x1a\n not really"));
 }
 
 // Link routing: the kind, the command it sends and whether the view stops there.
@@ -267,7 +265,7 @@ void TestHtml::picturesAndStyleSheets()
           QString("<html><head><link rel=\"stylesheet\" href=\"s.css\"></head><body>"
           "<span class=\"x\">styled</span>"
           "<img src=\"blue.gif\"><img src=\"img\\red.png\"><img src=\"green.png\">"
-          "<img src=\"nosuch.gif\"><img src=\"nosuch.png\"><img src=\"nosuch.gif\"></body></html>"));
+          "<img src=\"nosuch.gif\"><img src=\"nosuch.png\"><img src=\"nosuch.gif\"><img src=\"broken.png\"></body></html>"));
     TSkHtml view;
     view.resize(300, 200);
     view.show();
@@ -281,12 +279,18 @@ void TestHtml::picturesAndStyleSheets()
     QCOMPARE(image("img%5Cred.png").pixelColor(0, 0), QColor(Qt::red)); // against the course
     QCOMPARE(image("green.png").pixelColor(0, 0), QColor(Qt::green)); // the page's folder as fallback
     QCOMPARE(image("nosuch.png").size(), QSize(1, 1));              // not drawn
+    QCOMPARE(image("broken.png").size(), QSize(1, 1));              // does not decode: not drawn
     // The missing GIF is reported by the archive once; the missing PNG not at all.
     QCOMPARE(platform->messages(), QStringList{"Не найден файл \r\n" + AppDir() + "topics\\nosuch.gif"});
     // The sheet is read relative to the page.
     const QTextFragment styled = doc->begin().begin().fragment();
     QCOMPARE(styled.text(), QString("styled"));
     QCOMPARE(styled.charFormat().foreground().color(), QColor("#ff0000"));
+    // A missing sheet gets the archive's message.
+    platform->clear();
+    write("nosheet.htm", QString("<html><head><link rel=\"stylesheet\" href=\"gone.css\"></head><body>x</body></html>"));
+    view.LoadPage("nosheet.htm");
+    QCOMPARE(platform->messages(), QStringList{"Не найден файл \r\n" + AppDir() + "gone.css"});
 }
 
 void TestHtml::encodings_data()
@@ -357,6 +361,11 @@ void TestHtml::linkClicksRoute()
     QCOMPARE(platform->events.constLast().kind, QString("shell"));
     QCOMPARE(view.CurrentFile(), AppDir() + "links.htm"); // not yet: the view follows later
     QTRY_COMPARE(view.CurrentFile(), AppDir() + "topics\\b.htm");
+    // A page link found nowhere: the message, and the page shown stays.
+    platform->clear();
+    view.activateLink("gone.htm");
+    QTRY_COMPARE(platform->messages(), QStringList{"Не найден файл: " + AppDir() + "topics\\gone.htm"});
+    QCOMPARE(view.CurrentFile(), AppDir() + "topics\\b.htm");
     view.ViewPicture = false;
     view.Action = "pic";
     view.HotSpotClick("x.bmp");

@@ -23,6 +23,7 @@ namespace {
 
 const char kScript[] = R"([title]
 type=label
+caption=x
 [next]
 type=sp_button
 [toc]
@@ -38,6 +39,8 @@ action=label*title
 type=html
 label_title=title
 link_tree=toc
+font_name=DejaVu Serif
+font_size=15
 load=p0.htm
 [back]
 type=pop_menu
@@ -111,10 +114,14 @@ void TestHtmlEngine::keysBuildTheBook()
     QVERIFY(f.messages().isEmpty());
     QCOMPARE(f.page()->CurrentFile(), AppDir() + "p0.htm");
     QCOMPARE(GetLabel(*f.engine, "title")->text(), QString("Page 0"));
+    // The self-sizing label takes the size of the page title it shows.
+    QCOMPARE(GetLabel(*f.engine, "title")->size(), GetLabel(*f.engine, "title")->sizeHint());
     QCOMPARE(f.page()->LinkTree(), f.toc());
     QCOMPARE(f.toc()->Nodes().size(), 5);
     QCOMPARE(f.toc()->NextButton(), GetSpButton(*f.engine, "next"));
     QCOMPARE(f.tasks()->ItemData().size(), 5);
+    QCOMPARE(f.page()->document()->defaultFont().family(), QString("DejaVu Serif"));
+    QCOMPARE(f.page()->document()->defaultFont().pointSize(), 15);
 }
 
 void TestHtmlEngine::loadBackForwardFollowTheTree()

@@ -20,9 +20,11 @@ class TestInspect : public QObject {
         return {};
     }
 
-    QJsonObject run(const QStringList &args, int expectedExit = 0, const QString &workDir = QString())
+    QJsonObject run(const QStringList &args, int expectedExit = 0, const QString &workDir = QString(),
+                    const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
     {
         QProcess p;
+        p.setProcessEnvironment(env);
         p.setProgram(QStringLiteral(VEDARIS_INSPECT));
         if (!workDir.isEmpty())
             p.setWorkingDirectory(workDir);
@@ -59,6 +61,46 @@ private slots:
         QVERIFY(!QFile::exists(r["temp_script"].toString()));
     }
 
+    // The demo's book: a node of the contents and links on the pages, as a
+    // user clicks them; a clip reaches the main window's host hook, a PDF the
+    // desktop; a favorite of a node survives a restart.
+    void bookReadsThroughTheContents()
+    {
+        const QJsonObject r = run({"--click", "spBook", "--node", "toc", "2", "--link", "page", "history.htm", "--do",
+                                   "html_load*page*book\\links.htm", "--link", "page", "..\\lessons\\c1_1.swf",
+                                   "--link", "page", "docs\\manual.pdf"});
+        QVERIFY(!r.contains("step_errors"));
+        for (const auto &m : r["messages"].toArray())
+            QVERIFY(!m.toObject()["text"].toString().contains(QStringLiteral("Не найден")));
+        QJsonObject page, toc;
+        for (const auto &o : r["objects"].toArray()) {
+            if (o.toObject()["name"] == QLatin1String("page"))
+                page = o.toObject();
+            if (o.toObject()["name"] == QLatin1String("toc"))
+                toc = o.toObject();
+        }
+        QStringList titles;
+        for (const auto &h : page["history"].toArray())
+            titles << h.toObject()["title"].toString();
+        QCOMPARE(titles, QStringList({"Ссылки", "История курса", "Введение", "Добро пожаловать"}));
+        QCOMPARE(page["title"].toString(), QStringLiteral("Ссылки"));
+        QVERIFY(toc["nodes"].toArray().size() >= 12);
+        QCOMPARE(toc["nodes"].toArray()[0].toObject()["picture"].toInt(), 0);
+        QCOMPARE(toc["history"].toArray()[0].toString(), QStringLiteral("html_load*page*book\\links.htm"));
+        const QJsonArray host = r["host_commands"].toArray();
+        QCOMPARE(host.size(), 1);
+        QVERIFY(host[0].toString().startsWith("swf*"));
+        QVERIFY(host[0].toString().endsWith("lessons\\c1_1.swf"));
+        QCOMPARE(r["shell"].toArray()[0].toObject()["file"].toString(), QStringLiteral("docs\\manual.pdf"));
+
+        QTemporaryDir dir;
+        const QString settings = dir.filePath("reg.ini");
+        run({"--settings", settings, "--click", "spBook", "--node", "toc", "3", "--do", "tree_add_favorite*toc"});
+        const QJsonArray favorites = run({"--settings", settings})["window"].toObject()["favorites"].toArray();
+        QCOMPARE(favorites.size(), 1);
+        QCOMPARE(favorites[0].toString(), QStringLiteral("История курса=html_load*page*book\\history.htm"));
+    }
+
     void stepsRunInOrderAndModalWindowsAreClosed()
     {
         const QJsonObject r = run({"--do", "test*first", "--key", "F2", "--do", "test*last"});
@@ -84,6 +126,36 @@ private slots:
         const QJsonObject again = run({"--settings", settings});
         QCOMPARE(again["window"].toObject()["width"].toInt(), 700);
         QCOMPARE(again["window"].toObject()["height"].toInt(), 500);
+    }
+
+    void picturesWindowReportsItsObjects()
+    {
+        QTemporaryDir dir;
+        // The wallpaper's copy goes to the program's data folder: a temporary one here.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_DATA_HOME", dir.path());
+        const QString saved = dir.filePath("saved.jpg");
+        const QJsonObject r = run({"--script", "struct_pictures.txt", "--click", "btnNext", "--answer", saved,
+                                   "--do", "img_save_as*photo//img_wallpaper*photo"},
+                                  0, QString(), env);
+        QVERIFY(QFile::exists(saved));
+        QVERIFY(r["wallpaper"].toString().endsWith("wallp.bmp"));
+        for (const auto &m : r["messages"].toArray())
+            QCOMPARE(m.toObject()["kind"].toString(), QStringLiteral("warning")); // the small offscreen screen
+        const auto objects = [&r](const char *name) { return objectNamed(r, name); };
+        QVERIFY(objects("photo")["file"].toString().endsWith("photo2.jpg"));
+        QCOMPARE(objects("photo")["natural"].toObject()["width"].toInt(), 480);
+        QCOMPARE(objects("anim")["frames"].toInt(), 8);
+        QCOMPARE(objects("strip")["items"].toArray().size(), 12);
+        QCOMPARE(objects("strip")["selected"].toInt(), 1);
+        QCOMPARE(objects("cells")["rows"].toInt(), 5);
+        QCOMPARE(objects("table")["rows"].toArray().size(), 4);
+        QVERIFY(objects("table")["html"].toString().contains("&nbsp;"));
+        const QJsonArray bars = objects("chart")["bars"].toArray();
+        QCOMPARE(bars.size(), 8);
+        QCOMPARE(bars[2].toObject()["bar"].toObject()["width"].toInt(), 0); // zero
+        QCOMPARE(bars[4].toObject()["bar"].toObject()["width"].toInt(), 0); // negative
+        QCOMPARE(bars[4].toObject()["value"].toDouble(), -10.0);
     }
 
     void badStepIsAUsageError()
@@ -237,6 +309,13 @@ private slots:
         QVERIFY(byParent.contains("body"));
         for (auto it = byParent.cbegin(); it != byParent.cend(); ++it) {
             const auto &kids = it.value();
+            // Nor does one stick out of its parent (a scroll box scrolls to them).
+            const QJsonObject parent = objectNamed(r, it.key());
+            if (!parent.isEmpty() && parent["type"].toString() != QLatin1String("scroll_box")) {
+                const QRect inside(0, 0, parent["width"].toInt(), parent["height"].toInt());
+                for (const auto &kid : kids)
+                    QVERIFY2(inside.contains(kid.second), qPrintable(kid.first + " sticks out of " + it.key()));
+            }
             for (qsizetype i = 0; i < kids.size(); ++i)
                 for (qsizetype j = i + 1; j < kids.size(); ++j)
                     QVERIFY2(!kids[i].second.intersects(kids[j].second),

@@ -52,7 +52,7 @@ const char kUsage[] =
     "  --close            closes the innermost held window\n"
     "  --no-printer       from now on no printer is configured\n"
     "  print dialogs: --answer FILE.pdf prints every page to FILE.pdf, FILE.pdf:FROM-TO that range\n"
-    "relative --json and --png paths are taken from the directory the tool started in.\n";
+    "relative --json, --png and --settings paths are taken from the directory the tool started in.\n";
 
 QString optionValue(const QStringList &args, const QString &name)
 {

@@ -15,7 +15,6 @@
 #include "engine/skUseStract.h"
 #include "script/values.h"
 
-#include <QTextDocument>
 
 namespace vedaris {
 
@@ -86,21 +85,23 @@ void kHtmlLabelTitle(KeyContext &ctx, const QString &v)
             h->SetTitleLabel(label);
 }
 
+// The widget's font is the document's default font: set on the document
+// alone, the next font change of the widget (a skin's sheet) would undo it.
 void kHtmlFontName(KeyContext &ctx, const QString &v)
 {
     if (TSkHtml *h = html(ctx)) {
-        QFont f = h->document()->defaultFont();
+        QFont f = h->font();
         f.setFamily(v);
-        h->document()->setDefaultFont(f);
+        h->setFont(f);
     }
 }
 
 void kHtmlFontSize(KeyContext &ctx, const QString &v)
 {
     if (TSkHtml *h = html(ctx)) {
-        QFont f = h->document()->defaultFont();
+        QFont f = h->font();
         f.setPointSize(qBound(1, StrToInt(v), kMaxFontPointSize));
-        h->document()->setDefaultFont(f);
+        h->setFont(f);
     }
 }
 
