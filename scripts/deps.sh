@@ -5,7 +5,9 @@ pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev qt6-svg-d
       zlib1g-dev liblzma-dev libmpg123-dev libzip-dev libbenchmark-dev
       gstreamer1.0-plugins-base gstreamer1.0-plugins-good xvfb xauth openbox imagemagick
       clang-14 libclang-rt-14-dev
-      desktop-file-utils appstream dpkg-dev file groff-base qt6-translations-l10n)
+      desktop-file-utils appstream dpkg-dev file groff-base qt6-translations-l10n
+      # the benchmarks: Qt UiTools' CMake package needs the OpenGL widgets' one; unzip is an anchor
+      libqt6opengl6-dev zip unzip)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,31 +1,42 @@
 // Opening and searching a 100,000-entry resource archive, side by side with
-// libzip opening a zip of the same entries and locating every name.
+// libzip opening a zip of the same entries (stored) and locating every name.
 //
-//   bench_archive [--entries=N] [benchmark options]
+//   bench_archive [--entries=N] [--rounds=R]
 //
-// Prints the open-time ratio (ours / libzip) and lookups per second.
+// Before any figure, both sides are checked: every name is found at its own
+// index, and the bytes read there are the entry's, in our archive and in the
+// zip alike. Each round then opens both (alternating which goes first) and
+// looks every name up in both; the ratios are medians of per-round ratios.
 
 #include "archive/gPack.h"
 #include "archive/packWriter.h"
+#include "common/paired.h"
 #include "platform/recordingPlatform.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
 #include <zip.h>
 
 #include <cstdio>
-#include <cstring>
-#include <map>
-#include <set>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 using namespace vedaris;
+using namespace vedaris::bench;
 
 namespace {
+
+[[noreturn]] void fail(const char *why, qsizetype index = -1)
+{
+    std::fprintf(stderr, "bench_archive: %s", why);
+    if (index >= 0)
+        std::fprintf(stderr, " (entry %lld)", static_cast<long long>(index));
+    std::fputc('\n', stderr);
+    std::exit(1);
+}
 
 struct Fixture {
     QTemporaryDir dir;
@@ -36,140 +47,91 @@ struct Fixture {
     std::vector<QByteArray> contents;
 };
 
-Fixture *g_fixture = nullptr;
-int g_entries = 100000;
-
-void buildFixture()
+void build(Fixture &f, int entries)
 {
-    auto *f = new Fixture;
-    f->archivePath = f->dir.filePath(QStringLiteral("interface.dat"));
-    f->zipPath = f->dir.filePath(QStringLiteral("interface.zip")).toStdString();
-    f->names.reserve(g_entries);
-    for (int i = 0; i < g_entries; ++i) {
+    f.archivePath = f.dir.filePath(QStringLiteral("interface.dat"));
+    f.zipPath = f.dir.filePath(QStringLiteral("interface.zip")).toStdString();
+    for (int i = 0; i < entries; ++i) {
         const QString name = QStringLiteral("html\\part%1\\page%2.htm").arg(i % 97).arg(i, 6, 10, QLatin1Char('0'));
-        f->names.append(name);
-        f->zipNames.push_back(name.toStdString());
-        f->contents.push_back(QByteArray("<p>") + QByteArray::number(i) + "</p>");
+        f.names.append(name);
+        f.zipNames.push_back(name.toStdString());
+        f.contents.push_back(QByteArray("<p>") + QByteArray::number(i) + "</p>");
     }
-
     PackWriter w;
-    if (!w.open(f->archivePath))
-        std::abort();
-    for (int i = 0; i < g_entries; ++i)
-        w.addEntry(f->names.at(i), f->contents[size_t(i)]);
+    if (!w.open(f.archivePath))
+        fail("cannot create the archive");
+    for (int i = 0; i < entries; ++i)
+        w.addEntry(f.names.at(i), f.contents[size_t(i)]);
     if (!w.finish())
-        std::abort();
+        fail("cannot finish the archive");
 
     int err = 0;
-    zip_t *za = zip_open(f->zipPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    zip_t *za = zip_open(f.zipPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     if (!za)
-        std::abort();
-    for (int i = 0; i < g_entries; ++i) {
-        const QByteArray &c = f->contents[size_t(i)];
+        fail("cannot create the zip");
+    for (int i = 0; i < entries; ++i) {
+        const QByteArray &c = f.contents[size_t(i)];
         zip_source_t *src = zip_source_buffer(za, c.constData(), zip_uint64_t(c.size()), 0);
-        const zip_int64_t idx = zip_file_add(za, f->zipNames[size_t(i)].c_str(), src, ZIP_FL_ENC_UTF_8);
-        if (idx < 0)
-            std::abort();
+        const zip_int64_t idx = zip_file_add(za, f.zipNames[size_t(i)].c_str(), src, ZIP_FL_ENC_UTF_8);
+        if (idx != i)
+            fail("zip_file_add", i);
         zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_STORE, 0);
     }
     if (zip_close(za) != 0)
-        std::abort();
-    g_fixture = f;
+        fail("cannot finish the zip");
 }
 
-void BM_OpenArchive(benchmark::State &state)
-{
-    for (auto _ : state) {
-        if (!OpenArchive(g_fixture->archivePath))
-            state.SkipWithError("open failed");
-        benchmark::DoNotOptimize(archiveEntries().size());
-        CloseArchive();
-    }
-}
-BENCHMARK(BM_OpenArchive)->Unit(benchmark::kMillisecond);
-
-void BM_ZipOpen(benchmark::State &state)
-{
-    for (auto _ : state) {
-        int err = 0;
-        zip_t *za = zip_open(g_fixture->zipPath.c_str(), ZIP_RDONLY, &err);
-        if (!za)
-            state.SkipWithError("zip_open failed");
-        benchmark::DoNotOptimize(zip_get_num_entries(za, 0));
-        zip_discard(za);
-    }
-}
-BENCHMARK(BM_ZipOpen)->Unit(benchmark::kMillisecond);
-
-void BM_FindEntryAll(benchmark::State &state)
-{
-    OpenArchive(g_fixture->archivePath);
-    const QStringList &names = g_fixture->names;
-    for (auto _ : state) {
-        for (const QString &n : names)
-            benchmark::DoNotOptimize(FindEntry(n));
-    }
-    state.SetItemsProcessed(state.iterations() * names.size());
-    if (FindEntry(names.back()) != names.size() - 1)
-        state.SkipWithError("lookup returned the wrong index");
-    CloseArchive();
-}
-BENCHMARK(BM_FindEntryAll)->Unit(benchmark::kMillisecond);
-
-void BM_ZipLocateAll(benchmark::State &state)
+zip_t *openZip(const Fixture &f)
 {
     int err = 0;
-    zip_t *za = zip_open(g_fixture->zipPath.c_str(), ZIP_RDONLY, &err);
-    const auto &names = g_fixture->zipNames;
-    for (auto _ : state) {
-        for (const std::string &n : names)
-            benchmark::DoNotOptimize(zip_name_locate(za, n.c_str(), 0));
+    zip_t *za = zip_open(f.zipPath.c_str(), ZIP_RDONLY, &err);
+    if (!za)
+        fail("zip_open failed");
+    return za;
+}
+
+/// Both sides find every name at its index and read its bytes back.
+void verify(const Fixture &f)
+{
+    if (!OpenArchive(f.archivePath) || archiveEntries().size() != f.names.size())
+        fail("our archive does not open with every entry");
+    for (qsizetype i = 0; i < f.names.size(); ++i) {
+        if (FindEntry(f.names.at(i)) != i)
+            fail("our lookup gives the wrong index", i);
+        if (ReadEntry(int(i)) != f.contents[size_t(i)])
+            fail("our entry reads back wrong", i);
     }
-    state.SetItemsProcessed(state.iterations() * qint64(names.size()));
+    if (FindEntry(QStringLiteral("html\\missing.htm")) != -1)
+        fail("our lookup finds a name that is not there");
+    CloseArchive();
+
+    zip_t *za = openZip(f);
+    if (zip_get_num_entries(za, 0) != zip_int64_t(f.names.size()))
+        fail("the zip does not hold every entry");
+    std::vector<char> buffer;
+    for (size_t i = 0; i < f.zipNames.size(); ++i) {
+        if (zip_name_locate(za, f.zipNames[i].c_str(), 0) != zip_int64_t(i))
+            fail("libzip's lookup gives the wrong index", qsizetype(i));
+        zip_file_t *zf = zip_fopen_index(za, i, 0);
+        buffer.assign(size_t(f.contents[i].size()) + 1, 0);
+        const zip_int64_t n = zf ? zip_fread(zf, buffer.data(), buffer.size()) : -1;
+        if (zf)
+            zip_fclose(zf);
+        if (n != f.contents[i].size() || QByteArray(buffer.data(), int(n)) != f.contents[i])
+            fail("libzip's entry reads back wrong", qsizetype(i));
+    }
+    if (zip_name_locate(za, "html\\missing.htm", 0) != -1)
+        fail("libzip finds a name that is not there");
     zip_discard(za);
 }
-BENCHMARK(BM_ZipLocateAll)->Unit(benchmark::kMillisecond);
 
-void BM_ReadEntryAll(benchmark::State &state)
+QString argValue(const QStringList &args, const QString &name, const QString &fallback)
 {
-    OpenArchive(g_fixture->archivePath);
-    const int n = int(archiveEntries().size());
-    for (auto _ : state) {
-        for (int i = 0; i < n; ++i)
-            benchmark::DoNotOptimize(ReadEntry(i));
-    }
-    state.SetItemsProcessed(state.iterations() * n);
-    CloseArchive();
+    for (const QString &a : args)
+        if (a.startsWith(name + QLatin1Char('=')))
+            return a.mid(name.size() + 1);
+    return fallback;
 }
-BENCHMARK(BM_ReadEntryAll)->Unit(benchmark::kMillisecond);
-
-// Keeps the per-iteration times so that the ratios can be printed after the
-// usual table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-    std::map<std::string, double> itemsPerSecond;
-    std::set<std::string> medians;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        // With repetitions the median wins over single runs.
-        for (const Run &r : runs) {
-            const std::string name = r.run_name.function_name;
-            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-            if (median)
-                medians.insert(name);
-            else if (r.run_type != Run::RT_Iteration || medians.count(name))
-                continue;
-            if (r.iterations == 0)
-                continue;
-            seconds[name] = r.GetAdjustedRealTime() / 1e3; // reported in ms
-            const auto it = r.counters.find("items_per_second");
-            if (it != r.counters.end())
-                itemsPerSecond[name] = it->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 } // namespace
 
@@ -177,28 +139,68 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     Platform::install(new RecordingPlatform);
-    std::vector<char *> args;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--entries=", 10) == 0)
-            g_entries = std::max(1, std::atoi(argv[i] + 10));
-        else
-            args.push_back(argv[i]);
-    }
-    int n = int(args.size());
-    benchmark::Initialize(&n, args.data());
-    buildFixture();
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const QStringList args = QCoreApplication::arguments();
+    const int entries = qMax(1, argValue(args, QStringLiteral("--entries"), QStringLiteral("100000")).toInt());
+    const int rounds = qMax(1, argValue(args, QStringLiteral("--rounds"), QStringLiteral("7")).toInt());
 
-    auto &s = reporter.seconds;
-    if (s.count("BM_OpenArchive") && s.count("BM_ZipOpen"))
-        std::printf("\n%d entries: open %.2f ms vs libzip %.2f ms, ratio %.2f (target <= 0.5)\n", g_entries,
-                    s["BM_OpenArchive"] * 1e3, s["BM_ZipOpen"] * 1e3, s["BM_OpenArchive"] / s["BM_ZipOpen"]);
-    auto &ips = reporter.itemsPerSecond;
-    if (ips.count("BM_FindEntryAll") && ips.count("BM_ZipLocateAll"))
-        std::printf("lookups: %.1f M/s vs libzip %.1f M/s (target >= 10 M/s)\n", ips["BM_FindEntryAll"] / 1e6,
-                    ips["BM_ZipLocateAll"] / 1e6);
-    benchmark::Shutdown();
-    delete g_fixture;
+    Fixture f;
+    build(f, entries);
+    verify(f);
+
+    const Paired open = runPaired(
+        rounds,
+        [&] {
+            const auto t0 = Clock::now();
+            if (!OpenArchive(f.archivePath))
+                fail("open failed");
+            const double s = secondsSince(t0);
+            CloseArchive();
+            return s;
+        },
+        [&] {
+            const auto t0 = Clock::now();
+            zip_t *za = openZip(f);
+            const double s = secondsSince(t0);
+            zip_discard(za);
+            return s;
+        });
+
+    // Every lookup's answer is checked inside the timed loop, cheaply, so that
+    // neither side's work can be optimised away.
+    OpenArchive(f.archivePath);
+    zip_t *za = openZip(f);
+    const Paired lookups = runPaired(
+        rounds,
+        [&] {
+            qsizetype wrong = 0;
+            const auto t0 = Clock::now();
+            for (qsizetype i = 0; i < f.names.size(); ++i)
+                wrong += FindEntry(f.names.at(i)) != i;
+            const double s = secondsSince(t0);
+            if (wrong)
+                fail("our lookups went wrong while timed");
+            return s;
+        },
+        [&] {
+            qsizetype wrong = 0;
+            const auto t0 = Clock::now();
+            for (size_t i = 0; i < f.zipNames.size(); ++i)
+                wrong += zip_name_locate(za, f.zipNames[i].c_str(), 0) != zip_int64_t(i);
+            const double s = secondsSince(t0);
+            if (wrong)
+                fail("libzip's lookups went wrong while timed");
+            return s;
+        });
+    zip_discard(za);
+    CloseArchive();
+
+    std::printf("%d entries, both sides verified (every name at its index, every entry's bytes)\n", entries);
+    std::printf("open: ours %.2f ms, libzip %.2f ms (medians)\n", open.medianOurs() * 1e3, open.medianAnchor() * 1e3);
+    printRatio("open", open);
+    std::printf("(target <= 0.5)\n");
+    std::printf("lookups: ours %.1f M/s, libzip %.1f M/s (medians)\n", entries / lookups.medianOurs() / 1e6,
+                entries / lookups.medianAnchor() / 1e6);
+    printRatio("lookup time", lookups);
+    std::printf("(target >= 10 M/s)\n");
     return 0;
 }

@@ -11,7 +11,8 @@
 // destroys one window of each side, alternating which goes first; the
 // figures are medians over the rounds, the ratios medians of per-round
 // ratios. Heap in use after the build (malloc's count, less the heap before)
-// gives the memory per object.
+// gives the memory per object. Destroy is timed on the window as it stands
+// once the events its first pass posted are handled, as when a user closes it.
 // --stress also times the generated window of every placement rule at full
 // size (64 levels, 5,000 children of one panel, 50,000 objects in all):
 // load, show, resize, close, destroy.
@@ -141,6 +142,14 @@ void destroyPosted()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+/// A window is closed long after its first event pass: the events that pass
+/// posted (line edits' and layouts' own) are handled by then. Untimed, on
+/// both sides; left pending, Qt's destructors search them widget by widget.
+void settle()
+{
+    QCoreApplication::processEvents();
+}
+
 /// The named widgets of a window, each with its geometry.
 using Shape = QHash<QString, QRect>;
 
@@ -169,6 +178,7 @@ public:
                 if (auto *w = qobject_cast<QWidget *>(entry.object.data()))
                     shape->insert(entry.name, w->geometry());
         }
+        settle();
         const auto t1 = Clock::now();
         engine.reset();
         form.reset();
@@ -212,6 +222,7 @@ public:
                 if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
                     shape->insert(w->objectName(), w->geometry());
         }
+        settle();
         const auto t1 = Clock::now();
         form.reset();
         destroyPosted();

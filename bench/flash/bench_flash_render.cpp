@@ -1,7 +1,18 @@
-// Renders one vector-heavy 800x600 frame (curved outlines, gradient fills, strokes) with our SWF
-// renderer and, from the same description, with QSvgRenderer; reports both and their ratio.
-//   bench_flash_render [--benchmark_min_time=2]
+// Renders one vector-heavy 800x600 frame (curved outlines, gradient fills,
+// strokes) with our SWF renderer and, from the same description, with
+// QSvgRenderer, side by side.
+//
+//   bench_flash_render [--rounds=R] [--frames=F]
+//
+// Before any figure both pictures are compared pixel by pixel: the two
+// renderers antialias and interpolate gradients each their own way, so they
+// must agree within a tolerance (the mean difference per channel, and the
+// share of pixels off by more than a quarter of the range); the difference is
+// printed. Each round renders F frames with each renderer, alternating which
+// goes first; the ratio is the median of per-round ratios. Third-party
+// movies' frames are timed with our renderer alone (no other renders them).
 
+#include "common/paired.h"
 #include "flash_common/frameTree.h"
 #include "flash/authoring/swfWriter.h"
 
@@ -13,14 +24,14 @@
 #include <QRandomGenerator>
 #include <QSvgRenderer>
 
-#include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 
 using namespace vedaris::flash;
 using namespace vedaris::flash::test;
+using namespace vedaris::bench;
 
 namespace {
 
@@ -142,77 +153,58 @@ const Scene &scene(int blobs)
     return scenes.emplace(blobs, std::move(s)).first->second;
 }
 
-void BM_SwfRenderer(benchmark::State &state)
+QImage blank()
 {
-    const Scene &s = scene(int(state.range(0)));
-    render::Renderer renderer(s.movie);
     QImage img(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        QPainter p(&img);
-        renderer.render(p, s.tree, img.rect());
-        p.end();
-        benchmark::DoNotOptimize(img.constBits());
-    }
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    img.fill(Qt::white);
+    return img;
 }
 
-void BM_QSvgRenderer(benchmark::State &state)
+void renderSwf(render::Renderer &renderer, const render::RenderNode &tree, QImage &img)
 {
-    const Scene &s = scene(int(state.range(0)));
-    QSvgRenderer svg(s.svg);
-    QImage img(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        QPainter p(&img);
-        p.setRenderHint(QPainter::Antialiasing);
-        svg.render(&p, QRectF(0, 0, kWidth, kHeight));
-        p.end();
-        benchmark::DoNotOptimize(img.constBits());
-    }
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    QPainter p(&img);
+    renderer.render(p, tree, img.rect());
 }
 
-void BM_ParseScene(benchmark::State &state)
+void renderSvg(QSvgRenderer &svg, QImage &img)
 {
-    const QByteArray bytes = toSwf(describe(int(state.range(0))));
-    for (auto _ : state) benchmark::DoNotOptimize(swf::parseSwf(bytes).movie);
-    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    svg.render(&p, QRectF(0, 0, kWidth, kHeight));
 }
 
-void BM_ThirdPartyFrame(benchmark::State &state)
-{
-    static const char *files[] = {"freehep-shapes.swf", "e2guardian-blockedflash.swf", "dojox-storage_dialog.swf"};
-    const char *file = files[state.range(0)];
-    const swf::ParseResult r = swf::parseSwfFile(QStringLiteral(VEDARIS_TESTDATA_DIR "/swf/") + QString::fromLatin1(file));
-    if (!r.ok) { state.SkipWithError("parse failed"); return; }
-    render::Renderer renderer(r.movie);
-    const render::RenderNode tree = frameTree(*r.movie, r.movie->frames.size() / 2);
-    QImage img(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-    state.SetLabel(file);
-    for (auto _ : state) {
-        QPainter p(&img);
-        renderer.render(p, tree, img.rect());
-        p.end();
-        benchmark::DoNotOptimize(img.constBits());
-    }
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-}
-
-BENCHMARK(BM_SwfRenderer)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QSvgRenderer)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ParseScene)->Arg(400)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ThirdPartyFrame)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-
-// Collects the mean time per run so the SWF/SVG ratio can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs)
-            if (r.aggregate_name.empty() || r.aggregate_name == "mean") times[r.run_name.str()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
+struct Difference {
+    double meanPerChannel = 0; // 0..255
+    double farShare = 0;       // pixels with a channel off by more than 64
 };
+
+Difference compare(const QImage &a, const QImage &b)
+{
+    Difference d;
+    qint64 sum = 0, far = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        const auto *pa = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *pb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < kWidth; ++x) {
+            const int dr = std::abs(qRed(pa[x]) - qRed(pb[x])), dg = std::abs(qGreen(pa[x]) - qGreen(pb[x])),
+                      db = std::abs(qBlue(pa[x]) - qBlue(pb[x]));
+            sum += dr + dg + db;
+            far += std::max({dr, dg, db}) > 64;
+        }
+    }
+    const double pixels = double(kWidth) * kHeight;
+    d.meanPerChannel = double(sum) / (pixels * 3);
+    d.farShare = double(far) / pixels;
+    return d;
+}
+
+QString argValue(const QStringList &args, const QString &name, const QString &fallback)
+{
+    for (const QString &a : args)
+        if (a.startsWith(name + QLatin1Char('=')))
+            return a.mid(name.size() + 1);
+    return fallback;
+}
 
 }  // namespace
 
@@ -220,17 +212,94 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char *n : {"100", "400"}) {
-        const auto swfIt = reporter.times.find(std::string("BM_SwfRenderer/") + n);
-        const auto svgIt = reporter.times.find(std::string("BM_QSvgRenderer/") + n);
-        if (swfIt == reporter.times.end() || svgIt == reporter.times.end()) continue;
-        std::printf("%s shapes at %dx%d: SWF renderer %.2f ms (%.0f fps), QSvgRenderer %.2f ms (%.0f fps), ratio %.2f (target <= 1.5)\n",
-                    n, kWidth, kHeight, swfIt->second, 1000 / swfIt->second, svgIt->second, 1000 / svgIt->second,
-                    swfIt->second / svgIt->second);
+    const QStringList args = QCoreApplication::arguments();
+    const int rounds = qMax(1, argValue(args, QStringLiteral("--rounds"), QStringLiteral("7")).toInt());
+    const int frames = qMax(1, argValue(args, QStringLiteral("--frames"), QStringLiteral("10")).toInt());
+    // The pictures agree when the mean difference stays within 3 levels per
+    // channel and fewer than 1% of the pixels are far off (edges antialiased
+    // differently, a gradient's last step).
+    constexpr double kMeanTolerance = 3.0, kFarTolerance = 0.01;
+
+    bool agree = true;
+    for (int blobs : {100, 400}) {
+        const Scene &s = scene(blobs);
+        if (!s.movie)
+            return 1;
+        render::Renderer renderer(s.movie);
+        QSvgRenderer svg(s.svg);
+        QImage ours = blank(), theirs = blank();
+        renderSwf(renderer, s.tree, ours);
+        renderSvg(svg, theirs);
+        const Difference d = compare(ours, theirs);
+        const bool ok = d.meanPerChannel <= kMeanTolerance && d.farShare <= kFarTolerance;
+        agree = agree && ok;
+        std::printf("%d shapes: pictures differ by %.2f levels per channel on average, %.2f%% of pixels far off: %s\n",
+                    blobs, d.meanPerChannel, d.farShare * 100, ok ? "agree" : "DO NOT AGREE");
+        if (!ok) {
+            ours.save(QStringLiteral("bench_flash_%1_swf.png").arg(blobs));
+            theirs.save(QStringLiteral("bench_flash_%1_svg.png").arg(blobs));
+            continue;
+        }
+        QImage img = blank();
+        const Paired p = runPaired(
+            rounds,
+            [&] {
+                const auto t0 = Clock::now();
+                for (int i = 0; i < frames; ++i)
+                    renderSwf(renderer, s.tree, img);
+                return secondsSince(t0) / frames;
+            },
+            [&] {
+                const auto t0 = Clock::now();
+                for (int i = 0; i < frames; ++i)
+                    renderSvg(svg, img);
+                return secondsSince(t0) / frames;
+            });
+        std::printf("%d shapes at %dx%d: SWF renderer %.2f ms (%.0f fps), QSvgRenderer %.2f ms (%.0f fps)\n", blobs,
+                    kWidth, kHeight, p.medianOurs() * 1e3, 1 / p.medianOurs(), p.medianAnchor() * 1e3,
+                    1 / p.medianAnchor());
+        printRatio("  frame time", p);
+        std::printf("  (target <= 1.5)\n");
     }
-    benchmark::Shutdown();
+    if (!agree) {
+        std::fprintf(stderr, "bench_flash_render: the two renderers' pictures do not agree (saved as PNG)\n");
+        return 1;
+    }
+
+    {
+        const QByteArray bytes = toSwf(describe(400));
+        std::vector<double> times;
+        for (int r = 0; r < rounds; ++r) {
+            const auto t0 = Clock::now();
+            const swf::ParseResult parsed = swf::parseSwf(bytes);
+            times.push_back(secondsSince(t0));
+            if (!parsed.ok || !parsed.movie) {
+                std::fprintf(stderr, "bench_flash_render: the scene does not parse\n");
+                return 1;
+            }
+        }
+        std::printf("parse of the 400-shape movie (%lld bytes): median %.2f ms\n", static_cast<long long>(bytes.size()),
+                    median(times) * 1e3);
+    }
+
+    for (const char *file : {"freehep-shapes.swf", "e2guardian-blockedflash.swf", "dojox-storage_dialog.swf"}) {
+        const swf::ParseResult r =
+            swf::parseSwfFile(QStringLiteral(VEDARIS_TESTDATA_DIR "/swf/") + QString::fromLatin1(file));
+        if (!r.ok) {
+            std::fprintf(stderr, "bench_flash_render: %s does not parse\n", file);
+            return 1;
+        }
+        render::Renderer renderer(r.movie);
+        const render::RenderNode tree = frameTree(*r.movie, r.movie->frames.size() / 2);
+        QImage img = blank();
+        std::vector<double> times;
+        for (int round = 0; round < rounds; ++round) {
+            const auto t0 = Clock::now();
+            for (int i = 0; i < frames; ++i)
+                renderSwf(renderer, tree, img);
+            times.push_back(secondsSince(t0) / frames);
+        }
+        std::printf("%s, middle frame: median %.2f ms\n", file, median(times) * 1e3);
+    }
     return 0;
 }

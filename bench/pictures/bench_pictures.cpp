@@ -97,7 +97,7 @@ void benchFit(const QString &dir)
     plain->show();
     TSkImage *image = nullptr;
     const Paired load = runPaired(
-        9,
+        15,
         timed([&] {
             delete image;
             image = new TSkImage(&oursArea);
@@ -117,7 +117,7 @@ void benchFit(const QString &dir)
     int step = 0;
     int oursStep = 0;
     const Paired resize = runPaired(
-        21,
+        61,
         timed([&] {
             oursArea.resize(oursStep++ % 2 ? QSize(800, 600) : QSize(792, 594));
             image->repaint();

@@ -26,6 +26,7 @@
 
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <stdexcept>
 
 namespace vedaris {
@@ -135,7 +136,9 @@ void TfrmMain::MainCommand(const RHelpAction &action)
         if (!stopEnabled())
             return;
         if (TSkFlash *f = flashSee()) {
-            f->GotoFrame(f->CurrentFrame() + (name == QLatin1String("prev_fame") ? -n : n));
+            // In 64 bits: a step as large as an Integer goes to the movie's end, not round.
+            const qint64 target = qint64(f->CurrentFrame()) + (name == QLatin1String("prev_fame") ? -qint64(n) : qint64(n));
+            f->GotoFrame(int(std::clamp<qint64>(target, 0, std::max(0, f->TotalFrames() - 1))));
             f->Play();
         }
         ShowPlaying();

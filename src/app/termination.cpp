@@ -53,13 +53,16 @@ private:
 
     void round()
     {
-        if (++m_rounds > kMaxRounds) {
-            QCoreApplication::exit(0);
-            return;
-        }
         QWidget *inner = QApplication::activePopupWidget();
         if (!inner)
             inner = QApplication::activeModalWidget();
+        const int level = QThread::currentThread()->loopLevel();
+        if (inner || level > 1) {
+            if (++m_rounds > kMaxRounds) {
+                QCoreApplication::exit(0);
+                return;
+            }
+        }
         if (inner) {
             if (inner == m_last)
                 inner->hide();
@@ -69,8 +72,10 @@ private:
             again();
             return;
         }
-        // Commands that opened the modal windows still have to return.
-        if (QThread::currentThread()->loopLevel() > 1) {
+        // Level 0: start-up is still building the main window (its splash
+        // pumps events); deeper: commands that opened the modal windows still
+        // have to return. The windows close from the main loop only.
+        if (level != 1) {
             again();
             return;
         }

@@ -88,7 +88,9 @@ void TskDiagram::LoadDiagram(const QString &fileName)
     QFile f(nativePath(fileName));
     if (!f.open(QIODevice::ReadOnly))
         throw PackError(QStringLiteral("Не удается открыть файл %1").arg(fileName).toStdString());
-    FillDiagram(splitStringList(decodeCourseText(f.readAll())));
+    // More than the strips a diagram shows is never read (a device such as
+    // /dev/zero would otherwise be read for ever).
+    FillDiagram(splitStringList(decodeCourseText(f.read(kMaxDiagramBytes))));
 }
 
 void TskDiagram::FillDiagram(const QStringList &lines)

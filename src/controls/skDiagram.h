@@ -24,6 +24,8 @@ struct DiagramLine {
 /// Most strips a diagram shows; a data file of a million empty lines would
 /// otherwise create a million controls.
 constexpr int kMaxDiagramStrips = 5000;
+/// Most bytes of a data file read: far more than kMaxDiagramStrips lines need.
+constexpr qint64 kMaxDiagramBytes = 16 << 20;
 
 /// A value of a data file: a number with the locale's decimal separator (a
 /// point or a comma is taken either way, since course files come from

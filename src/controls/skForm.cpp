@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMenu>
@@ -112,9 +113,11 @@ void TSkForm::moveToCentre()
     QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
+    const QRect avail = screen->availableGeometry();
     QRect r(QPoint(0, 0), size());
-    r.moveCenter(screen->availableGeometry().center());
-    move(r.topLeft());
+    r.moveCenter(avail.center());
+    // A window larger than the screen keeps its caption bar on it.
+    move(std::max(r.left(), avail.left()), std::max(r.top(), avail.top()));
 }
 
 void TSkForm::useDesignLook()

@@ -103,7 +103,8 @@ public:
     int currentPageIndex() const;
 
     /// Centres the window for its present size on the screen of its parent
-    /// (the primary screen for a window without one).
+    /// (the primary screen for a window without one); a window larger than
+    /// the screen goes to its top left, caption bar on screen.
     void moveToCentre();
     /// The design look of course windows: 8-point "MS Sans Serif" (or the
     /// toolkit's substitute where the face is missing) on the button face.

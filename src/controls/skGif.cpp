@@ -30,6 +30,16 @@ int TSkGif::playedDelay(int fileDelay)
 void TSkGif::stop()
 {
     m_timer.stop();
+    m_waitingForShow = false;
+}
+
+void TSkGif::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_waitingForShow) {
+        m_waitingForShow = false;
+        advance();
+    }
 }
 
 bool TSkGif::restartReader()
@@ -75,6 +85,10 @@ void TSkGif::advance()
 {
     if (!m_reader)
         return;
+    if (m_frame >= 0 && !isVisible()) {
+        m_waitingForShow = true;
+        return;
+    }
     QImage next;
     if (m_reader->canRead())
         next = m_reader->read();

@@ -5,7 +5,8 @@
 // disposal), so memory holds one frame whatever the frame count. The
 // animation repeats as often as the file says (for ever when it says so);
 // delays of 10 ms or less are played at 100 ms, as browsers play them, so a
-// file with zero delays cannot keep the processor busy.
+// file with zero delays cannot keep the processor busy. A hidden animation
+// (on a page not shown) waits where it is until it shows again.
 
 #include "controls/skControl.h"
 
@@ -39,7 +40,8 @@ public:
     int FrameCount() const { return m_frameCount; }
     /// Index of the frame shown (0 based).
     int CurrentFrame() const { return m_frame; }
-    bool Playing() const { return m_timer.isActive(); }
+    /// Playing, or waiting to go on where it was hidden.
+    bool Playing() const { return m_timer.isActive() || m_waitingForShow; }
     /// The frame shown.
     const QImage &Frame() const { return m_image; }
     /// Delay before the frame after the one shown, as played.
@@ -53,6 +55,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void stop();
@@ -71,6 +74,7 @@ private:
     int m_frameCount = 0;
     int m_delay = 0;
     int m_loopsLeft = 0; ///< repetitions still to play; -1 for ever
+    bool m_waitingForShow = false; ///< a frame fell due while hidden
 };
 
 } // namespace vedaris

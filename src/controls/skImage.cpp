@@ -85,15 +85,15 @@ void TSkImage::LoadImage(const QString &name)
     QImage decoded = LoadBitmap(name);
     m_source = decoded;
     m_picture = decoded;
-    if (!refit())
+    if (!refit(false))
         update();
     if (m_fit)
         centreInParent();
 }
 
-bool TSkImage::refit()
+bool TSkImage::refit(bool onlyWhenVisible)
 {
-    if (!m_fit || m_source.isNull() || isHidden())
+    if (!m_fit || m_source.isNull() || (onlyWhenVisible && isHidden()))
         return false;
     const auto plan = planFit(m_source.size(), parentSize(), m_minScale, m_maxScale);
     if (!plan || plan->target == m_picture.size())
@@ -114,7 +114,7 @@ void TSkImage::centreInParent()
 void TSkImage::SetFit(bool fit)
 {
     m_fit = fit;
-    if (fit && refit())
+    if (fit && refit(false))
         centreInParent();
 }
 

@@ -88,8 +88,9 @@ private:
     void watchParent();
     QSize parentSize() const;
     /// Fits the decoded file into the parent's area when fitting is on and
-    /// the size shown differs from the fitted one. True when it changed.
-    bool refit();
+    /// the size shown differs from the fitted one (after a resize only while
+    /// the picture is not hidden). True when it changed.
+    bool refit(bool onlyWhenVisible = true);
     void centreInParent();
     /// The decoded file: the one kept, else decoded again (an empty name
     /// fails like a missing file).

@@ -1,5 +1,6 @@
 #include "engine/describe.h"
 
+#include "controls/dockLayout.h"
 #include "controls/skControl.h"
 #include "controls/skForm.h"
 #include "controls/skinFrame.h"
@@ -143,6 +144,8 @@ QJsonArray describeObjects(const TSkStract &engine)
             j["enabled"] = w->isEnabled();
             j["hint"] = w->toolTip();
             j["anchors"] = anchorsJson(o);
+            static const char *const kAlignNames[] = {"none", "top", "bottom", "left", "right", "client", "custom"};
+            j["align"] = QLatin1String(kAlignNames[int(controlAlign(w))]);
         }
         j["text"] = textOf(o);
         // Percent sizes belong to the layout the engine drives, so the engine reports them.

@@ -9,14 +9,14 @@
 namespace vedaris {
 
 class TSkForm;
-class THtmlEx;
+class TSkHtml;
 
 struct HtmlWindowHooks {
-    /// html_preview (and every other printing through the preview: pictures,
-    /// grids): the print preview of \a view's document, owned by \a owner.
-    std::function<void(TSkForm *owner, THtmlEx *view)> PreviewHtml;
+    /// html_preview (and the printing of pictures, which goes through the
+    /// preview): the print preview of \a view's document, owned by \a owner.
+    std::function<void(TSkForm *owner, TSkHtml *view)> PreviewHtml;
     /// html_print: the print dialog for \a view's document.
-    std::function<void(THtmlEx *view)> PrintHtml;
+    std::function<void(TSkHtml *view)> PrintHtml;
 };
 
 HtmlWindowHooks &htmlWindowHooks();

@@ -49,8 +49,8 @@ void PrintHtmlDocument(THtmlEx *viewer)
 void installHtmlWindows()
 {
     HtmlWindowHooks &hooks = htmlWindowHooks();
-    hooks.PreviewHtml = [](TSkForm *owner, THtmlEx *view) { PreviewHtml(owner, view); };
-    hooks.PrintHtml = [](THtmlEx *view) { PrintHtmlDocument(view); };
+    hooks.PreviewHtml = [](TSkForm *owner, TSkHtml *view) { PreviewHtml(owner, view); };
+    hooks.PrintHtml = [](TSkHtml *view) { PrintHtmlDocument(view); };
     setShowPictureHook([](QWidget *owner, const QString &picture, const QString &baseFile) {
         ShowPictureWindow(baseFile, picture, owner ? owner->window()->styleSheet() : QString());
     });

@@ -21,6 +21,18 @@ void preparePrinter(QPrinter &printer)
     printer.setOutputFileName(file);
 }
 
+QRect TPageStore::contentRect(const QRect &body, const QRect &paper, int dpiX, int dpiY)
+{
+    const int mx = qRound(kMarginMm / 25.4 * dpiX);
+    const int my = qRound(kMarginMm / 25.4 * dpiY);
+    const QPoint offset = body.topLeft() - paper.topLeft();
+    QRect r(QPoint(std::max(0, mx - offset.x()), std::max(0, my - offset.y())),
+            QPoint(std::min(body.width(), paper.width() - mx - offset.x()) - 1,
+                   std::min(body.height(), paper.height() - my - offset.y()) - 1));
+    // Paper too small for the margins: the printable area, whole.
+    return r.width() > 0 && r.height() > 0 ? r : QRect(QPoint(0, 0), body.size());
+}
+
 TPageStore::TPageStore() : m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     preparePrinter(*m_printer);
@@ -58,13 +70,16 @@ TPageStore::Result TPageStore::Render(const QTextDocument &document, double prin
     const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();
     const int dpiX = printer.logicalDpiX();
     const int dpiY = printer.logicalDpiY();
+    // The text keeps the page margins from the paper's edges (at least the
+    // printer's own), so that the header has a band of its own above it.
+    const QRect content = contentRect(body, paper, dpiX, dpiY);
 
     // The clone is parented to the document so that it asks the document,
     // and through it the view, for the pictures; its layout uses the
     // printer's metrics, so its units are printer pixels.
     std::unique_ptr<QTextDocument> clone(document.clone(const_cast<QTextDocument *>(&document)));
     clone->documentLayout()->setPaintDevice(&printer);
-    const QSizeF slice(body.width() * scale, body.height() * scale);
+    const QSizeF slice(content.width() * scale, content.height() * scale);
     clone->setPageSize(slice);
     const int count = clone->pageCount();
 
@@ -83,7 +98,8 @@ TPageStore::Result TPageStore::Render(const QTextDocument &document, double prin
         // on the printer.
         p.scale(96.0 / dpiX, 96.0 / dpiY);
         p.save();
-        p.setClipRect(QRect(QPoint(0, 0), body.size()));
+        p.setClipRect(content);
+        p.translate(content.topLeft());
         p.scale(1.0 / scale, 1.0 / scale);
         p.translate(0, -i * slice.height());
         clone->drawContents(&p, QRectF(QPointF(0, i * slice.height()), slice));

@@ -4,9 +4,10 @@
 // printing replays them, so what is printed is exactly what was previewed.
 //
 // A page picture's coordinates are printer pixels of the printable area
-// (origin at its top left); the store keeps the paper size, the printer's
-// resolution and the printable-area offset of the layout the pictures were
-// made for.
+// (origin at its top left); the text keeps margins from the paper's edges,
+// the header draws in the band above it. The store keeps the paper size,
+// the printer's resolution and the printable-area offset of the layout the
+// pictures were made for.
 
 #include <QList>
 #include <QPageLayout>
@@ -34,6 +35,11 @@ public:
     using Header = std::function<void(QPainter &painter, int number, int width, double printScale)>;
 
     enum class Result { Done, Stopped, Failed };
+    /// The text's distance from each edge of the paper.
+    static constexpr double kMarginMm = 20.0;
+    /// Where the text goes on a page, in printable-area pixels, for the
+    /// printable area \a body and the paper \a paper (device pixels).
+    static QRect contentRect(const QRect &body, const QRect &paper, int dpiX, int dpiY);
 
     /// A high-resolution printer set up as the platform says (a PDF file
     /// stands in where no printer is configured).

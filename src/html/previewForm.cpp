@@ -145,8 +145,11 @@ TfrmPreviewForm::TfrmPreviewForm(QWidget *owner, bool &cancelled, THtmlEx *viewe
 TfrmPreviewForm::~TfrmPreviewForm()
 {
     // The engine goes first: it saves its state and deletes its temporary
-    // script while the controls it made still exist.
+    // script while the controls it made still exist. The pages go with its
+    // scroll box; nothing may reach them meanwhile.
+    m_closing = true;
     m_buttons.clear();
+    Backdrop = PagePanel1 = PagePanel2 = PageBox1 = PageBox2 = nullptr;
     Engine.reset();
 }
 

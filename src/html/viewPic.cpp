@@ -18,7 +18,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
+#include <QStyle>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QTextBlock>
@@ -31,6 +33,22 @@ namespace {
 const QString kCaption = QStringLiteral("Увеличенное изображение");
 const QString kHintFull = QStringLiteral("Развернуть на весь экран");
 const QString kHintWindow = QStringLiteral("Свернуть в окно");
+
+// A small printer drawn in the text colour: the platform style has none.
+QIcon printerGlyph(const QColor &ink)
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(QPen(ink, 1));
+    p.setBrush(Qt::white);
+    p.drawRect(4, 1, 7, 5);   // paper in
+    p.setBrush(ink);
+    p.drawRect(1, 6, 13, 5);  // body
+    p.setBrush(Qt::white);
+    p.drawRect(4, 9, 7, 5);   // paper out
+    return QIcon(pm);
+}
 
 QString captionFileOf(const QString &picture)
 {
@@ -89,6 +107,10 @@ TfrmViewPic::TfrmViewPic(QWidget *parent) : TSkForm(parent, QSize(242, 188))
     butPrint = captionButton("butPrint", QStringLiteral("Печать"), "ButtonPrint");
     butFullScrin = captionButton("butFullScrin", kHintFull, "ButtonMax");
     butClose = captionButton("butClose", QStringLiteral("Закрыть"), "ButtonClose");
+    // The platform's caption glyphs until a skin gives the theme objects pictures.
+    butPrint->setIcon(printerGlyph(palette().color(QPalette::ButtonText)));
+    butFullScrin->setIcon(style()->standardIcon(QStyle::SP_TitleBarMaxButton));
+    butClose->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     for (TSkButton *b : {butPrint, butFullScrin, butClose})
         bar->addWidget(b);
     connect(butPrint, &QPushButton::clicked, this, &TfrmViewPic::sbPrintClick);
@@ -239,6 +261,7 @@ void TfrmViewPic::setFullScreenLook(bool full)
     sbFullScrin->SetHint(hint);
     butFullScrin->SetHint(hint);
     butFullScrin->setTheme(full ? QStringLiteral("ButtonRes") : QStringLiteral("ButtonMax"));
+    butFullScrin->setIcon(style()->standardIcon(full ? QStyle::SP_TitleBarNormalButton : QStyle::SP_TitleBarMaxButton));
 }
 
 void TfrmViewPic::sbFullScrinClick()

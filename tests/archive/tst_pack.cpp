@@ -166,6 +166,26 @@ private slots:
         QCOMPARE(readFile(root + "/out/ok/good.txt"), QByteArray("good"));
     }
 
+    void extractMakesFoldersOnceAndReportsOneItCannot()
+    {
+        // Entries of one folder need not follow each other; a folder that
+        // cannot be made (a file stands in its place) fails only its entries.
+        const QString arc = p("folders.dat");
+        PackWriter w;
+        QVERIFY(w.open(arc));
+        for (const char *name : {"a\\1.txt", "b\\c\\2.txt", "a\\3.txt", "blocked\\4.txt", "b\\c\\5.txt"})
+            QVERIFY(w.addEntry(QString::fromLatin1(name), name));
+        QVERIFY(w.finish());
+        const QString out = p("folders");
+        QVERIFY(writeFile(out + "/blocked", "a file, not a folder"));
+        const Run r = pack({"extract", arc, out});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains("blocked/4.txt"), qPrintable(r.err));
+        QCOMPARE(filesUnder(out), (QStringList{"a/1.txt", "a/3.txt", "b/c/2.txt", "b/c/5.txt", "blocked"}));
+        QCOMPARE(readFile(out + "/a/3.txt"), QByteArray("a\\3.txt"));
+        QCOMPARE(readFile(out + "/b/c/5.txt"), QByteArray("b\\c\\5.txt"));
+    }
+
     void createTakesRelativePaths()
     {
         QVERIFY(writeFile(p("pk/src/A.txt"), "a"));

@@ -4,6 +4,7 @@
 
 #include "archive/gPack.h"
 #include "archive/gPackUtils.h"
+#include "common/testFiles.h"
 #include "controls/skSpeedButton.h"
 #include "controls/skTreeView.h"
 #include "controls/skTreeViewEx.h"
@@ -38,9 +39,7 @@ class TestTrees : public QObject {
 
     void write(const QString &name, const QByteArray &bytes)
     {
-        QFile f(dir.filePath(name));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+        QVERIFY(!test::writeFile(dir, name, bytes).isEmpty());
     }
 
 private slots:

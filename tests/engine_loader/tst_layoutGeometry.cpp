@@ -9,6 +9,8 @@
 // To record the expectation again: VEDARIS_WRITE_EXPECTED=1 test_layout_geometry
 
 #include "archive/gPackUtils.h"
+#include "common/engineWindow.h"
+#include "common/testFiles.h"
 #include "controls/uFORM.h"
 #include "engine/describe.h"
 #include "engine/skUseStract.h"
@@ -55,13 +57,10 @@ private slots:
         QTemporaryDir dir;
         Platform::install(new RecordingPlatform());
         setAppDir(dir.path());
-        {
-            QFile f(dir.filePath(QStringLiteral("stress.txt")));
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(layoutstress::makeScript({64, 400, 60}));
-        }
-        auto form = std::make_unique<TfrmFORM>();
-        auto engine = std::make_unique<TSkStract>(form.get(), QStringLiteral("stress.txt"));
+        QVERIFY(!test::writeFile(dir, QStringLiteral("stress.txt"), layoutstress::makeScript({64, 400, 60})).isEmpty());
+        test::EngineWindow<> window(QStringLiteral("stress.txt"));
+        TfrmFORM *form = window.form.get();
+        TSkStract *engine = window.engine.get();
         engine->LoadStruct();
         engine->Activate();
         form->show();
@@ -103,8 +102,7 @@ private slots:
 
         form->close();
         stage(QStringLiteral("closed"));
-        engine.reset();
-        form.reset();
+        window.close();
 
         const QByteArray text = report.join(QLatin1Char('\n')).toUtf8() + '\n';
         if (qEnvironmentVariableIsSet("VEDARIS_WRITE_EXPECTED")) {

@@ -15,6 +15,7 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QFile>
@@ -159,10 +160,23 @@ private slots:
             childTemp = child->TempScript;
             QTimer::singleShot(0, [signo] { ::raise(signo); });
         });
-        main.engine()->RunAction(QStringLiteral("form_show*struct_child.txt"));
+        // As in the program: the main window's command runs from the main loop.
+        QEventLoop mainLoop;
+        QTimer::singleShot(0, &main, [&main] { main.engine()->RunAction(QStringLiteral("form_show*struct_child.txt")); });
+        // The program's loop ends with the application's quit; this one ends
+        // when the main window has closed, or after ten seconds should it not.
+        QElapsedTimer clock;
+        clock.start();
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &mainLoop, [&] {
+            if (!main.engine() || clock.elapsed() > 10000)
+                mainLoop.quit();
+        });
+        poll.start(10);
+        mainLoop.exec();
         QVERIFY(!childTemp.isEmpty());
         QVERIFY(!QFile::exists(childTemp)); // the modal window closed, its engine gone
-        QTRY_VERIFY(!main.engine());         // then the main window, as by its close button
+        QVERIFY(!main.engine());             // then the main window, as by its close button
         QVERIFY(!main.isVisible());
         QVERIFY(!QFile::exists(mainTemp));
         QVERIFY(platform->settingsValue(QStringLiteral("Software/T/pos_frmMain")).isValid()); // position saved

@@ -97,7 +97,7 @@ private slots:
                 "10");
         addCase("registers and stack", "push 1, 2; stackswap; trace; trace; push 9; pushduplicate; add2; trace; push 5; store 3; pop; push r:3; trace", "1|2|18|5");
         addCase("waitForFrame of a loaded frame runs on", "waitforframe 0 1; push 'yes'; trace", "yes");
-        addCase("waitForFrame of a missing frame skips", "waitforframe 5 2; push 'no'; trace; push 'after'; trace", "after");
+        addCase("waitForFrame: a movie read whole has every frame loaded", "waitforframe 5 2; push 'no'; trace; push 'after'; trace", "no|after");
         addCase("random number in range", "push 10; randomnumber; push 10; less2; trace", "true");
         addCase("slash and dot paths", "push 'a', 5; setvariable; push '/:a'; getvariable; trace; push '_root.a'; getvariable; trace; push '_level0:a'; getvariable; trace",
                 "5|5|5");

@@ -4,6 +4,7 @@
 // that act inside the modal windows the printing layer opens.
 
 #include "archive/gPackUtils.h"
+#include "common/testFiles.h"
 #include "controls/htmlEx.h"
 #include "html/htmlWindows.h"
 #include "html/printStatus.h"
@@ -134,12 +135,7 @@ struct PrintFixture {
         view->resize(600, 400);
     }
 
-    void writeText(const QString &name, const QByteArray &bytes)
-    {
-        QFile f(dir.filePath(name));
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            f.write(bytes);
-    }
+    void writeText(const QString &name, const QByteArray &bytes) { test::writeFile(dir, name, bytes); }
 
     void setParagraphs(int n) { view->LoadText(paragraphs(n)); }
 

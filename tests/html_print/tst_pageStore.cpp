@@ -10,10 +10,13 @@
 #include "html/goPage.h"
 #include "html/pageStore.h"
 #include "html/previewForm.h"
+#include "archive/uUtils.h"
+#include "platform/desktop/desktopPlatform.h"
 
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QTextDocument>
 #include <QtTest>
 
@@ -58,6 +61,9 @@ private slots:
     void statusDialog_data();
     void statusDialog();
     void goPageDialog();
+    void pdfPrinters_data();
+    void pdfPrinters();
+    void desktopPdfPrinterFromSettings();
 };
 
 void TestPageStore::formatTemplate_data()
@@ -333,6 +339,65 @@ void TestPageStore::goPageDialog()
         QTimer::singleShot(0, &dialog, [&] { dialog.close(); });
         QCOMPARE(dialog.exec(), int(TGoPageForm::Cancel));
     }
+}
+
+void TestPageStore::pdfPrinters_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("file"); // empty: the printer's own file is kept
+    QTest::addColumn<int>("from");     // 0: all pages
+    QTest::addColumn<int>("to");
+    QTest::newRow("all pages") << "/tmp/a.pdf" << true << "/tmp/a.pdf" << 0 << 0;
+    QTest::newRow("a range, any case") << "/tmp/b.PDF:2-3" << true << "/tmp/b.PDF" << 2 << 3;
+    QTest::newRow("cancel") << "" << false << "" << 0 << 0;
+    QTest::newRow("not a PDF: accepted as it is") << "yes" << true << "" << 0 << 0;
+    QTest::newRow("a range without its end is a file name") << "/tmp/c.pdf:2-" << true << "" << 0 << 0;
+}
+
+void TestPageStore::pdfPrinters()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, accepted);
+    QFETCH(QString, file);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    PrintFixture f;
+    TPageStore store;
+    const QString own = store.printer().outputFileName();
+    QCOMPARE(own, f.platform->pdfPrinter);
+    f.platform->fileAnswers.enqueue(answer);
+    QCOMPARE(f.platform->printDialog(&store.printer(), nullptr), accepted);
+    QCOMPARE(store.printer().outputFileName(), file.isEmpty() ? own : file);
+    QCOMPARE(store.printer().printRange(), from ? QPrinter::PageRange : QPrinter::AllPages);
+    if (from) {
+        QCOMPARE(store.printer().fromPage(), from);
+        QCOMPARE(store.printer().toPage(), to);
+    }
+}
+
+void TestPageStore::desktopPdfPrinterFromSettings()
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        QSKIP("a printer is configured here; the PDF file stands in only without one");
+    QTemporaryDir dir;
+    auto *desktop = new DesktopPlatform(dir.filePath("settings.ini"));
+    Platform::install(desktop);
+    QVERIFY(!desktop->hasDefaultPrinter());
+    QVERIFY(PrinterMissing(QString()));
+    const QString pdf = dir.filePath("printer.pdf");
+    desktop->setSettingsValue(QString::fromLatin1(kPdfPrinterKey), pdf);
+    QVERIFY(desktop->hasDefaultPrinter());
+    QVERIFY(!PrinterMissing(QStringLiteral("Принтер не найден.")));
+    TPageStore store;
+    QCOMPARE(store.printer().outputFormat(), QPrinter::PdfFormat);
+    QCOMPARE(store.printer().outputFileName(), pdf);
+    QTextDocument doc;
+    doc.setPlainText("x");
+    store.Render(doc, 1.0, {}, {});
+    QCOMPARE(store.Print(1, 9999, {}), TPageStore::Result::Done);
+    QCOMPARE(pdfPageCount(pdf), 1);
+    Platform::install(new RecordingPlatform);
 }
 
 QTEST_MAIN(TestPageStore)

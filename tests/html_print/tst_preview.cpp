@@ -109,6 +109,7 @@ private slots:
     void onePageDocument();
     void zoomAndPrintZoomClicks();
     void pageNumbersAndOrientation();
+    void cancelledOrientationKeepsThePages();
     void printingFromThePreview_data();
     void printingFromThePreview();
     void noPrinterNoPreview();
@@ -300,6 +301,28 @@ void TestPreview::pageNumbersAndOrientation()
     }));
     // Closing in landscape lays the pages out once more, in portrait.
     QCOMPARE(counter.dialogs, 5);
+}
+
+void TestPreview::cancelledOrientationKeepsThePages()
+{
+    PrintFixture f;
+    f.setParagraphs(200);
+    QVERIFY(withPreview(f, [](TfrmPreviewForm &p) {
+        p.engine()->RunAction("last_page");
+        const int page = p.PageIndex;
+        const int pages = p.PageCount();
+        const QSize paper = p.PageStore->PaperSize();
+        const QSize panel = p.PagePanel1->size();
+        CancelAt cancel(1);
+        p.engine()->RunAction("orient_page");
+        // The printer turned, the pages and their display did not.
+        QCOMPARE(cancel.dialogs, 1);
+        QVERIFY(buttonOf(p, "orient_page")->Down());
+        QCOMPARE(p.PageCount(), pages);
+        QCOMPARE(p.PageStore->PaperSize(), paper);
+        QCOMPARE(p.PagePanel1->size(), panel);
+        QCOMPARE(p.PageIndex, page);
+    }));
 }
 
 void TestPreview::printingFromThePreview_data()

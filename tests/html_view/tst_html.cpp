@@ -4,6 +4,7 @@
 
 #include "archive/gPack.h"
 #include "archive/gPackUtils.h"
+#include "common/testFiles.h"
 #include "archive/textCodec.h"
 #include "controls/htmlNesting.h"
 #include "controls/htmlPrint.h"
@@ -55,11 +56,7 @@ class TestHtml : public QObject {
 
     void write(const QString &name, const QByteArray &bytes)
     {
-        const QString path = dir.filePath(QString(name).replace(u'\\', u'/'));
-        QDir().mkpath(QFileInfo(path).path());
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+        QVERIFY(!test::writeFile(dir, QString(name).replace(u'\\', u'/'), bytes).isEmpty());
     }
     void write(const QString &name, const QString &text) { write(name, text.toUtf8()); }
 

@@ -23,6 +23,7 @@ namespace {
 
 const char kScript[] = R"([title]
 type=label
+caption=x
 [next]
 type=sp_button
 [toc]
@@ -113,6 +114,8 @@ void TestHtmlEngine::keysBuildTheBook()
     QVERIFY(f.messages().isEmpty());
     QCOMPARE(f.page()->CurrentFile(), AppDir() + "p0.htm");
     QCOMPARE(GetLabel(*f.engine, "title")->text(), QString("Page 0"));
+    // The self-sizing label takes the size of the page title it shows.
+    QCOMPARE(GetLabel(*f.engine, "title")->size(), GetLabel(*f.engine, "title")->sizeHint());
     QCOMPARE(f.page()->LinkTree(), f.toc());
     QCOMPARE(f.toc()->Nodes().size(), 5);
     QCOMPARE(f.toc()->NextButton(), GetSpButton(*f.engine, "next"));

@@ -20,9 +20,11 @@ class TestInspect : public QObject {
         return {};
     }
 
-    QJsonObject run(const QStringList &args, int expectedExit = 0, const QString &workDir = QString())
+    QJsonObject run(const QStringList &args, int expectedExit = 0, const QString &workDir = QString(),
+                    const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
     {
         QProcess p;
+        p.setProcessEnvironment(env);
         p.setProgram(QStringLiteral(VEDARIS_INSPECT));
         if (!workDir.isEmpty())
             p.setWorkingDirectory(workDir);
@@ -124,6 +126,36 @@ private slots:
         const QJsonObject again = run({"--settings", settings});
         QCOMPARE(again["window"].toObject()["width"].toInt(), 700);
         QCOMPARE(again["window"].toObject()["height"].toInt(), 500);
+    }
+
+    void picturesWindowReportsItsObjects()
+    {
+        QTemporaryDir dir;
+        // The wallpaper's copy goes to the program's data folder: a temporary one here.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_DATA_HOME", dir.path());
+        const QString saved = dir.filePath("saved.jpg");
+        const QJsonObject r = run({"--script", "struct_pictures.txt", "--click", "btnNext", "--answer", saved,
+                                   "--do", "img_save_as*photo//img_wallpaper*photo"},
+                                  0, QString(), env);
+        QVERIFY(QFile::exists(saved));
+        QVERIFY(r["wallpaper"].toString().endsWith("wallp.bmp"));
+        for (const auto &m : r["messages"].toArray())
+            QCOMPARE(m.toObject()["kind"].toString(), QStringLiteral("warning")); // the small offscreen screen
+        const auto objects = [&r](const char *name) { return objectNamed(r, name); };
+        QVERIFY(objects("photo")["file"].toString().endsWith("photo2.jpg"));
+        QCOMPARE(objects("photo")["natural"].toObject()["width"].toInt(), 480);
+        QCOMPARE(objects("anim")["frames"].toInt(), 8);
+        QCOMPARE(objects("strip")["items"].toArray().size(), 12);
+        QCOMPARE(objects("strip")["selected"].toInt(), 1);
+        QCOMPARE(objects("cells")["rows"].toInt(), 5);
+        QCOMPARE(objects("table")["rows"].toArray().size(), 4);
+        QVERIFY(objects("table")["html"].toString().contains("&nbsp;"));
+        const QJsonArray bars = objects("chart")["bars"].toArray();
+        QCOMPARE(bars.size(), 8);
+        QCOMPARE(bars[2].toObject()["bar"].toObject()["width"].toInt(), 0); // zero
+        QCOMPARE(bars[4].toObject()["bar"].toObject()["width"].toInt(), 0); // negative
+        QCOMPARE(bars[4].toObject()["value"].toDouble(), -10.0);
     }
 
     void badStepIsAUsageError()
@@ -277,6 +309,13 @@ private slots:
         QVERIFY(byParent.contains("body"));
         for (auto it = byParent.cbegin(); it != byParent.cend(); ++it) {
             const auto &kids = it.value();
+            // Nor does one stick out of its parent (a scroll box scrolls to them).
+            const QJsonObject parent = objectNamed(r, it.key());
+            if (!parent.isEmpty() && parent["type"].toString() != QLatin1String("scroll_box")) {
+                const QRect inside(0, 0, parent["width"].toInt(), parent["height"].toInt());
+                for (const auto &kid : kids)
+                    QVERIFY2(inside.contains(kid.second), qPrintable(kid.first + " sticks out of " + it.key()));
+            }
             for (qsizetype i = 0; i < kids.size(); ++i)
                 for (qsizetype j = i + 1; j < kids.size(); ++j)
                     QVERIFY2(!kids[i].second.intersects(kids[j].second),

@@ -7,6 +7,7 @@
 
 #include "app/startup.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace vedaris::test {
@@ -50,7 +51,9 @@ constexpr int kParagraphFrames = 12;
 /// Writes the course into \a dir and makes it the course directory; empty on success.
 inline QString writeLessonCourse(const QTemporaryDir &dir, const QString &document = lessonDocument())
 {
-    auto put = [&dir](const QString &name, const QByteArray &bytes) { return !writeFile(dir, name, bytes).isEmpty(); };
+    auto put = [&dir](const QString &name, const QByteArray &bytes) {
+        return !writeFile(dir, name, bytes).isEmpty();
+    };
     if (!put("struct_main.txt", lessonScript()) || !put("load.xml", document.toUtf8()))
         return QStringLiteral("cannot write the course");
     for (const char *page : {"p00", "p01", "p02", "p10", "p11"}) {

@@ -1,9 +1,12 @@
 #pragma once
 // Movies for the lesson tests, built from descriptions as the demo's are.
 
-#include "common/testFiles.h"
 #include "movieDescription.h"
+#include "common/testFiles.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 namespace vedaris::test {
@@ -23,7 +26,9 @@ inline QString writeMovie(const QString &dir, const QString &name, const QString
     if (!movie.ok())
         return movie.error;
     const QString path = dir + QLatin1Char('/') + name;
-    return writeFile(path, movie.swf) ? QString() : QStringLiteral("cannot write ") + path;
+    if (!writeFile(path, movie.swf))
+        return QStringLiteral("cannot write ") + path;
+    return QString();
 }
 
 } // namespace vedaris::test

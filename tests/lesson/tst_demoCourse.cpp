@@ -11,9 +11,12 @@
 class TestDemoCourse : public QObject {
     Q_OBJECT
 
-    QJsonObject run(const QStringList &args)
+    QByteArray m_stderr;
+
+    QJsonObject run(const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
     {
         QProcess p;
+        p.setProcessEnvironment(env);
         p.setProgram(QStringLiteral(VEDARIS_INSPECT));
         p.setArguments(QStringList{"--course", VEDARIS_DEMO_DIR} + args);
         p.start();
@@ -22,6 +25,7 @@ class TestDemoCourse : public QObject {
             qWarning("vedaris-inspect failed: %s", p.readAllStandardError().constData());
             return {};
         }
+        m_stderr = p.readAllStandardError();
         return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
     }
 
@@ -57,6 +61,16 @@ private slots:
         QCOMPARE(flash["frame"].toInt(), 215);
         QVERIFY(flash["playing"].toBool());
         QCOMPARE(object(r, "cb_sel_chapter")["items"].toArray().size(), 2);
+    }
+
+    void withoutASessionBusThePlayerRunsAndSaysSoOnce()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/vedaris-test-bus");
+        const QJsonObject r = run({"--goto-frame", "100", "--goto-frame", "120"}, env);
+        QVERIFY(!r.isEmpty());
+        QCOMPARE(object(r, "flash_see")["frame"].toInt(), 120);
+        QCOMPARE(m_stderr.count("the frame entry point (D-Bus org.vedaris.Player) is not offered"), 1);
     }
 
     void aChapterRunsOnByItself()

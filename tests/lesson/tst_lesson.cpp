@@ -217,6 +217,12 @@ private slots:
         c.command("prev_fame*2");
         QCOMPARE(c.flash()->CurrentFrame(), 6);
         QVERIFY(c.playing());
+        // Steps as large as an Integer stop at the movie's ends.
+        c.command("next_fame*2147483647");
+        QCOMPARE(c.flash()->CurrentFrame(), kParagraphFrames - 1);
+        c.command("prev_fame*2147483647");
+        QCOMPARE(c.flash()->CurrentFrame(), 0);
+        c.command("next_fame*6");
         c.command("prev_flash");
         QCOMPARE(c.flash()->CurrentFrame(), 5);
         c.command("next_flash");
@@ -271,6 +277,17 @@ private slots:
             Course c("<root>\n <chapter official=\"A\">\n</root>\n");
             QCOMPARE(c.platform->messages().size(), 1);
             QVERIFY2(c.platform->messages().first().contains("строке 3"), qPrintable(c.platform->messages().first()));
+            QCOMPARE(c.combo("cb_sel_chapter")->count(), 0);
+        }
+        {
+            // Entities that expand without end are refused by the reader, not expanded.
+            QString bomb = "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY e0 \"aaaaaaaaaa\">";
+            for (int i = 1; i < 10; ++i)
+                bomb += QString("<!ENTITY e%1 \"%2\">").arg(i).arg(QString("&e%1;").arg(i - 1).repeated(10));
+            bomb += "]><root><c official=\"&e9;\"/></root>";
+            Course c(bomb);
+            QCOMPARE(c.platform->messages().size(), 1);
+            QVERIFY(c.platform->messages().first().startsWith("load.xml: ошибка XML"));
             QCOMPARE(c.combo("cb_sel_chapter")->count(), 0);
         }
         {

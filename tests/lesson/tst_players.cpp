@@ -249,6 +249,12 @@ private slots:
         f.engine->RunAction("media_stop*sound");
         QCOMPARE(media->State(), QStringLiteral("stopped"));
         QCOMPARE(media->Position(), 0);
+        QJsonObject described;
+        media->describe(described);
+        QCOMPARE(described["file"].toString(), QStringLiteral("tone.wav"));
+        QCOMPARE(described["state"].toString(), QStringLiteral("stopped"));
+        QCOMPARE(described["length"].toInteger(), media->Length());
+        QCOMPARE(described["timer"].toBool(), false);
         f.engine->RunAction("media_play*sound");
         QVERIFY(media->TimerEnabled());
         // A player without a clip or seek bar: play enables the timer and nothing breaks.

@@ -2,6 +2,7 @@
 
 #include "archive/gPack.h"
 #include "archive/gPackUtils.h"
+#include "common/testFiles.h"
 #include "controls/StretchPicture.h"
 #include "controls/skHtml.h"
 #include "controls/skGif.h"
@@ -31,9 +32,7 @@ class TestPictures : public QObject {
 
     QString writeBytes(const QString &name, const QByteArray &bytes)
     {
-        QFile f(m_dir.filePath(name));
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(bytes);
+        test::writeFile(m_dir, name, bytes);
         return name;
     }
 
@@ -229,6 +228,7 @@ private slots:
         QCOMPARE(TSkGif::playedDelay(20), 20);
 
         TSkGif gif;
+        gif.show();
         const QString name = writeBytes("a.gif", gifBytes(4, 4, {{0, 0}, {1, 0}, {2, 0}}, 0));
         gif.LoadGif(name);
         QCOMPARE(gif.FrameCount(), 3);
@@ -240,11 +240,22 @@ private slots:
         QCOMPARE(gif.Frame().pixel(0, 0), qRgb(0, 255, 0));
         gif.LoadGif(name); // the same name: nothing
         QCOMPARE(gif.FileName(), name);
+
+        // Hidden, it waits where it is; shown again, it goes on.
+        gif.hide();
+        QTest::qWait(250);
+        const int at = gif.CurrentFrame();
+        QTest::qWait(250);
+        QCOMPARE(gif.CurrentFrame(), at);
+        QVERIFY(gif.Playing());
+        gif.show();
+        QTRY_COMPARE_WITH_TIMEOUT(gif.CurrentFrame(), (at + 1) % 3, 1000);
     }
 
     void gifWithoutLoopStopsAndBadFramesEndTheRun()
     {
         TSkGif once;
+        once.show();
         once.LoadGif(writeBytes("once.gif", gifBytes(2, 2, {{0, 2}, {1, 2}}, -1)));
         QTRY_VERIFY_WITH_TIMEOUT(!once.Playing(), 1000);
         QCOMPARE(once.CurrentFrame(), 1);
@@ -255,6 +266,14 @@ private slots:
         broken.LoadGif(writeBytes("cut.gif", full.left(full.size() * 2 / 3)));
         QVERIFY(!broken.Frame().isNull());
         QTest::qWait(100);
+
+        // A 30,000 x 30,000 screen with one small frame: the canvas is beyond the
+        // decoder's allocation limit, so nothing is allocated and the load fails.
+        QByteArray huge = gifBytes(2, 2, {{0, 2}}, 0);
+        huge[6] = huge[8] = char(30000 & 0xFF);
+        huge[7] = huge[9] = char(30000 >> 8);
+        TSkGif big;
+        QVERIFY_THROWS_EXCEPTION(PackError, big.LoadGif(writeBytes("huge.gif", huge)));
 
         TSkGif garbage;
         QVERIFY_THROWS_EXCEPTION(PackError, garbage.LoadGif(writeBytes("bad.gif", "GIF89a garbage")));

@@ -46,13 +46,13 @@ const char kUsage[] =
     "  --goto-frame N     the external entry point: flash_see goes to frame N\n"
     "  --var NAME         report the movie variable NAME of every flash object\n"
     "  --menu NAME INDEX  trigger item INDEX (0-based, as in menu_items) of popup menu NAME\n"
-    "relative --json and --png paths are taken from the directory the tool started in.\n"
     "  --hold             the modal window the next step opens stays open: the steps after it act\n"
     "                     on that window until --close, which closes it as its close button would\n"
     "                     (a held window is reported, and --png shows it, as it stands then)\n"
     "  --close            closes the innermost held window\n"
     "  --no-printer       from now on no printer is configured\n"
-    "  print dialogs: --answer FILE.pdf prints every page to FILE.pdf, FILE.pdf:FROM-TO that range\n";
+    "  print dialogs: --answer FILE.pdf prints every page to FILE.pdf, FILE.pdf:FROM-TO that range\n"
+    "relative --json, --png and --settings paths are taken from the directory the tool started in.\n";
 
 QString optionValue(const QStringList &args, const QString &name)
 {
@@ -151,7 +151,7 @@ int main(int argc, char **argv)
                                               QRegularExpression::CaseInsensitiveOption);
     for (InspectStep &step : steps)
         if (step.kind == QLatin1String("answer") && pdfAnswer.match(step.args.value(0)).hasMatch())
-            step.args[0] = QDir::current().absoluteFilePath(step.args[0]);
+            step.args[0] = startDir.absoluteFilePath(step.args[0]);
     enterCourse(courseDirFromArguments(args));
     checkScreen(QApplication::primaryScreen());
 

@@ -19,7 +19,11 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace vedaris;
 
@@ -204,8 +208,16 @@ QString safeRelativePath(const QString &name)
 {
     if (name.isEmpty() || isSeparator(name.at(0)) || isAbsoluteName(name))
         return QString();
-    QStringList parts;
-    for (const QString &part : QString(name).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'))) {
+    // One pass over the name, part by part, without a list of parts.
+    QString out;
+    out.reserve(name.size());
+    const qsizetype n = name.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= n; ++i) {
+        if (i < n && !isSeparator(name.at(i)))
+            continue;
+        const QStringView part = QStringView(name).mid(start, i - start);
+        start = i + 1;
         if (part.isEmpty() || part == QLatin1String("."))
             continue;
         if (part == QLatin1String("..") || part.contains(QLatin1Char(':')))
@@ -213,9 +225,35 @@ QString safeRelativePath(const QString &name)
         for (const QChar c : part)
             if (c.unicode() < 0x20)
                 return QString();
-        parts.append(part);
+        if (!out.isEmpty())
+            out += QLatin1Char('/');
+        out += part;
     }
-    return parts.join(QLatin1Char('/'));
+    return out;
+}
+
+// Creates or truncates \a path and writes \a bytes to it; the system's
+// reason on failure, "" on success.
+QString writeWholeFile(const QString &path, const QByteArray &bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return qt_error_string(errno);
+    const char *p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const QString why = qt_error_string(errno);
+            ::close(fd);
+            return why;
+        }
+        p += n;
+        left -= n;
+    }
+    return ::close(fd) == 0 ? QString() : qt_error_string(errno);
 }
 
 int extract(const QStringList &args)
@@ -234,6 +272,10 @@ int extract(const QStringList &args)
     // Each folder is made once, not once per file in it: making a path
     // costs a system call per level.
     QSet<QString> madeFolders;
+    QString lastFolder; // entries come sorted: most share the folder of the one before
+    QString root = target.path();
+    if (!root.endsWith(QLatin1Char('/')))
+        root += QLatin1Char('/');
     for (int i = 0; i < entries.size(); ++i) {
         if (!entryIntact(i)) {
             rc = 1;
@@ -245,16 +287,24 @@ int extract(const QStringList &args)
             rc = 1;
             continue;
         }
-        const QString path = target.filePath(rel);
-        const QString folder = path.left(path.lastIndexOf(QLatin1Char('/')));
-        bool folderMade = madeFolders.contains(folder);
-        if (!folderMade && QDir().mkpath(folder)) {
-            madeFolders.insert(folder);
-            folderMade = true;
+        const QString path = root + rel;
+        const QStringView folder = QStringView(path).left(path.lastIndexOf(QLatin1Char('/')));
+        bool folderMade = folder == lastFolder;
+        if (!folderMade) {
+            lastFolder = folder.toString();
+            folderMade = madeFolders.contains(lastFolder);
+            if (!folderMade && QDir().mkpath(lastFolder)) {
+                madeFolders.insert(lastFolder);
+                folderMade = true;
+            }
+            if (!folderMade)
+                lastFolder.clear();
         }
-        QFile f(path);
-        if (!folderMade || !f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(ReadEntry(i)) < 0) {
-            err(QStringLiteral("vedaris-pack: cannot write %1: %2").arg(path, f.errorString()));
+        // Written with the system's calls: a QFile per entry (an object, an
+        // engine, a buffer) cost more than the writing of a small entry.
+        const QString error = folderMade ? writeWholeFile(path, ReadEntry(i)) : QStringLiteral("cannot create the folder");
+        if (!error.isEmpty()) {
+            err(QStringLiteral("vedaris-pack: cannot write %1: %2").arg(path, error));
             rc = 1;
         }
     }

@@ -185,9 +185,17 @@ bool Vm::looseEquals(const Value &a, const Value &b)
     return false;
 }
 
-Value Vm::lessThan(const Value &a, const Value &b)
+Value Vm::lessThan(const Value &a, const Value &b, bool convertBFirst)
 {
-    Value pa = toPrimitive(a), pb = toPrimitive(b);
+    // Operands convert in source order: for `x > y` (b < a), x first.
+    Value pa, pb;
+    if (convertBFirst) {
+        pb = toPrimitive(b);
+        pa = toPrimitive(a);
+    } else {
+        pa = toPrimitive(a);
+        pb = toPrimitive(b);
+    }
     if (pa.isString() && pb.isString())
         return Value(pa.asString() < pb.asString());
     const double x = toNumber(pa), y = toNumber(pb);

@@ -86,18 +86,6 @@ QString Interpreter::checkString(const QString &s)
     return s;
 }
 
-void Interpreter::skipActions(int count)
-{
-    swf::ActionRecord r;
-    for (; count > 0 && next < end; --count) {
-        if (!swf::readAction(code.constData(), end, next, r)) {
-            next = end;
-            return;
-        }
-        next = r.next();
-    }
-}
-
 core::MovieClip *Interpreter::clip(Object *o) const
 {
     core::DisplayObject *d = vm.clipOf(o);

@@ -119,8 +119,6 @@ private:
     QString checkString(const QString &s);
     int u8(int p) const { return quint8(code[p]); }
     int u16(int p) const { return quint8(code[p]) | (quint8(code[p + 1]) << 8); }
-    // Skips `count` actions after this one (WaitForFrame).
-    void skipActions(int count);
 
     // ---- timeline helpers
     core::MovieClip *clip(Object *o) const;
@@ -129,6 +127,8 @@ private:
     void gotoFrame(Object *t, int frame, bool play);
     void gotoLabelOrFrame(Object *t, const Value &frameVal, bool play, int bias);
     FunctionObject *makeFunction(bool v2);
+    bool clipRemoved() const;
+    bool haltIfClipRemoved();
 
     // ---- stack and arithmetic
     void opAdd(); void opSubtract(); void opMultiply(); void opDivide(); void opModulo();

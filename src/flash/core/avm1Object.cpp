@@ -9,9 +9,37 @@
 
 namespace vedaris::flash::avm1 {
 
+namespace {
+// Names before SWF 7 match without regard to case, by the player's older case
+// table: Latin, basic Greek, Cyrillic and the extended Latin and Greek blocks fold;
+// letters added to Unicode later (U+03F7, U+2C65, ...) do not.
+bool inOldTable(char16_t c)
+{
+    return c < 0x3F0 || (c >= 0x400 && c < 0x530) || (c >= 0x1E00 && c < 0x2000) || (c >= 0xFF21 && c <= 0xFF5A);
+}
+
+QString foldCase(const QString &name)
+{
+    QString out = name;
+    QChar *d = out.data();
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const char16_t c = d[i].unicode();
+        if (c < 0x80) {
+            if (c >= 'A' && c <= 'Z')
+                d[i] = QChar(char16_t(c + 32));
+        } else if (inOldTable(c)) {
+            const QChar lower = d[i].toLower();
+            if (inOldTable(lower.unicode()))
+                d[i] = lower;
+        }
+    }
+    return out;
+}
+} // namespace
+
 QString Object::key(const QString &name) const
 {
-    return m_heap.caseSensitive ? name : name.toLower();
+    return m_heap.caseSensitive ? name : foldCase(name);
 }
 
 namespace {
@@ -72,7 +100,10 @@ Value Object::get(Vm &vm, const QString &name, Object *self)
     if (name == QLatin1String("__proto__"))
         return Value(m_proto);
     int guard = 0;
-    for (Object *o = this; o && guard < 256; o = o->m_proto, ++guard) {
+    for (Object *o = this; o; o = o->m_proto, ++guard) {
+        // A chain that loops (a.__proto__ = a) stopped the script in the player.
+        if (guard >= 256)
+            throw ScriptAbort("prototype chain too long");
         Value out;
         if (o->getSpecial(vm, name, out))
             return out;
@@ -96,15 +127,45 @@ bool Object::has(Vm &vm, const QString &name)
     return false;
 }
 
-void Object::set(Vm &vm, const QString &name, const Value &v)
+void Object::watch(const QString &name, Object *callback, const Value &userData)
 {
+    if (!m_watchers)
+        m_watchers = std::make_unique<QHash<QString, Watcher>>();
+    (*m_watchers)[key(name)] = Watcher{callback, userData, false};
+}
+
+bool Object::unwatch(const QString &name)
+{
+    return m_watchers && m_watchers->remove(key(name)) > 0;
+}
+
+void Object::set(Vm &vm, const QString &name, const Value &in)
+{
+    Value v = in;
+    if (m_watchers) {
+        auto it = m_watchers->find(key(name));
+        if (it != m_watchers->end() && !it->running && it->callback) {
+            Object *callback = it->callback;
+            const Value userData = it->userData;
+            const Value old = get(vm, name);
+            it->running = true;
+            struct Done {
+                Object *self;
+                QString k;
+                ~Done()
+                {
+                    if (self->m_watchers)
+                        if (auto w = self->m_watchers->find(k); w != self->m_watchers->end())
+                            w->running = false;
+                }
+            } done{this, key(name)};
+            v = vm.call(Value(callback), this, {Value(name), old, in, userData});
+        }
+    }
     if (name == QLatin1String("__proto__")) {
-        Object *p = v.asObject();
-        // A cycle in the chain would make every lookup loop to the guard.
-        for (Object *q = p; q; q = q->m_proto)
-            if (q == this)
-                return;
-        m_proto = p;
+        // Cycles are allowed, as the player allowed them; lookups through one stop
+        // the script at the chain's length limit.
+        m_proto = v.asObject();
         return;
     }
     if (setSpecial(vm, name, v))
@@ -174,6 +235,13 @@ QStringList Object::enumerate(Vm &)
 
 void Object::traceRefs(std::vector<Object *> &out) const
 {
+    if (m_watchers)
+        for (const Watcher &w : *m_watchers) {
+            if (w.callback)
+                out.push_back(w.callback);
+            if (Object *o = w.userData.asObject())
+                out.push_back(o);
+        }
     if (m_proto)
         out.push_back(m_proto);
     for (const Property &p : m_props) {

@@ -144,22 +144,14 @@ void Interpreter::opGetUrl2()
     vm.m_host.loadRequested(loadVariables ? 0 : 2, t ? t : f.home(), nullptr, url);
 }
 
-void Interpreter::opWaitForFrame()
-{
-    if (a.length < 3)
-        return;
-    auto *mc = clip(f.target);
-    if (mc && u16(a.data) >= mc->totalFrames())
-        skipActions(u8(a.data + 2));
-}
+// A movie is read whole before it plays, so every frame counts as loaded, those
+// past the end included, as the player reported once a movie had finished loading:
+// preloaders fall straight through. The actions to skip are never skipped.
+void Interpreter::opWaitForFrame() {}
 
 void Interpreter::opWaitForFrame2()
 {
-    const Value fr = pop();
-    auto *mc = clip(f.target);
-    const double n = vm.toNumber(fr);
-    if (mc && a.length >= 1 && std::isfinite(n) && toIntSafe(n) - 1 >= mc->totalFrames())
-        skipActions(u8(a.data));
+    pop();
 }
 
 void Interpreter::opSetTarget()

@@ -68,11 +68,29 @@ void Interpreter::opInitObject()
     push(Value(o));
 }
 
+// The player stopped a script whose clip had been removed at its next call (one on
+// an object that exists), and right after a call that removed it.
+bool Interpreter::clipRemoved() const
+{
+    Object *o = f.originalTarget;
+    return o && o->kind() == Object::Kind::MovieClip && !static_cast<MovieClipObject *>(o)->display;
+}
+
+bool Interpreter::haltIfClipRemoved()
+{
+    if (clipRemoved())
+        returned = true;
+    return returned;
+}
+
 void Interpreter::opNewObject()
 {
     const QString name = popStr();
     const Args args = popArgs();
+    if (haltIfClipRemoved())
+        return;
     push(vm.construct(vm.getVariable(f, name), args));
+    haltIfClipRemoved();
 }
 
 void Interpreter::opNewMethod()
@@ -80,16 +98,23 @@ void Interpreter::opNewMethod()
     const Value nameV = pop();
     const Value objV = pop();
     const Args args = popArgs();
+    if (!objV.isNullish() && haltIfClipRemoved())
+        return;
     const QString name = nameV.isUndefined() ? QString() : vm.toString(nameV);
     push(vm.construct(name.isEmpty() ? objV : vm.getMemberOf(objV, name), args));
+    if (!objV.isNullish())
+        haltIfClipRemoved();
 }
 
 void Interpreter::opCallFunction()
 {
     const QString name = popStr();
     const Args args = popArgs();
+    if (haltIfClipRemoved())
+        return;
     const Value fn = vm.getVariable(f, name);
     push(vm.call(fn, f.home(), args));
+    haltIfClipRemoved();
 }
 
 void Interpreter::opCallMethod()
@@ -103,6 +128,12 @@ void Interpreter::opCallMethod()
         push(Value());
         return;
     }
+    if (haltIfClipRemoved())
+        return;
+    struct AfterCall {
+        Interpreter &i;
+        ~AfterCall() { i.haltIfClipRemoved(); }
+    } after{*this};
     auto *sup = dynamic_cast<SuperObject *>(obj);
     if (name.isEmpty()) {
         if (sup) {

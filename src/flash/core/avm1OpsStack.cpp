@@ -204,7 +204,7 @@ void Interpreter::opAdd2()
 }
 
 void Interpreter::opLess2() { Value b = pop(), a = pop(); push(vm.lessThan(a, b)); }
-void Interpreter::opGreater() { Value b = pop(), a = pop(); push(vm.lessThan(b, a)); }
+void Interpreter::opGreater() { Value b = pop(), a = pop(); push(vm.lessThan(b, a, true)); }
 void Interpreter::opEquals2() { Value b = pop(), a = pop(); push(Value(vm.looseEquals(a, b))); }
 void Interpreter::opStrictEquals() { Value b = pop(), a = pop(); push(Value(vm.strictEquals(a, b))); }
 void Interpreter::opToNumber() { push(Value(popNum())); }

@@ -82,8 +82,13 @@ Object *Vm::findScopeHolder(Frame &f, const QString &name)
     for (auto it = f.scope.rbegin(); it != f.scope.rend(); ++it)
         if ((*it)->has(*this, name))
             return *it;
-    if (f.target && f.target->has(*this, name))
-        return f.target;
+    // A timeline that was removed meanwhile no longer holds variables: the player
+    // looked them up on the root instead.
+    Object *target = f.target;
+    if (target && target->kind() == Object::Kind::MovieClip && !static_cast<MovieClipObject *>(target)->display)
+        target = m_host.rootClip();
+    if (target && target->has(*this, name))
+        return target;
     return nullptr;
 }
 
@@ -99,13 +104,33 @@ Value Vm::getVariable(Frame &f, const QString &name)
         return Value(resolveTarget(name, f.target ? f.target : f.originalTarget));
     const int dot = name.indexOf(QLatin1Char('.'));
     if (dot > 0 && !name.startsWith(QLatin1String(".."))) {
+        // "a.b.c" resolves in the first scope where every step up to the last is an
+        // object; where a step fails the next scope is tried, as the player did.
         const QStringList parts = name.split(QLatin1Char('.'));
-        Value cur = getVariable(f, parts.first());
-        for (qsizetype i = 1; i < parts.size(); ++i) {
-            countInstruction();
-            cur = getMemberOf(cur, parts[i]);
+        auto walk = [&](Value cur, Value &out) {
+            for (qsizetype i = 1; i < parts.size(); ++i) {
+                countInstruction();
+                if (!cur.isObject())
+                    return false;
+                cur = getMemberOf(cur, parts[i]);
+            }
+            out = cur;
+            return true;
+        };
+        Value out;
+        const QString &first = parts.first();
+        const bool special = first.startsWith(QLatin1Char('_')) || nameIs(first, "this", cs) || nameIs(first, "super", cs);
+        if (!special) {
+            std::vector<Object *> chain(f.scope.rbegin(), f.scope.rend());
+            chain.push_back(f.target);
+            chain.push_back(m_global);
+            for (Object *o : chain)
+                if (o && o->has(*this, first) && walk(o->get(*this, first), out))
+                    return out;
+            return Value();
         }
-        return cur;
+        walk(getVariable(f, first), out);
+        return out;
     }
     if (nameIs(name, "this", cs))
         return Value(f.self ? f.self : f.target);
@@ -149,6 +174,8 @@ void Vm::setVariable(Frame &f, const QString &name, const Value &v)
         return;
     }
     Object *home = f.target ? f.target : f.originalTarget;
+    if (home && home->kind() == Object::Kind::MovieClip && !static_cast<MovieClipObject *>(home)->display)
+        home = m_host.rootClip();
     if (!home)
         home = m_global;
     home->set(*this, name, v);
@@ -156,11 +183,14 @@ void Vm::setVariable(Frame &f, const QString &name, const Value &v)
 
 Value Vm::getVariablePath(const QString &path, Object *clip)
 {
+    // From inside a running script the lookup pays from that script's budget.
+    const bool outer = m_stackBase == nullptr;
     StackEntry entry(*this);
     Frame f;
     f.target = f.originalTarget = clip ? clip : m_host.rootClip();
     f.version = m_version;
-    m_budget = m_limits.instructionBudget;
+    if (outer)
+        m_budget = m_limits.instructionBudget;
     try {
         return getVariable(f, path);
     } catch (const ScriptAbort &e) {
@@ -172,11 +202,14 @@ Value Vm::getVariablePath(const QString &path, Object *clip)
 
 void Vm::setVariablePath(const QString &path, const Value &v, Object *clip)
 {
+    // From inside a running script the lookup pays from that script's budget.
+    const bool outer = m_stackBase == nullptr;
     StackEntry entry(*this);
     Frame f;
     f.target = f.originalTarget = clip ? clip : m_host.rootClip();
     f.version = m_version;
-    m_budget = m_limits.instructionBudget;
+    if (outer)
+        m_budget = m_limits.instructionBudget;
     try {
         setVariable(f, path, v);
     } catch (const ScriptAbort &e) {

@@ -16,6 +16,7 @@
 
 namespace vedaris::flash::core {
 class DisplayObject;
+class EditTextInstance;
 class MovieClip;
 } // namespace vedaris::flash::core
 
@@ -115,7 +116,7 @@ public:
     QString typeOf(const Value &v);
     bool looseEquals(const Value &a, const Value &b);
     bool strictEquals(const Value &a, const Value &b);
-    Value lessThan(const Value &a, const Value &b); // undefined when unordered
+    Value lessThan(const Value &a, const Value &b, bool convertBFirst = false); // undefined when unordered
 
     Object *global() const { return m_global; }
     Prototypes &protos() { return m_protos; }
@@ -221,6 +222,11 @@ Value getClipProperty(Vm &vm, core::DisplayObject *d, int index);
 // Converts the value first (which may run scripts), then sets the property of the
 // clip behind `face` if it is still there.
 void setClipProperty(Vm &vm, Object *face, int index, const Value &v);
+
+// The TextField face's properties (text, htmlText, type, border, ...).
+bool textFieldGet(Vm &vm, MovieClipObject *face, const QString &name, Value &out);
+bool textFieldSet(Vm &vm, MovieClipObject *face, const QString &name, const Value &v);
+void installTextField(Vm &vm);
 
 void installBuiltins(Vm &vm);
 void installMovieClipBuiltins(Vm &vm);

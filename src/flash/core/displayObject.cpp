@@ -163,7 +163,28 @@ const swf::EditText *EditTextInstance::definition() const
 QRectF EditTextInstance::localBounds() const
 {
     const swf::EditText *e = definition();
-    return e ? toRectF(e->bounds) : QRectF();
+    return e ? toRectF(e->bounds) : scriptBounds;
+}
+
+void EditTextInstance::initFromDefinition()
+{
+    const swf::EditText *e = definition();
+    if (!e)
+        return;
+    props.input = !e->readOnly;
+    // The definition's border flag draws both the border and the background.
+    props.border = props.background = e->border;
+    if (e->hasTextColor)
+        props.textColor = (uint32_t(e->textColor.r) << 16) | (uint32_t(e->textColor.g) << 8) | e->textColor.b;
+    props.maxChars = e->hasMaxLength ? e->maxLength : 0;
+    props.multiline = e->multiline;
+    props.wordWrap = e->wordWrap;
+    props.password = e->password;
+    props.selectable = !e->noSelect;
+    props.embedFonts = e->useOutlines;
+    props.fontSize = e->fontHeight / 20.0;
+    static const char *const aligns[] = {"left", "right", "center", "justify"};
+    props.align = QString::fromLatin1(aligns[std::clamp(int(e->align), 0, 3)]);
 }
 
 quint64 DisplayObject::nextSerial()
@@ -297,6 +318,8 @@ DisplayObject *MovieClip::placeCharacter(uint16_t id, int d, ActionQueue *queue)
         t->variable = e->variableName;
         t->html = e->html;
         t->text = e->hasText ? e->initialText : QString();
+        t->character = c;
+        t->initFromDefinition();
         obj = std::move(t);
     } else if (std::holds_alternative<swf::Button>(c->data)) {
         obj = std::make_unique<ButtonInstance>(player());

@@ -99,15 +99,38 @@ public:
     State state = State::Up;
 };
 
+// The settings of a text field scripts read and write (TextField properties).
+struct TextFieldProps {
+    bool input = false;
+    bool background = false, border = false;
+    uint32_t backgroundColor = 0xFFFFFF, borderColor = 0, textColor = 0;
+    int maxChars = 0; // 0: no limit (null)
+    bool multiline = false, wordWrap = false, password = false, selectable = true;
+    bool embedFonts = false, condenseWhite = false, mouseWheelEnabled = true;
+    QString restrict; // null: anything may be typed
+    QString autoSize = QStringLiteral("none");
+    int scroll = 1, hscroll = 0;
+    QString antiAliasType = QStringLiteral("normal"), gridFitType = QStringLiteral("pixel");
+    double sharpness = 0, thickness = 0;
+    QString fontFace = QStringLiteral("Times New Roman");
+    double fontSize = 12;
+    QString align = QStringLiteral("left");
+};
+
 class EditTextInstance : public DisplayObject {
 public:
     explicit EditTextInstance(Player &p) : DisplayObject(p, Type::EditText) {}
     const swf::EditText *definition() const;
     QRectF localBounds() const override;
+    // Takes the definition's settings (after `character` is set).
+    void initFromDefinition();
 
+    // What the field holds: HTML source when `html`, plain text otherwise.
     QString text;
     bool html = false;
     QString variable;
+    TextFieldProps props;
+    QRectF scriptBounds; // createTextField's box, in twips
 };
 
 class MovieClip : public DisplayObject {

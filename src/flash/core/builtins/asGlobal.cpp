@@ -30,8 +30,9 @@ Value gGetUrl(Vm &vm, Object *, const Args &a)
 }
 
 Value gGetTimer(Vm &vm, Object *, const Args &) { return Value(std::floor(vm.host().elapsedMs())); }
-Value gIsNaN(Vm &vm, Object *, const Args &a) { return Value(std::isnan(vm.toNumber(arg(a, 0)))); }
-Value gIsFinite(Vm &vm, Object *, const Args &a) { return Value(std::isfinite(vm.toNumber(arg(a, 0)))); }
+// Without an argument the player tested NaN, whatever the version's undefined-to-number rule.
+Value gIsNaN(Vm &vm, Object *, const Args &a) { return Value(a.empty() || std::isnan(vm.toNumber(a[0]))); }
+Value gIsFinite(Vm &vm, Object *, const Args &a) { return Value(!a.empty() && std::isfinite(vm.toNumber(a[0]))); }
 
 Value gParseInt(Vm &vm, Object *, const Args &a)
 {
@@ -184,6 +185,7 @@ void installGlobal(Vm &vm)
     method(vm, g, "clearInterval", gClearInterval, 1);
     method(vm, g, "ASSetPropFlags", gASSetPropFlags, 4);
     method(vm, g, "updateAfterEvent", noop);
+    method(vm, g, "getSWFVersion", [](Vm &vm, Object *, const Args &) { return Value(vm.version()); });
     g->putOwn(QStringLiteral("NaN"), Value(std::nan("")), DontEnum);
     g->putOwn(QStringLiteral("Infinity"), Value(INFINITY), DontEnum);
 }

@@ -6,6 +6,7 @@
 #include "flash/core/player.h"
 
 #include <cmath>
+#include <limits>
 
 namespace vedaris::flash::avm1 {
 
@@ -128,11 +129,17 @@ Value mcBytes(Vm &vm, Object *self, const Args &)
     return Value(double(selfDisplay(vm, self)->player().movie().header.fileLength));
 }
 
+constexpr int MaxScriptDepth = 2130690044;
+constexpr int InvalidDepth = std::numeric_limits<int>::min();
+
 int scriptDepth(Vm &vm, const Value &v)
 {
-    // Depths wrap to 32 bits as the player converted them (2^32 is depth 0).
-    const double d = double(toInt32(vm.toNumber(v)));
-    return int(std::clamp(d, -double(core::ScriptDepthOffset), 2130690045.0)) + core::ScriptDepthOffset;
+    // Depths wrap to 32 bits as the player converted them (2^32 is depth 0); beyond
+    // the range scripts may use, nothing is created.
+    const qint32 d = toInt32(vm.toNumber(v));
+    if (d < -core::ScriptDepthOffset || d > MaxScriptDepth)
+        return InvalidDepth;
+    return d + core::ScriptDepthOffset;
 }
 
 Value mcAttachMovie(Vm &vm, Object *self, const Args &a)
@@ -141,7 +148,7 @@ Value mcAttachMovie(Vm &vm, Object *self, const Args &a)
     const QString newName = vm.toString(arg(a, 1));
     const int depth = scriptDepth(vm, arg(a, 2));
     MovieClip *mc = selfClip(vm, self);
-    if (!mc)
+    if (!mc || depth == InvalidDepth)
         return {};
     const auto &exports = mc->player().movie().exports;
     auto it = exports.constFind(id);
@@ -173,10 +180,11 @@ Value mcAttachMovie(Vm &vm, Object *self, const Args &a)
 Value mcDuplicate(Vm &vm, Object *self, const Args &a)
 {
     const QString newName = vm.toString(arg(a, 0));
-    const int depth = scriptDepth(vm, arg(a, 1)) - core::ScriptDepthOffset;
+    const int at = scriptDepth(vm, arg(a, 1));
     DisplayObject *d = selfDisplay(vm, self);
-    if (!d)
+    if (!d || at == InvalidDepth)
         return {};
+    const int depth = at - core::ScriptDepthOffset;
     DisplayObject *copy = d->player().duplicateClip(d, newName, depth);
     if (!copy)
         return {};
@@ -197,7 +205,7 @@ Value mcCreateEmpty(Vm &vm, Object *self, const Args &a)
     const QString newName = vm.toString(arg(a, 0));
     const int depth = scriptDepth(vm, arg(a, 1));
     MovieClip *mc = selfClip(vm, self);
-    if (!mc)
+    if (!mc || depth == InvalidDepth)
         return {};
     DisplayObject *d = mc->createEmptyClip(newName, depth);
     return d ? Value(d->scriptObject()) : Value();
@@ -213,7 +221,7 @@ Value mcCreateTextField(Vm &vm, Object *self, const Args &a)
     if (!std::isfinite(x) || !std::isfinite(y))
         x = y = 0;
     MovieClip *mc = selfClip(vm, self);
-    if (!mc || mc->player().displayObjectCount >= core::Player::MaxDisplayObjects)
+    if (!mc || depth == InvalidDepth || mc->player().displayObjectCount >= core::Player::MaxDisplayObjects)
         return {};
     auto t = std::make_unique<core::EditTextInstance>(mc->player());
     ++mc->player().displayObjectCount;
@@ -221,6 +229,8 @@ Value mcCreateTextField(Vm &vm, Object *self, const Args &a)
     t->dynamic = true;
     t->matrix.tx = x;
     t->matrix.ty = y;
+    const double w = vm.toNumber(arg(a, 4)) * 20, h = vm.toNumber(arg(a, 5)) * 20;
+    t->scriptBounds = QRectF(0, 0, std::isfinite(w) ? std::clamp(w, 0.0, 1e9) : 0, std::isfinite(h) ? std::clamp(h, 0.0, 1e9) : 0);
     DisplayObject *d = mc->insertChild(depth, std::move(t));
     return d ? Value(d->scriptObject()) : Value();
 }
@@ -322,7 +332,7 @@ Value mcSwapDepths(Vm &vm, Object *self, const Args &a)
 {
     const int byNumber = vm.clipOf(arg(a, 0).asObject()) ? 0 : scriptDepth(vm, arg(a, 0));
     DisplayObject *d = selfDisplay(vm, self);
-    if (!d || !d->parent)
+    if (!d || !d->parent || byNumber == InvalidDepth)
         return {};
     int other = byNumber;
     if (DisplayObject *o = vm.clipOf(arg(a, 0).asObject())) {
@@ -463,27 +473,13 @@ bool MovieClipObject::getSpecial(Vm &vm, const QString &name, Value &out)
             out = Value(vm.host().rootClip());
             return true;
         }
+        if (name.compare(QLatin1String("_global"), Qt::CaseInsensitive) == 0) {
+            out = Value(vm.global());
+            return true;
+        }
     }
-    if (m_textField) {
-        auto *t = static_cast<core::EditTextInstance *>(display);
-        if (name == QLatin1String("text") || name == QLatin1String("htmlText")) {
-            out = Value(t->text);
-            return true;
-        }
-        if (name == QLatin1String("html")) {
-            out = Value(t->html);
-            return true;
-        }
-        if (name == QLatin1String("variable")) {
-            out = t->variable.isEmpty() ? Value::null() : Value(t->variable);
-            return true;
-        }
-        if (name == QLatin1String("length")) {
-            out = Value(double(t->text.size()));
-            return true;
-        }
-        return false;
-    }
+    if (m_textField)
+        return textFieldGet(vm, this, name, out);
     if (findOwn(name))
         return false;
     if (MovieClip *mc = display->asClip()) {
@@ -508,25 +504,8 @@ bool MovieClipObject::setSpecial(Vm &vm, const QString &name, const Value &v)
             return true;
         }
     }
-    if (m_textField) {
-        auto *t = static_cast<core::EditTextInstance *>(display);
-        if (name == QLatin1String("text") || name == QLatin1String("htmlText")) {
-            const QString value = vm.toString(v);
-            if (!display)
-                return true; // the conversion's script removed the field
-            t->text = value;
-            if (name == QLatin1String("htmlText"))
-                t->html = true;
-            // A bound field writes through to its variable, so the next update keeps the text.
-            if (!t->variable.isEmpty() && t->parent)
-                vm.setVariablePath(t->variable, Value(t->text), t->parent->scriptObject());
-            return true;
-        }
-        if (name == QLatin1String("html")) {
-            t->html = vm.toBoolean(v);
-            return true;
-        }
-    }
+    if (m_textField)
+        return textFieldSet(vm, this, name, v);
     return false;
 }
 
@@ -564,12 +543,7 @@ void installMovieClipBuiltins(Vm &vm)
     proto->putOwn(QStringLiteral("constructor"), Value(ctor), DontEnum);
     vm.global()->putOwn(QStringLiteral("MovieClip"), Value(ctor), DontEnum);
 
-    Object *tproto = vm.newObject();
-    vm.protos().textField = tproto;
-    FunctionObject *tctor = vm.newNative([](Vm &, Object *, const Args &) { return Value(); });
-    tctor->putOwn(QStringLiteral("prototype"), Value(tproto), DontEnum);
-    tproto->putOwn(QStringLiteral("constructor"), Value(tctor), DontEnum);
-    vm.global()->putOwn(QStringLiteral("TextField"), Value(tctor), DontEnum);
+    installTextField(vm);
 }
 
 } // namespace vedaris::flash::avm1

@@ -22,7 +22,8 @@ Value numToString(Vm &vm, Object *self, const Args &a)
     return Value(QString::number((long long)std::trunc(n), radix));
 }
 Value numValueOf(Vm &vm, Object *self, const Args &) { return Value(thisNumber(vm, self)); }
-Value boolCall(Vm &vm, Object *, const Args &a) { return Value(!a.empty() && vm.toBoolean(a[0])); }
+// Boolean() without an argument gave undefined.
+Value boolCall(Vm &vm, Object *, const Args &a) { return a.empty() ? Value() : Value(vm.toBoolean(a[0])); }
 Value boolCtor(Vm &vm, Object *, const Args &a)
 {
     auto *o = vm.heap().make<BoxedObject>(Value(!a.empty() && vm.toBoolean(a[0])));

@@ -17,6 +17,8 @@ void installSystem(Vm &vm)
     Object *security = vm.newObject();
     method(vm, security, "allowDomain", noop);
     method(vm, security, "allowInsecureDomain", noop);
+    // A movie played from the course's files, as the standalone player classed it.
+    security->putOwn(QStringLiteral("sandboxType"), Value("localWithNetwork"));
     system->putOwn(QStringLiteral("security"), Value(security));
     g->putOwn(QStringLiteral("System"), Value(system), DontEnum);
     g->putOwn(QStringLiteral("$version"), Value("LNX 8,0,0,0"), DontEnum);
