@@ -127,8 +127,41 @@ bool Object::has(Vm &vm, const QString &name)
     return false;
 }
 
-void Object::set(Vm &vm, const QString &name, const Value &v)
+void Object::watch(const QString &name, Object *callback, const Value &userData)
 {
+    if (!m_watchers)
+        m_watchers = std::make_unique<QHash<QString, Watcher>>();
+    (*m_watchers)[key(name)] = Watcher{callback, userData, false};
+}
+
+bool Object::unwatch(const QString &name)
+{
+    return m_watchers && m_watchers->remove(key(name)) > 0;
+}
+
+void Object::set(Vm &vm, const QString &name, const Value &in)
+{
+    Value v = in;
+    if (m_watchers) {
+        auto it = m_watchers->find(key(name));
+        if (it != m_watchers->end() && !it->running && it->callback) {
+            Object *callback = it->callback;
+            const Value userData = it->userData;
+            const Value old = get(vm, name);
+            it->running = true;
+            struct Done {
+                Object *self;
+                QString k;
+                ~Done()
+                {
+                    if (self->m_watchers)
+                        if (auto w = self->m_watchers->find(k); w != self->m_watchers->end())
+                            w->running = false;
+                }
+            } done{this, key(name)};
+            v = vm.call(Value(callback), this, {Value(name), old, in, userData});
+        }
+    }
     if (name == QLatin1String("__proto__")) {
         // Cycles are allowed, as the player allowed them; lookups through one stop
         // the script at the chain's length limit.
@@ -202,6 +235,13 @@ QStringList Object::enumerate(Vm &)
 
 void Object::traceRefs(std::vector<Object *> &out) const
 {
+    if (m_watchers)
+        for (const Watcher &w : *m_watchers) {
+            if (w.callback)
+                out.push_back(w.callback);
+            if (Object *o = w.userData.asObject())
+                out.push_back(o);
+        }
     if (m_proto)
         out.push_back(m_proto);
     for (const Property &p : m_props) {

@@ -86,12 +86,22 @@ public:
     bool marked = false;
     std::vector<Object *> interfaces; // ImplementsOp, on a constructor's prototype
 
+    // Object.watch: a callback that sees (and may replace) each value set.
+    struct Watcher {
+        Object *callback = nullptr;
+        Value userData;
+        bool running = false; // the callback's own writes are not watched again
+    };
+    void watch(const QString &name, Object *callback, const Value &userData);
+    bool unwatch(const QString &name);
+
 protected:
     QString key(const QString &name) const;
 
 private:
     Heap &m_heap;
     Object *m_proto = nullptr;
+    std::unique_ptr<QHash<QString, Watcher>> m_watchers;
     QHash<QString, Property> m_props;
     quint32 m_nextOrder = 0;
 };

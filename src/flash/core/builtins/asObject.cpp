@@ -54,7 +54,18 @@ Value objIsEnumerable(Vm &vm, Object *self, const Args &a)
     Property *p = self ? self->findOwn(vm.toString(arg(a, 0))) : nullptr;
     return Value(p && !(p->flags & DontEnum));
 }
-Value objWatch(Vm &, Object *, const Args &) { return Value(false); }
+Value objWatch(Vm &vm, Object *self, const Args &a)
+{
+    Object *callback = arg(a, 1).asObject();
+    if (!self || a.empty() || !callback || callback->kind() != Object::Kind::Function)
+        return Value(false);
+    self->watch(vm.toString(a[0]), callback, arg(a, 2));
+    return Value(true);
+}
+Value objUnwatch(Vm &vm, Object *self, const Args &a)
+{
+    return Value(self && !a.empty() && self->unwatch(vm.toString(a[0])));
+}
 Value objRegisterClass(Vm &vm, Object *, const Args &a)
 {
     // Clips exported under this name take the class's prototype when attached.
@@ -82,7 +93,7 @@ void installObject(Vm &vm)
     method(vm, op, "isPrototypeOf", objIsPrototypeOf, 1);
     method(vm, op, "isPropertyEnumerable", objIsEnumerable, 1);
     method(vm, op, "watch", objWatch, 2);
-    method(vm, op, "unwatch", objWatch, 1);
+    method(vm, op, "unwatch", objUnwatch, 1);
     FunctionObject *objectCtor = makeClass(vm, "Object", objCall, objCall, op);
     method(vm, objectCtor, "registerClass", objRegisterClass, 2);
 }
