@@ -123,13 +123,19 @@ Value arrSlice(Vm &vm, Object *self, const Args &a)
 Value arrSplice(Vm &vm, Object *self, const Args &a)
 {
     ArrayObject *arr = asArray(self);
-    if (!arr || a.empty())
+    // Without a start (or an undefined one) nothing changes and nothing is returned.
+    if (!arr || a.empty() || a[0].isUndefined())
         return {};
     const int len = int(arr->items.size());
     const int s = clampIndex(vm.toNumber(a[0]), len);
-    int count = a.size() > 1 ? toIntSafe(std::clamp(vm.toNumber(a[1]), 0.0, double(len - s))) : len - s;
-    if (std::isnan(vm.toNumber(arg(a, 1))) && a.size() > 1)
-        count = 0;
+    int count = len - s;
+    if (a.size() > 1) {
+        // An undefined or negative count changes nothing and returns nothing.
+        const double n = vm.toNumber(a[1]);
+        if (a[1].isUndefined() || n < 0)
+            return {};
+        count = std::isnan(n) ? 0 : toIntSafe(std::clamp(n, 0.0, double(len - s)));
+    }
     std::vector<Value> removed(arr->items.begin() + s, arr->items.begin() + s + count);
     arr->items.erase(arr->items.begin() + s, arr->items.begin() + s + count);
     if (a.size() > 2) {
