@@ -241,6 +241,19 @@ Value mcGetDepth(Vm &vm, Object *self, const Args &)
     return d ? Value(double(d->depth - core::ScriptDepthOffset)) : Value();
 }
 
+// The object at a script depth; a shape there answers with its clip, as the player did.
+Value mcInstanceAtDepth(Vm &vm, Object *self, const Args &a)
+{
+    MovieClip *mc = selfClip(vm, self);
+    const double n = vm.toNumber(arg(a, 0));
+    if (!mc || !std::isfinite(n))
+        return {};
+    DisplayObject *c = mc->childAt(toIntSafe(n) + core::ScriptDepthOffset);
+    if (!c)
+        return {};
+    return Value(c->type() == DisplayObject::Type::Graphic ? mc->scriptObject() : c->scriptObject());
+}
+
 Value mcNextDepth(Vm &vm, Object *self, const Args &)
 {
     MovieClip *mc = selfClip(vm, self);
@@ -532,7 +545,7 @@ void installMovieClipBuiltins(Vm &vm)
         {"nextFrame", mcNextFrame}, {"prevFrame", mcPrevFrame}, {"getBytesLoaded", mcBytes},
         {"getBytesTotal", mcBytes}, {"attachMovie", mcAttachMovie}, {"duplicateMovieClip", mcDuplicate},
         {"removeMovieClip", mcRemove}, {"createEmptyMovieClip", mcCreateEmpty}, {"createTextField", mcCreateTextField}, {"getDepth", mcGetDepth},
-        {"getNextHighestDepth", mcNextDepth}, {"hitTest", mcHitTest}, {"localToGlobal", mcLocalToGlobal},
+        {"getNextHighestDepth", mcNextDepth}, {"getInstanceAtDepth", mcInstanceAtDepth}, {"hitTest", mcHitTest}, {"localToGlobal", mcLocalToGlobal},
         {"globalToLocal", mcGlobalToLocal}, {"getBounds", mcGetBounds}, {"startDrag", mcStartDrag},
         {"stopDrag", mcStopDrag}, {"swapDepths", mcSwapDepths}, {"setMask", mcSetMask}, {"getURL", mcGetUrl},
     };
