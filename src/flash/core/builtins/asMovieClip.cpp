@@ -341,19 +341,26 @@ Value mcStopDrag(Vm &vm, Object *self, const Args &)
     return {};
 }
 
+// swapDepths(depth | clip | "path"): with a clip of the same parent, or a depth.
 Value mcSwapDepths(Vm &vm, Object *self, const Args &a)
 {
-    const int byNumber = vm.clipOf(arg(a, 0).asObject()) ? 0 : scriptDepth(vm, arg(a, 0));
+    const Value what = arg(a, 0);
     DisplayObject *d = selfDisplay(vm, self);
-    if (!d || !d->parent || byNumber == InvalidDepth)
+    if (what.isUndefined() || !d || !d->parent)
         return {};
-    int other = byNumber;
-    if (DisplayObject *o = vm.clipOf(arg(a, 0).asObject())) {
-        if (o->parent != d->parent)
+    Object *named = what.asObject();
+    if (!named && what.isString() && std::isnan(vm.toNumber(what)))
+        named = vm.resolveTarget(what.asString(), self);
+    if (named || (what.isString() && std::isnan(vm.toNumber(what)))) {
+        DisplayObject *o = vm.clipOf(named);
+        if (!o || o->parent != d->parent)
             return {};
-        other = o->depth;
+        d->parent->swapDepths(d->depth, o->depth);
+        return {};
     }
-    d->parent->swapDepths(d->depth, other);
+    const int other = scriptDepth(vm, what);
+    if (other != InvalidDepth)
+        d->parent->swapDepths(d->depth, other);
     return {};
 }
 
