@@ -8,12 +8,6 @@ namespace vedaris::flash::avm1 {
 
 namespace {
 
-class ColorTransformObject : public Object {
-public:
-    using Object::Object;
-    swf::ColorTransform ct;
-};
-
 class TransformObject : public Object {
 public:
     using Object::Object;
@@ -25,8 +19,6 @@ public:
             out.push_back(clip);
     }
 };
-
-ColorTransformObject *asColorTransform(Object *o) { return dynamic_cast<ColorTransformObject *>(o); }
 
 double swf::ColorTransform::*const fields[] = {
     &swf::ColorTransform::rMult, &swf::ColorTransform::gMult, &swf::ColorTransform::bMult, &swf::ColorTransform::aMult,

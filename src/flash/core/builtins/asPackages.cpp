@@ -9,6 +9,7 @@ void installFlashPackages(Vm &vm)
 {
     installGeom(vm);
     installColorTransform(vm);
+    installBitmapData(vm);
 }
 
 } // namespace vedaris::flash::avm1

@@ -23,6 +23,14 @@ Object *newRectangle(Vm &vm, double x, double y, double w, double h);
 Object *newMatrix(Vm &vm, const swf::Matrix &m);
 swf::Matrix matrixOf(Vm &vm, Object *o);
 
+// A flash.geom.ColorTransform: its numbers behind accessors.
+class ColorTransformObject : public Object {
+public:
+    using Object::Object;
+    swf::ColorTransform ct;
+};
+inline ColorTransformObject *asColorTransform(Object *o) { return dynamic_cast<ColorTransformObject *>(o); }
+
 void installGeom(Vm &vm);
 void installColorTransform(Vm &vm);
 void installBitmapData(Vm &vm);
