@@ -49,7 +49,7 @@ int flashKeyCode(int k)
     return k & 0xFF;
 }
 
-InputRouter::InputRouter(Player &player) : m_player(player) {}
+InputRouter::InputRouter(Player &player) : m_player(player), m_focus(player) {}
 
 void InputRouter::startDrag(DisplayObject *clip, bool lockCenter, bool constrain, const QRectF &bounds)
 {
@@ -72,6 +72,7 @@ void InputRouter::forget(DisplayObject *d)
 {
     if (m_drag == d)
         m_drag = nullptr;
+    m_focus.forget(d);
 }
 
 void InputRouter::addRoots(std::vector<avm1::Object *> &out) const
@@ -80,6 +81,7 @@ void InputRouter::addRoots(std::vector<avm1::Object *> &out) const
         out.push_back(m_hover);
     if (m_pressed)
         out.push_back(m_pressed);
+    m_focus.addRoots(out);
 }
 
 
@@ -116,7 +118,6 @@ void InputRouter::queueButtonActions(ButtonInstance *b, uint16_t mask)
         }
 }
 
-namespace {
 bool hasMouseHandlers(avm1::Vm &vm, avm1::Object *face)
 {
     for (const char *n : {"onPress", "onRelease", "onReleaseOutside", "onRollOver", "onRollOut"})
@@ -124,7 +125,6 @@ bool hasMouseHandlers(avm1::Vm &vm, avm1::Object *face)
             return true;
     return false;
 }
-} // namespace
 
 MovieClip *InputRouter::mouseClipAt(MovieClip *clip, QPointF stage)
 {
@@ -318,6 +318,11 @@ void InputRouter::keyPressed(int code)
     if (m_player.vm().protos().key)
         m_player.vm().callMethodFromHost(m_player.vm().protos().key, QStringLiteral("broadcastMessage"), {avm1::Value("onKeyDown")});
     m_player.runQueue();
+    // Tab moves the focus after the key's own handlers have seen it.
+    if (code == 9) {
+        m_focus.tabNext(m_keys.contains(16));
+        m_player.runQueue();
+    }
 }
 
 void InputRouter::keyReleased(int code)

@@ -4,6 +4,7 @@
 // --events both come through here.
 
 #include "flash/core/displayObject.h"
+#include "flash/core/focusManager.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -14,6 +15,7 @@
 namespace vedaris::flash::avm1 {
 class Object;
 class MovieClipObject;
+class Vm;
 } // namespace vedaris::flash::avm1
 
 namespace vedaris::flash::core {
@@ -22,6 +24,8 @@ class Player;
 
 // The key code scripts see for a Qt key (the player reported Windows virtual-key codes).
 int flashKeyCode(int qtKey);
+// Whether a clip's face has button handlers (onPress, onRelease, ...), which make it act as a button.
+bool hasMouseHandlers(avm1::Vm &vm, avm1::Object *face);
 
 class InputRouter {
 public:
@@ -44,6 +48,7 @@ public:
     void startDrag(DisplayObject *clip, bool lockCenter, bool constrain, const QRectF &bounds);
     void stopDrag();
     DisplayObject *dragged() const { return m_drag; }
+    FocusManager &focus() { return m_focus; }
 
     // A display object is going away.
     void forget(DisplayObject *d);
@@ -68,6 +73,7 @@ private:
     QPointF m_dragOffset;
     bool m_dragConstrain = false;
     QRectF m_dragBounds;
+    FocusManager m_focus;
 };
 
 } // namespace vedaris::flash::core

@@ -1,0 +1,221 @@
+// Keyboard focus, Tab order and text selection.
+
+#include "flash/core/focusManager.h"
+
+#include "flash/core/inputRouter.h"
+#include "flash/core/player.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace vedaris::flash::core {
+
+namespace {
+// Handlers calling setFocus from onSetFocus can chain; past this the change is
+// still made, only its notifications stop.
+constexpr int MaxNotifyDepth = 32;
+// Tab order never looks deeper than this into nested clips.
+constexpr int MaxTabDepth = 64;
+
+int textLength(const EditTextInstance *t)
+{
+    if (!t->html)
+        return int(t->text.size());
+    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+    return int(QString(t->text).remove(tags).size());
+}
+} // namespace
+
+DisplayObject *FocusManager::focused() const
+{
+    return m_focus ? m_focus->display : nullptr;
+}
+
+int FocusManager::flag(DisplayObject *d, const char *name)
+{
+    avm1::MovieClipObject *face = d->existingScriptObject();
+    if (!face)
+        return -1;
+    avm1::Vm &vm = m_player.vm();
+    const avm1::Value v = face->get(vm, QString::fromLatin1(name));
+    if (v.isUndefined())
+        return -1;
+    return vm.toBoolean(v) ? 1 : 0;
+}
+
+bool FocusManager::canFocus(DisplayObject *d)
+{
+    if (!d)
+        return false;
+    switch (d->type()) {
+    case DisplayObject::Type::EditText:
+    case DisplayObject::Type::Button:
+        return true;
+    case DisplayObject::Type::MovieClip: {
+        if (flag(d, "focusEnabled") == 1 || flag(d, "tabEnabled") == 1)
+            return true;
+        avm1::MovieClipObject *face = d->existingScriptObject();
+        return face && hasMouseHandlers(m_player.vm(), face);
+    }
+    default:
+        return false;
+    }
+}
+
+bool FocusManager::setFocus(DisplayObject *d)
+{
+    if (d && !canFocus(d))
+        return false;
+    avm1::MovieClipObject *old = focused() ? m_focus : nullptr;
+    avm1::MovieClipObject *now = d ? d->scriptObject() : nullptr;
+    if (old == now)
+        return true;
+    m_focus = now;
+    m_begin = 0;
+    m_end = 0;
+    if (d && d->type() == DisplayObject::Type::EditText)
+        m_end = textLength(static_cast<EditTextInstance *>(d));
+    if (m_notifying >= MaxNotifyDepth)
+        return true;
+    ++m_notifying;
+    avm1::Vm &vm = m_player.vm();
+    const avm1::Value oldV = old ? avm1::Value(old) : avm1::Value::null();
+    const avm1::Value newV = now ? avm1::Value(now) : avm1::Value::null();
+    if (old)
+        vm.callMethodFromHost(old, QStringLiteral("onKillFocus"), {newV});
+    if (now)
+        vm.callMethodFromHost(now, QStringLiteral("onSetFocus"), {oldV});
+    if (avm1::Object *sel = vm.protos().selection)
+        vm.callMethodFromHost(sel, QStringLiteral("broadcastMessage"), {avm1::Value("onSetFocus"), oldV, newV});
+    --m_notifying;
+    return true;
+}
+
+void FocusManager::collectTabbable(DisplayObject *d, std::vector<DisplayObject *> &out, int depth)
+{
+    if (!d->visible || depth > MaxTabDepth)
+        return;
+    const int enabled = flag(d, "tabEnabled");
+    switch (d->type()) {
+    case DisplayObject::Type::EditText:
+        if (enabled == 1 || (enabled == -1 && static_cast<EditTextInstance *>(d)->props.input))
+            out.push_back(d);
+        return;
+    case DisplayObject::Type::Button:
+        if (enabled != 0)
+            out.push_back(d);
+        return;
+    case DisplayObject::Type::MovieClip: {
+        MovieClip *mc = d->asClip();
+        if (!mc->isRoot) {
+            avm1::MovieClipObject *face = mc->existingScriptObject();
+            if (enabled == 1 || (enabled == -1 && face && hasMouseHandlers(m_player.vm(), face)))
+                out.push_back(d);
+            if (flag(d, "tabChildren") == 0)
+                return;
+        }
+        for (const auto &[dep, child] : mc->children())
+            collectTabbable(child.get(), out, depth + 1);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+std::vector<DisplayObject *> FocusManager::tabOrder()
+{
+    std::vector<DisplayObject *> all;
+    collectTabbable(m_player.root(), all, 0);
+    avm1::Vm &vm = m_player.vm();
+    // Where a movie numbers any object, only the numbered ones take part, by number.
+    std::vector<std::pair<double, DisplayObject *>> indexed;
+    for (DisplayObject *d : all)
+        if (avm1::MovieClipObject *face = d->existingScriptObject()) {
+            const avm1::Value v = face->get(vm, QStringLiteral("tabIndex"));
+            if (!v.isNullish()) {
+                const double n = vm.toNumber(v);
+                if (!std::isnan(n))
+                    indexed.emplace_back(n, d);
+            }
+        }
+    std::vector<DisplayObject *> order;
+    if (!indexed.empty()) {
+        std::stable_sort(indexed.begin(), indexed.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (const auto &[n, d] : indexed)
+            order.push_back(d);
+        return order;
+    }
+    // Otherwise by position: top to bottom, then left to right, of each object's stage bounds.
+    std::vector<std::pair<QPointF, DisplayObject *>> placed;
+    for (DisplayObject *d : all) {
+        const swf::Matrix m = d->stageMatrix();
+        const QRectF b = d->localBounds();
+        placed.emplace_back(QPointF(m.a * b.left() + m.c * b.top() + m.tx, m.b * b.left() + m.d * b.top() + m.ty), d);
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const auto &a, const auto &b) {
+        return a.first.y() != b.first.y() ? a.first.y() < b.first.y() : a.first.x() < b.first.x();
+    });
+    for (const auto &[p, d] : placed)
+        order.push_back(d);
+    return order;
+}
+
+void FocusManager::tabNext(bool reverse)
+{
+    const std::vector<DisplayObject *> order = tabOrder();
+    if (order.empty())
+        return;
+    const auto it = std::find(order.begin(), order.end(), focused());
+    const int n = int(order.size());
+    int next;
+    if (it == order.end())
+        next = reverse ? n - 1 : 0;
+    else
+        next = (int(it - order.begin()) + (reverse ? n - 1 : 1)) % n;
+    setFocus(order[size_t(next)]);
+}
+
+int FocusManager::beginIndex() const
+{
+    DisplayObject *f = focused();
+    return f && f->type() == DisplayObject::Type::EditText ? std::min(m_begin, m_end) : -1;
+}
+
+int FocusManager::endIndex() const
+{
+    DisplayObject *f = focused();
+    return f && f->type() == DisplayObject::Type::EditText ? std::max(m_begin, m_end) : -1;
+}
+
+int FocusManager::caretIndex() const
+{
+    DisplayObject *f = focused();
+    return f && f->type() == DisplayObject::Type::EditText ? m_end : -1;
+}
+
+void FocusManager::setSelection(int begin, int end)
+{
+    DisplayObject *f = focused();
+    if (!f || f->type() != DisplayObject::Type::EditText)
+        return;
+    const int len = textLength(static_cast<EditTextInstance *>(f));
+    m_begin = std::clamp(begin, 0, len);
+    m_end = std::clamp(end, 0, len);
+}
+
+void FocusManager::forget(DisplayObject *d)
+{
+    if (m_focus && m_focus->display == d)
+        m_focus = nullptr;
+}
+
+void FocusManager::addRoots(std::vector<avm1::Object *> &out) const
+{
+    if (m_focus)
+        out.push_back(m_focus);
+}
+
+} // namespace vedaris::flash::core
