@@ -1,11 +1,11 @@
 #include "controls/skHtml.h"
-#include "controls/skLabel.h"
 
 #include "archive/gPack.h"
 #include "archive/gPackUtils.h"
 #include "archive/uUtils.h"
 #include "controls/linkRouter.h"
 #include "controls/pictureHook.h"
+#include "controls/skLabel.h"
 #include "controls/skTreeView.h"
 #include "controls/skTreeViewEx.h"
 #include "platform/platform.h"
@@ -94,8 +94,8 @@ void TSkHtml::SetDragScroll(bool on)
 void TSkHtml::HistoryChanged()
 {
     if (m_titleLabel) {
+        // A scripted label sizes itself to its caption.
         const QString title = HistoryTitles().value(HistoryIndex());
-        // A course label sizes itself to its caption, as it does for the `label` command.
         if (auto *label = qobject_cast<TSkLabel *>(m_titleLabel.data()))
             label->SetCaption(title);
         else
@@ -187,32 +187,31 @@ QString TSkHtml::ShowPicture(const QString &baseFile, const QString &picture)
 
 std::optional<QPoint> TSkHtml::linkPosition(const QString &target)
 {
+    document()->documentLayout()->documentSize(); // lays the page out
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
             if (!f.charFormat().isAnchor() || f.charFormat().anchorHref() != target)
                 continue;
-            // The middle of the link's first line, in document coordinates.
-            auto middle = [&] {
-                const QTextLayout *layout = block.layout();
-                const int rel = f.position() - block.position();
-                const QTextLine line = layout->lineForTextPosition(rel);
-                if (!line.isValid())
-                    return QPointF(-1, -1);
-                const int end = qMin(rel + f.length(), line.textStart() + line.textLength());
-                const qreal x = (line.cursorToX(rel) + line.cursorToX(end)) / 2;
-                return layout->position() + QPointF(x, line.y() + line.height() / 2);
-            };
-            document()->documentLayout()->documentSize(); // lays the page out
-            QPointF p = middle();
-            if (p.x() < 0)
+            // Between the carets before and after the link's first line: the
+            // middle of its text, in a table cell as anywhere.
+            const int rel = f.position() - block.position();
+            const QTextLine line = block.layout()->lineForTextPosition(rel);
+            if (!line.isValid())
                 continue;
-            const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
-            QPoint at = p.toPoint() - scroll;
+            const int end = block.position() + qMin(rel + f.length(), line.textStart() + line.textLength());
+            auto middle = [&] {
+                QTextCursor c(document());
+                c.setPosition(f.position());
+                const QRect a = cursorRect(c);
+                c.setPosition(end);
+                return QRect(a.topLeft(), cursorRect(c).bottomLeft()).center();
+            };
+            QPoint at = middle();
             if (!viewport()->rect().contains(at)) {
-                verticalScrollBar()->setValue(int(p.y()) - viewport()->height() / 3);
-                horizontalScrollBar()->setValue(int(p.x()) - viewport()->width() / 3);
-                at = p.toPoint() - QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+                verticalScrollBar()->setValue(verticalScrollBar()->value() + at.y() - viewport()->height() / 3);
+                horizontalScrollBar()->setValue(horizontalScrollBar()->value() + at.x() - viewport()->width() / 3);
+                at = middle();
             }
             return at;
         }

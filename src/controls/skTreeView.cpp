@@ -81,10 +81,10 @@ void TSkTree::LoadTree(const QString &fileName)
 void TSkTree::LoadLines(const QStringList &lines)
 {
     ClearTree();
-    const TreeFile file = readTreeFile(lines, TreeLineFormat::Tree);
-    QList<QTreeWidgetItem *> items(file.nodes.size(), nullptr);
+    QList<QTreeWidgetItem *> items;
+    items.reserve(lines.size());
     QList<QTreeWidgetItem *> top;
-    m_nodes.reserve(file.lines.size());
+    m_nodes.reserve(lines.size());
     // Top-level items join the widget in one step at the end (also when a
     // picture stops the load), which is what keeps a big file fast.
     struct AddTop {
@@ -97,25 +97,25 @@ void TSkTree::LoadLines(const QStringList &lines)
                 tree->expandAll();
         }
     } addTop{this, top};
-    for (const TreeFileLine &line : file.lines) {
+    TreeFilePlacer placer;
+    for (const QString &line : lines) {
+        int depth = 0;
+        TreeFileNode n = parseTreeLine(line, TreeLineFormat::Tree, &depth);
+        const TreeFilePlacer::Place at = placer.place(n, depth);
         QTreeWidgetItem *item = nullptr;
-        const TreeFileNode &made = file.nodes.at(line.node);
-        const QString &link = line.attached ? line.link : made.link;
-        if (line.attached) {
-            item = items.at(line.node);
+        if (at.attached) {
+            item = items.at(at.node);
         } else {
-            const TreeFileNode &n = made;
             item = n.parent < 0 ? new QTreeWidgetItem() : new QTreeWidgetItem(items.at(n.parent));
             item->setText(0, n.caption);
-            items[line.node] = item;
+            items.append(item);
             if (n.parent < 0)
                 top.append(item);
         }
         item->setData(0, kDataRole, int(m_nodes.size()));
-        m_nodes.append({link, item});
-        const QString &picture = line.attached ? line.picture : made.picture;
-        if (!picture.isEmpty()) {
-            const int index = GetImageIndex(picture);
+        m_nodes.append({n.link, item});
+        if (!n.picture.isEmpty()) {
+            const int index = GetImageIndex(n.picture);
             item->setIcon(0, index >= 0 ? m_images.at(index) : QIcon());
             item->setData(0, kPictureRole, index);
         }

@@ -65,29 +65,30 @@ void TSkTreeEx::LoadLines(const QStringList &lines)
 {
     clear();
     m_data.clear();
-    const TreeFile file = readTreeFile(lines, TreeLineFormat::TreeEx);
-    QList<QTreeWidgetItem *> items(file.nodes.size(), nullptr);
+    QList<QTreeWidgetItem *> items;
+    items.reserve(lines.size());
     QList<QTreeWidgetItem *> top;
     const QSignalBlocker block(this);
-    for (const TreeFileLine &line : file.lines) {
+    TreeFilePlacer placer;
+    for (const QString &line : lines) {
+        int depth = 0;
+        TreeFileNode n = parseTreeLine(line, TreeLineFormat::TreeEx, &depth);
+        const TreeFilePlacer::Place at = placer.place(n, depth);
         QTreeWidgetItem *item = nullptr;
-        const TreeFileNode &made = file.nodes.at(line.node);
-        const QString &link = line.attached ? line.link : made.link;
-        if (line.attached) {
-            item = items.at(line.node);
+        if (at.attached) {
+            item = items.at(at.node);
         } else {
-            const TreeFileNode &n = made;
             item = n.parent < 0 ? new QTreeWidgetItem() : new QTreeWidgetItem(items.at(n.parent));
             item->setText(0, n.caption);
             item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-            items[line.node] = item;
+            items.append(item);
             if (n.parent < 0)
                 top.append(item);
         }
-        if (link.isEmpty())
+        if (n.link.isEmpty())
             continue;
         item->setData(0, kDataRole, int(m_data.size()));
-        m_data.append({link, item, false});
+        m_data.append({n.link, item, false});
         if (m_checkBoxes) {
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(0, Qt::Unchecked);

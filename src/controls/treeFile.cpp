@@ -44,34 +44,39 @@ TreeFileNode parseTreeLine(const QString &line, TreeLineFormat format, int *dept
     return node;
 }
 
+TreeFilePlacer::Place TreeFilePlacer::place(TreeFileNode &node, int depth)
+{
+    if (m_count == 0)
+        depth = 0;
+    else if (depth > m_previousLevel + 1)
+        return {m_count - 1, true};
+    node.level = depth;
+    node.parent = depth == 0 ? -1 : m_lastAtLevel.at(depth - 1);
+    m_lastAtLevel.resize(depth + 1);
+    m_lastAtLevel[depth] = m_count;
+    m_previousLevel = depth;
+    return {m_count++, false};
+}
+
 TreeFile readTreeFile(const QStringList &lines, TreeLineFormat format)
 {
     TreeFile out;
     out.nodes.reserve(lines.size());
     out.lines.reserve(lines.size());
-    // lastAtLevel[l]: the most recent node of level l.
-    QList<int> lastAtLevel;
+    TreeFilePlacer placer;
     for (const QString &line : lines) {
         int depth = 0;
         TreeFileNode node = parseTreeLine(line, format, &depth);
+        const TreeFilePlacer::Place at = placer.place(node, depth);
         TreeFileLine placed;
-        const int previousLevel = out.nodes.isEmpty() ? -1 : out.nodes.constLast().level;
-        if (out.nodes.isEmpty()) {
-            depth = 0;
-        } else if (depth > previousLevel + 1) {
-            placed.node = int(out.nodes.size()) - 1;
-            placed.attached = true;
+        placed.node = at.node;
+        placed.attached = at.attached;
+        if (at.attached) {
             placed.link = std::move(node.link);
             placed.picture = std::move(node.picture);
-            out.lines.append(placed);
-            continue;
+        } else {
+            out.nodes.append(std::move(node));
         }
-        node.level = depth;
-        node.parent = depth == 0 ? -1 : lastAtLevel.at(depth - 1);
-        lastAtLevel.resize(depth + 1);
-        lastAtLevel[depth] = int(out.nodes.size());
-        placed.node = int(out.nodes.size());
-        out.nodes.append(std::move(node));
         out.lines.append(placed);
     }
     return out;

@@ -41,6 +41,23 @@ struct TreeFile {
 /// Splits one line into depth, caption, link and picture.
 TreeFileNode parseTreeLine(const QString &line, TreeLineFormat format, int *depth);
 
+/// The placement rules, one line at a time, for readers that build as they go.
+class TreeFilePlacer {
+public:
+    struct Place {
+        int node = -1;         ///< index of the node made, or of the node attached to
+        bool attached = false; ///< the line made no node
+    };
+    /// Places \a node, read at \a depth: sets its level and parent when it
+    /// makes a node (the first line is a top-level node whatever its depth).
+    Place place(TreeFileNode &node, int depth);
+
+private:
+    QList<int> m_lastAtLevel; ///< [l]: the most recent node of level l
+    int m_count = 0;
+    int m_previousLevel = -1;
+};
+
 /// Places every line (the first at the top level whatever its depth).
 TreeFile readTreeFile(const QStringList &lines, TreeLineFormat format);
 

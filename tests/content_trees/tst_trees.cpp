@@ -79,9 +79,9 @@ void TestTrees::placement_data()
 {
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QStringList>("nodes");
-    QTest::newRow("levels") << QStringList{"Intro;topics\\intro.htm", "\tPart 1;topics\\p1.htm;img\\book.bmp",
+    QTest::newRow("levels") << QStringList{"Intro;topics\\intro.htm", "\tChapter 1;topics\\p1.htm;img\\book.bmp",
                                            "\t\tLesson;topics\\l1.htm", "Index;topics\\index.htm"}
-                            << QStringList{"Intro/0/-1", "Part 1/1/0", "Lesson/2/1", "Index/0/-1"};
+                            << QStringList{"Intro/0/-1", "Chapter 1/1/0", "Lesson/2/1", "Index/0/-1"};
     QTest::newRow("first line deep, spaces count like tabs")
         << QStringList{"\t\tA", "  B", " C", "D"} << QStringList{"A/0/-1", "C/1/0", "D/0/-1"};
     QTest::newRow("closing branches") << QStringList{"A", " B", "  C", " D", "E"}
@@ -103,13 +103,13 @@ void TestTrees::lineSplits_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("link");
     QTest::addColumn<QString>("picture");
-    QTest::newRow("trimmed link") << "Part 1; topics\\p1.htm ;x.bmp" << false << "Part 1" << "topics\\p1.htm" << "x.bmp";
-    QTest::newRow("caption keeps its spaces") << "Part 1 ;a.htm" << false << "Part 1 " << "a.htm" << "";
+    QTest::newRow("trimmed link") << "Chapter 1; topics\\p1.htm ;x.bmp" << false << "Chapter 1" << "topics\\p1.htm" << "x.bmp";
+    QTest::newRow("caption keeps its spaces") << "Chapter 1 ;a.htm" << false << "Chapter 1 " << "a.htm" << "";
     QTest::newRow("picture keeps further ;") << "A;a.htm;p;q.bmp" << false << "A" << "a.htm" << "p;q.bmp";
     QTest::newRow("caption alone") << "Only" << false << "Only" << "" << "";
     QTest::newRow("control characters trimmed") << "A;\x01 a.htm\x7f\t" << false << "A" << "a.htm\x7f" << "";
-    QTest::newRow("ex: link is the rest") << "Part;a.htm;b" << true << "Part" << "a.htm;b" << "";
-    QTest::newRow("ex: untrimmed") << "Part; a.htm " << true << "Part" << " a.htm " << "";
+    QTest::newRow("ex: link is the rest") << "Item;a.htm;b" << true << "Item" << "a.htm;b" << "";
+    QTest::newRow("ex: untrimmed") << "Item; a.htm " << true << "Item" << " a.htm " << "";
 }
 
 void TestTrees::lineSplits()

@@ -49,7 +49,7 @@ double Vm::toNumber(const Value &v)
         if (p.isObject())
             return std::nan("");
         if (p.isString() && v.asObject()->kind() != Object::Kind::Boxed)
-            return stringToNumber(p.asString(), 7);
+            return stringToNumber(p.asString(), m_version < 5 ? m_version : 7);
         return toNumber(p);
     }
     }

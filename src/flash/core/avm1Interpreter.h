@@ -114,6 +114,18 @@ private:
     Value pop() { return f.pop(); }
     double popNum() { return vm.toNumber(pop()); }
     QString popStr() { return vm.toString(pop()); }
+    // Both operands of a binary operator, converted in source order (a, then b).
+    std::pair<double, double> popNums()
+    {
+        const Value b = pop(), a = pop();
+        const double x = vm.toNumber(a);
+        return {x, vm.toNumber(b)};
+    }
+    std::pair<qint32, qint32> popInts()
+    {
+        const auto [a, b] = popNums();
+        return {toInt32(a), toInt32(b)};
+    }
     Args popArgs();
     QString readString(int &p, int limit) const;
     QString checkString(const QString &s);

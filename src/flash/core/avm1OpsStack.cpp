@@ -59,20 +59,21 @@ void Interpreter::addStackOps(Table &t)
     on(A::BitURShift, &Interpreter::opBitURShift);
 }
 
-void Interpreter::opAdd() { double b = popNum(), a = popNum(); push(Value(a + b)); }
-void Interpreter::opSubtract() { double b = popNum(), a = popNum(); push(Value(a - b)); }
-void Interpreter::opMultiply() { double b = popNum(), a = popNum(); push(Value(a * b)); }
+void Interpreter::opAdd() { const auto [a, b] = popNums(); push(Value(a + b)); }
+void Interpreter::opSubtract() { const auto [a, b] = popNums(); push(Value(a - b)); }
+void Interpreter::opMultiply() { const auto [a, b] = popNums(); push(Value(a * b)); }
 void Interpreter::opDivide()
 {
-    const double b = popNum(), a = popNum();
+    const auto [a, b] = popNums();
     if (b == 0 && v4)
         push(Value("#ERROR#"));
     else
         push(Value(a / b));
 }
-void Interpreter::opModulo() { double b = popNum(), a = popNum(); push(Value(std::fmod(a, b))); }
-void Interpreter::opEquals() { double b = popNum(), a = popNum(); pushBool(a == b); }
-void Interpreter::opLess() { double b = popNum(), a = popNum(); pushBool(a < b); }
+void Interpreter::opModulo() { const auto [a, b] = popNums(); push(Value(std::fmod(a, b))); }
+// Equals converted its right operand first, unlike the other operators.
+void Interpreter::opEquals() { const double b = popNum(), a = popNum(); pushBool(a == b); }
+void Interpreter::opLess() { const auto [a, b] = popNums(); pushBool(a < b); }
 void Interpreter::opAnd() { Value b = pop(), a = pop(); pushBool(vm.toBoolean(a) && vm.toBoolean(b)); }
 void Interpreter::opOr() { Value b = pop(), a = pop(); pushBool(vm.toBoolean(a) || vm.toBoolean(b)); }
 void Interpreter::opNot() { pushBool(!vm.toBoolean(pop())); }
@@ -196,7 +197,9 @@ void Interpreter::opPush()
 
 void Interpreter::opAdd2()
 {
-    Value b = vm.toPrimitive(pop()), a = vm.toPrimitive(pop());
+    const Value rb = pop(), ra = pop();
+    const Value a = vm.toPrimitive(ra);
+    const Value b = vm.toPrimitive(rb);
     if (a.isString() || b.isString())
         push(Value(checkString(vm.toString(a) + vm.toString(b))));
     else
@@ -215,18 +218,18 @@ void Interpreter::opIncrement() { push(Value(popNum() + 1)); }
 void Interpreter::opDecrement() { push(Value(popNum() - 1)); }
 void Interpreter::opTypeOf() { push(Value(vm.typeOf(pop()))); }
 
-void Interpreter::opBitAnd() { qint32 b = toInt32(popNum()), a = toInt32(popNum()); push(Value(double(a & b))); }
-void Interpreter::opBitOr() { qint32 b = toInt32(popNum()), a = toInt32(popNum()); push(Value(double(a | b))); }
-void Interpreter::opBitXor() { qint32 b = toInt32(popNum()), a = toInt32(popNum()); push(Value(double(a ^ b))); }
+void Interpreter::opBitAnd() { const auto [a, b] = popInts(); push(Value(double(a & b))); }
+void Interpreter::opBitOr() { const auto [a, b] = popInts(); push(Value(double(a | b))); }
+void Interpreter::opBitXor() { const auto [a, b] = popInts(); push(Value(double(a ^ b))); }
 void Interpreter::opBitLShift()
 {
-    qint32 b = toInt32(popNum()), a = toInt32(popNum());
+    const auto [a, b] = popInts();
     push(Value(double(qint32(quint32(a) << (b & 31)))));
 }
-void Interpreter::opBitRShift() { qint32 b = toInt32(popNum()), a = toInt32(popNum()); push(Value(double(a >> (b & 31)))); }
+void Interpreter::opBitRShift() { const auto [a, b] = popInts(); push(Value(double(a >> (b & 31)))); }
 void Interpreter::opBitURShift()
 {
-    qint32 b = toInt32(popNum()), a = toInt32(popNum());
+    const auto [a, b] = popInts();
     const quint32 r = quint32(a) >> (b & 31);
     // SWF 8 players returned the result as a signed 32-bit number.
     push(Value(vm.version() == 8 ? double(qint32(r)) : double(r)));

@@ -42,6 +42,29 @@ double stringToNumber(const QString &text, int swfVersion)
                                text.at(i) == QLatin1Char('\r') || text.at(i) == QLatin1Char('\n')))
         ++i;
     const QString s = text.mid(i);
+    if (swfVersion < 5) {
+        // SWF 4 read the longest leading decimal number, and 0 where there is none.
+        qsizetype end = 0;
+        bool digits = false, dot = false, exp = false;
+        for (; end < s.size(); ++end) {
+            const char c = s.at(end).toLatin1();
+            if (c >= '0' && c <= '9')
+                digits = true;
+            else if ((c == '-' || c == '+') && (end == 0 || s.at(end - 1) == QLatin1Char('e') || s.at(end - 1) == QLatin1Char('E')))
+                continue;
+            else if (c == '.' && !dot && !exp)
+                dot = true;
+            else if ((c == 'e' || c == 'E') && digits && !exp)
+                exp = true;
+            else
+                break;
+        }
+        bool ok = false;
+        double d = 0;
+        while (end > 0 && !(d = s.left(end).toDouble(&ok), ok))
+            --end;
+        return ok ? d : 0.0;
+    }
     if (s.isEmpty())
         return std::nan("");
     if (swfVersion >= 6 && i == 0) {

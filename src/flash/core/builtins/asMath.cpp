@@ -23,32 +23,20 @@ MATH1(mTan, std::tan(x))
 #undef MATH1
 Value mAtan2(Vm &vm, Object *, const Args &a) { return Value(std::atan2(vm.toNumber(arg(a, 0)), vm.toNumber(arg(a, 1)))); }
 Value mPow(Vm &vm, Object *, const Args &a) { return Value(std::pow(vm.toNumber(arg(a, 0)), vm.toNumber(arg(a, 1)))); }
-Value mMax(Vm &vm, Object *, const Args &a)
+// Math.max and Math.min compare two numbers: no argument gives the identity, one
+// argument NaN (its missing partner), later arguments are ignored.
+Value minMax(Vm &vm, const Args &a, bool max)
 {
     if (a.empty())
-        return Value(-INFINITY);
-    double r = -INFINITY;
-    for (const Value &v : a) {
-        const double x = vm.toNumber(v);
-        if (std::isnan(x))
-            return Value(x);
-        r = std::max(r, x);
-    }
-    return Value(r);
+        return Value(max ? -INFINITY : INFINITY);
+    const double x = vm.toNumber(a[0]);
+    const double y = a.size() > 1 ? vm.toNumber(a[1]) : std::nan("");
+    if (std::isnan(x) || std::isnan(y))
+        return Value(std::nan(""));
+    return Value(max ? std::max(x, y) : std::min(x, y));
 }
-Value mMin(Vm &vm, Object *, const Args &a)
-{
-    if (a.empty())
-        return Value(INFINITY);
-    double r = INFINITY;
-    for (const Value &v : a) {
-        const double x = vm.toNumber(v);
-        if (std::isnan(x))
-            return Value(x);
-        r = std::min(r, x);
-    }
-    return Value(r);
-}
+Value mMax(Vm &vm, Object *, const Args &a) { return minMax(vm, a, true); }
+Value mMin(Vm &vm, Object *, const Args &a) { return minMax(vm, a, false); }
 Value mRandom(Vm &vm, Object *, const Args &) { return Value(std::uniform_real_distribution<double>(0, 1)(vm.random())); }
 
 } // namespace

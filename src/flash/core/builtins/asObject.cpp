@@ -14,9 +14,14 @@ Value objCall(Vm &vm, Object *, const Args &a)
 }
 Value objHasOwn(Vm &vm, Object *self, const Args &a)
 {
-    if (!self)
+    // Without a name, or with an empty one, the player answered false.
+    if (!self || a.empty())
         return Value(false);
-    const QString n = vm.toString(arg(a, 0));
+    const QString n = vm.toString(a[0]);
+    if (n.isEmpty())
+        return Value(false);
+    if (n == QLatin1String("__proto__"))
+        return Value(self->proto() != nullptr);
     Value dummy;
     return Value(self->findOwn(n) != nullptr || self->getSpecial(vm, n, dummy));
 }
