@@ -72,10 +72,7 @@ bool FocusManager::setFocus(DisplayObject *d)
     if (old == now)
         return true;
     m_focus = now;
-    m_begin = 0;
-    m_end = 0;
-    if (d && d->type() == DisplayObject::Type::EditText)
-        m_end = textLength(static_cast<EditTextInstance *>(d));
+    m_anchor = m_caret = -1;
     if (m_notifying >= MaxNotifyDepth)
         return true;
     ++m_notifying;
@@ -180,36 +177,47 @@ void FocusManager::tabNext(bool reverse)
 
 int FocusManager::beginIndex() const
 {
-    DisplayObject *f = focused();
-    return f && f->type() == DisplayObject::Type::EditText ? std::min(m_begin, m_end) : -1;
+    return std::min(m_anchor, m_caret);
 }
 
 int FocusManager::endIndex() const
 {
-    DisplayObject *f = focused();
-    return f && f->type() == DisplayObject::Type::EditText ? std::max(m_begin, m_end) : -1;
+    return std::max(m_anchor, m_caret);
 }
 
 int FocusManager::caretIndex() const
 {
-    DisplayObject *f = focused();
-    return f && f->type() == DisplayObject::Type::EditText ? m_end : -1;
+    return m_caret;
 }
 
-void FocusManager::setSelection(int begin, int end)
+void FocusManager::setSelection(int anchor, int caret)
 {
     DisplayObject *f = focused();
     if (!f || f->type() != DisplayObject::Type::EditText)
         return;
-    const int len = textLength(static_cast<EditTextInstance *>(f));
-    m_begin = std::clamp(begin, 0, len);
-    m_end = std::clamp(end, 0, len);
+    auto *t = static_cast<EditTextInstance *>(f);
+    if (!t->props.selectable)
+        return;
+    const int len = textLength(t);
+    m_anchor = std::clamp(anchor, 0, len);
+    m_caret = std::clamp(caret, 0, len);
+}
+
+QString FocusManager::replaceSelection(const EditTextInstance *t, const QString &plain, const QString &text)
+{
+    if (t != focused() || m_caret < 0)
+        return {};
+    const int from = std::min(beginIndex(), int(plain.size())), to = std::min(endIndex(), int(plain.size()));
+    m_anchor = m_caret = from + int(text.size());
+    return QString(plain).replace(from, to - from, text);
 }
 
 void FocusManager::forget(DisplayObject *d)
 {
-    if (m_focus && m_focus->display == d)
+    if (m_focus && m_focus->display == d) {
         m_focus = nullptr;
+        m_anchor = m_caret = -1;
+    }
 }
 
 void FocusManager::addRoots(std::vector<avm1::Object *> &out) const

@@ -31,11 +31,16 @@ public:
     // The Tab key: the next (or previous) object of the tab order, wrapping around.
     void tabNext(bool reverse);
 
-    // Selection inside the focused text field; -1 when no text field has the focus.
+    // Selection inside the focused text field; -1 when no text field has the focus
+    // or none was made in it yet. The caret is where the selection was extended to.
     int beginIndex() const;
     int endIndex() const;
     int caretIndex() const;
-    void setSelection(int begin, int end);
+    // Ignored in a field that cannot be selected.
+    void setSelection(int anchor, int caret);
+    // The field's plain text with its selection replaced by `text` (the caret then
+    // follows the insertion); null when the field has no selection.
+    QString replaceSelection(const EditTextInstance *t, const QString &plain, const QString &text);
 
     void forget(DisplayObject *d);
     void addRoots(std::vector<avm1::Object *> &out) const;
@@ -48,7 +53,7 @@ private:
 
     Player &m_player;
     avm1::MovieClipObject *m_focus = nullptr;
-    int m_begin = 0, m_end = 0;
+    int m_anchor = -1, m_caret = -1;
     int m_notifying = 0;
 };
 

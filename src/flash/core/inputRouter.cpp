@@ -271,6 +271,7 @@ void InputRouter::mouseMove(QPointF stage)
 void InputRouter::mouseDown(QPointF stage)
 {
     m_mouse = stage;
+    flipToggle(1);
     if (DisplayObject *t = mouseTargetAt(stage)) {
         m_hover = m_pressed = t->scriptObject();
         setButtonState(buttonOf(m_pressed), ButtonInstance::State::Down);
@@ -307,8 +308,16 @@ void InputRouter::mouseUp(QPointF stage)
     m_player.runQueue();
 }
 
+void InputRouter::flipToggle(int code)
+{
+    if (!m_toggled.remove(code))
+        m_toggled.insert(code);
+}
+
 void InputRouter::keyPressed(int code)
 {
+    if (!m_keys.contains(code))
+        flipToggle(code);
     m_keys.insert(code);
     m_lastKey = code;
     std::vector<avm1::MovieClipObject *> clips;

@@ -43,6 +43,8 @@ public:
 
     QPointF mouse() const { return m_mouse; }
     bool isKeyDown(int code) const { return m_keys.contains(code); }
+    // Every press of a key (and of the left button, code 1) flips its toggle.
+    bool isToggled(int code) const { return m_toggled.contains(code); }
     int lastKey() const { return m_lastKey; }
 
     void startDrag(DisplayObject *clip, bool lockCenter, bool constrain, const QRectF &bounds);
@@ -61,11 +63,13 @@ private:
     MovieClip *mouseClipAt(MovieClip *clip, QPointF stage);
     void mouseEvent(DisplayObject *target, uint16_t buttonCondition, const char *clipMethod);
     void setButtonState(ButtonInstance *b, ButtonInstance::State state);
+    void flipToggle(int code);
     void queueButtonActions(ButtonInstance *b, uint16_t conditionMask);
 
     Player &m_player;
     QPointF m_mouse;
     QSet<int> m_keys;
+    QSet<int> m_toggled;
     int m_lastKey = 0;
     DisplayObject *m_drag = nullptr;
     avm1::MovieClipObject *m_hover = nullptr;   // the button under the mouse

@@ -169,6 +169,7 @@ public:
     DisplayObject *dragged() const;
     // Keyboard focus and Tab order (Selection).
     FocusManager &focus();
+    bool isKeyToggled(int code) const;
 
     ActionQueue &queue() { return m_queue; }
     // Runs everything queued, including what those scripts queue in turn.

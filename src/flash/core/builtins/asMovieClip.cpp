@@ -53,6 +53,21 @@ QPointF toLocal(const DisplayObject *d, QPointF stageTwips)
     return QPointF((m.d * x - m.c * y) / det, (-m.b * x + m.a * y) / det);
 }
 
+// _xmouse/_ymouse as the player computed them: the clip's position taken in whole
+// pixels, the result rounded to twips; a clip scaled to nothing leaves the
+// stage point as it is, read in twips.
+QPointF mouseLocal(const DisplayObject *d, QPointF stageTwips)
+{
+    swf::Matrix m = d->stageMatrix();
+    const double det = m.a * m.d - m.b * m.c;
+    if (std::fabs(det) < 1e-12)
+        return stageTwips / 20.0;
+    m.tx = std::round(m.tx / 20) * 20;
+    m.ty = std::round(m.ty / 20) * 20;
+    const double x = stageTwips.x() - m.tx, y = stageTwips.y() - m.ty;
+    return QPointF(std::round((m.d * x - m.c * y) / det), std::round((-m.b * x + m.a * y) / det));
+}
+
 QPointF toStage(const DisplayObject *d, QPointF local)
 {
     const swf::Matrix m = d->stageMatrix();
@@ -404,8 +419,8 @@ Value getClipProperty(Vm &vm, DisplayObject *d, int index)
     case 17: return Value(1);
     case 18: return Value(5);
     case 19: return Value("HIGH");
-    case 20: return Value(toLocal(d, d->player().mouseStage()).x() / 20.0);
-    case 21: return Value(toLocal(d, d->player().mouseStage()).y() / 20.0);
+    case 20: return Value(mouseLocal(d, d->player().mouseStage()).x() / 20.0);
+    case 21: return Value(mouseLocal(d, d->player().mouseStage()).y() / 20.0);
     default: return Value();
     }
 }
@@ -544,6 +559,7 @@ void installMovieClipBuiltins(Vm &vm)
     vm.global()->putOwn(QStringLiteral("MovieClip"), Value(ctor), DontEnum);
 
     installTextField(vm);
+    installTextFieldSelection(vm);
 }
 
 } // namespace vedaris::flash::avm1

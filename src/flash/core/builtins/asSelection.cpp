@@ -3,6 +3,8 @@
 #include "flash/core/builtins/natives.h"
 #include "flash/core/focusManager.h"
 
+#include <limits>
+
 namespace vedaris::flash::avm1 {
 
 namespace {
@@ -39,7 +41,7 @@ Value selSetFocus(Vm &vm, Object *, const Args &a)
     const Value v = arg(a, 0);
     if (v.isNullish()) {
         f->setFocus(nullptr);
-        return Value(false);
+        return Value(true);
     }
     core::DisplayObject *d = displayArg(vm, v);
     return Value(d && f->setFocus(d));
@@ -65,8 +67,29 @@ Value selGetCaret(Vm &vm, Object *, const Args &)
 
 Value selSetSelection(Vm &vm, Object *, const Args &a)
 {
-    if (core::FocusManager *f = focusOf(vm))
-        f->setSelection(toIntSafe(vm.toNumber(arg(a, 0))), toIntSafe(vm.toNumber(arg(a, 1))));
+    core::FocusManager *f = focusOf(vm);
+    if (!f || a.empty())
+        return {};
+    const int anchor = toIntSafe(vm.toNumber(a[0]));
+    // Without an end the selection runs to the end of the text.
+    const double caret = a.size() > 1 ? vm.toNumber(a[1]) : std::nan("");
+    f->setSelection(anchor, std::isnan(caret) ? std::numeric_limits<int>::max() : toIntSafe(caret));
+    return {};
+}
+
+Value tfReplaceSel(Vm &vm, Object *self, const Args &a)
+{
+    core::FocusManager *f = focusOf(vm);
+    auto *face = self && self->kind() == Object::Kind::TextField ? static_cast<MovieClipObject *>(self) : nullptr;
+    if (!f || !face || !face->display || a.empty())
+        return {};
+    const QString text = vm.toString(a[0]);
+    const QString plain = vm.toString(face->get(vm, QStringLiteral("text")));
+    if (!face->display)
+        return {};
+    const QString now = f->replaceSelection(static_cast<core::EditTextInstance *>(face->display), plain, text);
+    if (!now.isNull())
+        face->set(vm, QStringLiteral("text"), Value(now)); // through the setter: bound variables follow
     return {};
 }
 
@@ -84,6 +107,12 @@ void installSelection(Vm &vm)
     method(vm, s, "getCaretIndex", selGetCaret);
     method(vm, s, "setSelection", selSetSelection, 2);
     vm.global()->putOwn(QStringLiteral("Selection"), Value(s), DontEnum);
+}
+
+void installTextFieldSelection(Vm &vm)
+{
+    if (vm.protos().textField)
+        method(vm, vm.protos().textField, "replaceSel", tfReplaceSel, 1);
 }
 
 } // namespace vedaris::flash::avm1
