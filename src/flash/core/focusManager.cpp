@@ -53,7 +53,9 @@ bool FocusManager::canFocus(DisplayObject *d)
     case DisplayObject::Type::Button:
         return true;
     case DisplayObject::Type::MovieClip: {
-        if (flag(d, "focusEnabled") == 1 || flag(d, "tabEnabled") == 1)
+        if (d->asClip()->isRoot)
+            return false;
+        if (flag(d, "focusEnabled") == 1)
             return true;
         avm1::MovieClipObject *face = d->existingScriptObject();
         return face && hasMouseHandlers(m_player.vm(), face);
@@ -63,9 +65,9 @@ bool FocusManager::canFocus(DisplayObject *d)
     }
 }
 
-bool FocusManager::setFocus(DisplayObject *d)
+bool FocusManager::setFocus(DisplayObject *d, bool anyObject)
 {
-    if (d && !canFocus(d))
+    if (d && !anyObject && !canFocus(d))
         return false;
     avm1::MovieClipObject *old = focused() ? m_focus : nullptr;
     avm1::MovieClipObject *now = d ? d->scriptObject() : nullptr;
@@ -89,29 +91,29 @@ bool FocusManager::setFocus(DisplayObject *d)
     return true;
 }
 
-void FocusManager::collectTabbable(DisplayObject *d, std::vector<DisplayObject *> &out, int depth)
+void FocusManager::collectTabbable(DisplayObject *d, std::vector<TabCandidate> &out, int depth)
 {
     if (!d->visible || depth > MaxTabDepth)
         return;
     const int enabled = flag(d, "tabEnabled");
     switch (d->type()) {
     case DisplayObject::Type::EditText:
-        if (enabled == 1 || (enabled == -1 && static_cast<EditTextInstance *>(d)->props.input))
-            out.push_back(d);
+        if (enabled != 0)
+            out.push_back({d, enabled == 1 || static_cast<EditTextInstance *>(d)->props.input});
         return;
     case DisplayObject::Type::Button:
         if (enabled != 0)
-            out.push_back(d);
+            out.push_back({d, true});
         return;
     case DisplayObject::Type::MovieClip: {
         MovieClip *mc = d->asClip();
         if (!mc->isRoot) {
             avm1::MovieClipObject *face = mc->existingScriptObject();
-            if (enabled == 1 || (enabled == -1 && face && hasMouseHandlers(m_player.vm(), face)))
-                out.push_back(d);
-            if (flag(d, "tabChildren") == 0)
-                return;
+            if (enabled != 0)
+                out.push_back({d, enabled == 1 || (face && hasMouseHandlers(m_player.vm(), face))});
         }
+        if (flag(d, "tabChildren") == 0)
+            return;
         for (const auto &[dep, child] : mc->children())
             collectTabbable(child.get(), out, depth + 1);
         return;
@@ -123,18 +125,18 @@ void FocusManager::collectTabbable(DisplayObject *d, std::vector<DisplayObject *
 
 std::vector<DisplayObject *> FocusManager::tabOrder()
 {
-    std::vector<DisplayObject *> all;
+    std::vector<TabCandidate> all;
     collectTabbable(m_player.root(), all, 0);
     avm1::Vm &vm = m_player.vm();
     // Where a movie numbers any object, only the numbered ones take part, by number.
     std::vector<std::pair<double, DisplayObject *>> indexed;
-    for (DisplayObject *d : all)
-        if (avm1::MovieClipObject *face = d->existingScriptObject()) {
+    for (const TabCandidate &c : all)
+        if (avm1::MovieClipObject *face = c.object->existingScriptObject()) {
             const avm1::Value v = face->get(vm, QStringLiteral("tabIndex"));
             if (!v.isNullish()) {
                 const double n = vm.toNumber(v);
                 if (!std::isnan(n))
-                    indexed.emplace_back(n, d);
+                    indexed.emplace_back(n, c.object);
             }
         }
     std::vector<DisplayObject *> order;
@@ -147,10 +149,13 @@ std::vector<DisplayObject *> FocusManager::tabOrder()
     }
     // Otherwise by position: top to bottom, then left to right, of each object's stage bounds.
     std::vector<std::pair<QPointF, DisplayObject *>> placed;
-    for (DisplayObject *d : all) {
-        const swf::Matrix m = d->stageMatrix();
-        const QRectF b = d->localBounds();
-        placed.emplace_back(QPointF(m.a * b.left() + m.c * b.top() + m.tx, m.b * b.left() + m.d * b.top() + m.ty), d);
+    for (const TabCandidate &c : all) {
+        if (!c.byDefault)
+            continue;
+        const swf::Matrix m = c.object->stageMatrix();
+        const QRectF b = c.object->localBounds();
+        placed.emplace_back(QPointF(m.a * b.left() + m.c * b.top() + m.tx, m.b * b.left() + m.d * b.top() + m.ty),
+                            c.object);
     }
     std::stable_sort(placed.begin(), placed.end(), [](const auto &a, const auto &b) {
         return a.first.y() != b.first.y() ? a.first.y() < b.first.y() : a.first.x() < b.first.x();
@@ -172,7 +177,7 @@ void FocusManager::tabNext(bool reverse)
         next = reverse ? n - 1 : 0;
     else
         next = (int(it - order.begin()) + (reverse ? n - 1 : 1)) % n;
-    setFocus(order[size_t(next)]);
+    setFocus(order[size_t(next)], true);
 }
 
 int FocusManager::beginIndex() const

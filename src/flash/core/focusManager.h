@@ -26,8 +26,9 @@ public:
     // Whether scripts may give the object the focus (Selection.setFocus).
     bool canFocus(DisplayObject *d);
     // Moves the focus, notifying the old and new holder and Selection's listeners.
-    // Null clears the focus. Returns false when the object cannot take it.
-    bool setFocus(DisplayObject *d);
+    // Null clears the focus. Returns false when the object cannot take it (unless
+    // `anyObject`: the Tab order has chosen it already).
+    bool setFocus(DisplayObject *d, bool anyObject = false);
     // The Tab key: the next (or previous) object of the tab order, wrapping around.
     void tabNext(bool reverse);
 
@@ -47,7 +48,11 @@ public:
 
 private:
     std::vector<DisplayObject *> tabOrder();
-    void collectTabbable(DisplayObject *d, std::vector<DisplayObject *> &out, int depth);
+    struct TabCandidate {
+        DisplayObject *object;
+        bool byDefault; // in the automatic order; otherwise only where it has a tabIndex
+    };
+    void collectTabbable(DisplayObject *d, std::vector<TabCandidate> &out, int depth);
     // A script-set property of the object: undefined when it has none.
     int flag(DisplayObject *d, const char *name); // -1 unset, 0 false, 1 true
 

@@ -120,7 +120,7 @@ void InputRouter::queueButtonActions(ButtonInstance *b, uint16_t mask)
 
 bool hasMouseHandlers(avm1::Vm &vm, avm1::Object *face)
 {
-    for (const char *n : {"onPress", "onRelease", "onReleaseOutside", "onRollOver", "onRollOut"})
+    for (const char *n : {"onPress", "onRelease", "onReleaseOutside", "onRollOver", "onRollOut", "onDragOver", "onDragOut"})
         if (face->has(vm, QString::fromLatin1(n)))
             return true;
     return false;
