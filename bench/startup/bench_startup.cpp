@@ -50,7 +50,11 @@ Frame runOnce(const QString &program, const QStringList &arguments)
     const long long t0 = monotonicNs();
     p.start(program, arguments);
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        std::fprintf(stderr, "bench_startup: %s did not start and exit cleanly\n", qPrintable(program));
+        // A program waiting on a message box would outlive the benchmark.
+        p.kill();
+        p.waitForFinished(5000);
+        std::fprintf(stderr, "bench_startup: %s did not start and exit cleanly (a message box?)\n",
+                     qPrintable(program));
         std::exit(1);
     }
     const QList<QByteArray> fields = p.readAllStandardOutput().trimmed().split(' ');

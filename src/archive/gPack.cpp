@@ -182,20 +182,7 @@ QByteArray TPack::takeBytes()
 QStringList splitStringList(const QString &text)
 {
     QStringList out;
-    qsizetype n = text.indexOf(QChar(0));
-    if (n < 0)
-        n = text.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const qsizetype start = i;
-        while (i < n && text.at(i) != QLatin1Char('\r') && text.at(i) != QLatin1Char('\n'))
-            ++i;
-        out.append(text.mid(start, i - start));
-        if (i < n && text.at(i) == QLatin1Char('\r'))
-            ++i;
-        if (i < n && text.at(i) == QLatin1Char('\n'))
-            ++i;
-    }
+    forEachLine(text, [&out](QStringView line) { out.append(line.toString()); });
     return out;
 }
 

@@ -103,6 +103,24 @@ private:
 /// CR end a line, a final line break adds no empty line, and the text ends
 /// at its first NUL character.
 QStringList splitStringList(const QString &text);
+/// The same split without copies: \a onLine gets each line as a view into \a text.
+template <class F> void forEachLine(QStringView text, F onLine)
+{
+    qsizetype n = text.indexOf(QChar(0));
+    if (n < 0)
+        n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const qsizetype start = i;
+        while (i < n && text.at(i) != QLatin1Char('\r') && text.at(i) != QLatin1Char('\n'))
+            ++i;
+        onLine(text.mid(start, i - start));
+        if (i < n && text.at(i) == QLatin1Char('\r'))
+            ++i;
+        if (i < n && text.at(i) == QLatin1Char('\n'))
+            ++i;
+    }
+}
 
 /// The lines of the named file (empty after the "not found" message).
 QStringList LoadStrings(const QString &name);

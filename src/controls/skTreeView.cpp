@@ -75,16 +75,29 @@ void TSkTree::LoadTree(const QString &fileName)
 {
     ClearTree();
     m_fileName = fileName;
-    LoadLines(LoadStrings(fileName));
+    loadText(TPack(fileName).text());
 }
 
 void TSkTree::LoadLines(const QStringList &lines)
 {
+    build([&lines](auto onLine) {
+        for (const QString &line : lines)
+            onLine(QStringView(line));
+    });
+}
+
+// A file's lines are parsed where they lie in its text: a big file makes no
+// copy of each line.
+void TSkTree::loadText(const QString &text)
+{
+    build([&text](auto onLine) { forEachLine(text, onLine); });
+}
+
+template <class Walk> void TSkTree::build(const Walk &walk)
+{
     ClearTree();
     QList<QTreeWidgetItem *> items;
-    items.reserve(lines.size());
     QList<QTreeWidgetItem *> top;
-    m_nodes.reserve(lines.size());
     // Top-level items join the widget in one step at the end (also when a
     // picture stops the load), which is what keeps a big file fast.
     struct AddTop {
@@ -98,7 +111,7 @@ void TSkTree::LoadLines(const QStringList &lines)
         }
     } addTop{this, top};
     TreeFilePlacer placer;
-    for (const QString &line : lines) {
+    walk([&](QStringView line) {
         int depth = 0;
         TreeFileNode n = parseTreeLine(line, TreeLineFormat::Tree, &depth);
         const TreeFilePlacer::Place at = placer.place(n, depth);
@@ -119,7 +132,7 @@ void TSkTree::LoadLines(const QStringList &lines)
             item->setIcon(0, index >= 0 ? m_images.at(index) : QIcon());
             item->setData(0, kPictureRole, index);
         }
-    }
+    });
 }
 
 int TSkTree::GetImageIndex(const QString &picture)

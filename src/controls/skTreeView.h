@@ -101,6 +101,9 @@ protected:
     void drawBranches(QPainter *painter, const QRect &rect, const QModelIndex &index) const override;
 
 private:
+    void loadText(const QString &text);
+    /// Builds the items from the lines \a walk hands to its callback.
+    template <class Walk> void build(const Walk &walk);
     void SelectionChanged();
     QTreeWidgetItem *selectedNode() const;
     void setHot(QTreeWidgetItem *item);

@@ -58,19 +58,33 @@ void TSkTreeEx::collapseOthers(QTreeWidgetItem *expanded)
 void TSkTreeEx::LoadTree(const QString &fileName)
 {
     m_fileName = fileName;
-    LoadLines(LoadStrings(fileName));
+    loadText(TPack(fileName).text());
 }
 
 void TSkTreeEx::LoadLines(const QStringList &lines)
 {
+    build([&lines](auto onLine) {
+        for (const QString &line : lines)
+            onLine(QStringView(line));
+    });
+}
+
+// A file's lines are parsed where they lie in its text: a big file makes no
+// copy of each line.
+void TSkTreeEx::loadText(const QString &text)
+{
+    build([&text](auto onLine) { forEachLine(text, onLine); });
+}
+
+template <class Walk> void TSkTreeEx::build(const Walk &walk)
+{
     clear();
     m_data.clear();
     QList<QTreeWidgetItem *> items;
-    items.reserve(lines.size());
     QList<QTreeWidgetItem *> top;
     const QSignalBlocker block(this);
     TreeFilePlacer placer;
-    for (const QString &line : lines) {
+    walk([&](QStringView line) {
         int depth = 0;
         TreeFileNode n = parseTreeLine(line, TreeLineFormat::TreeEx, &depth);
         const TreeFilePlacer::Place at = placer.place(n, depth);
@@ -86,14 +100,14 @@ void TSkTreeEx::LoadLines(const QStringList &lines)
                 top.append(item);
         }
         if (n.link.isEmpty())
-            continue;
+            return;
         item->setData(0, kDataRole, int(m_data.size()));
         m_data.append({n.link, item, false});
         if (m_checkBoxes) {
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(0, Qt::Unchecked);
         }
-    }
+    });
     addTopLevelItems(top);
 }
 

@@ -67,6 +67,9 @@ protected:
     void drawBranches(QPainter *painter, const QRect &rect, const QModelIndex &index) const override;
 
 private:
+    void loadText(const QString &text);
+    /// Builds the items from the lines \a walk hands to its callback.
+    template <class Walk> void build(const Walk &walk);
     TData *dataOf(const QTreeWidgetItem *item);
     const TData *dataOf(const QTreeWidgetItem *item) const;
     void setCheck(QTreeWidgetItem *item, bool checked);

@@ -18,13 +18,13 @@ QStringView trimControls(QStringView s)
 
 } // namespace
 
-TreeFileNode parseTreeLine(const QString &line, TreeLineFormat format, int *depth)
+TreeFileNode parseTreeLine(QStringView line, TreeLineFormat format, int *depth)
 {
     qsizetype d = 0;
     while (d < line.size() && (line.at(d) == u'\t' || line.at(d) == u' '))
         ++d;
     *depth = int(qMin<qsizetype>(d, 1 << 30));
-    const QStringView rest = QStringView(line).mid(d);
+    const QStringView rest = line.mid(d);
     TreeFileNode node;
     const qsizetype first = rest.indexOf(u';');
     if (first < 0) {

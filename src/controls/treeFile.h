@@ -39,7 +39,7 @@ struct TreeFile {
 };
 
 /// Splits one line into depth, caption, link and picture.
-TreeFileNode parseTreeLine(const QString &line, TreeLineFormat format, int *depth);
+TreeFileNode parseTreeLine(QStringView line, TreeLineFormat format, int *depth);
 
 /// The placement rules, one line at a time, for readers that build as they go.
 class TreeFilePlacer {

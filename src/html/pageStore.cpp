@@ -39,6 +39,10 @@ TPageStore::TPageStore() : m_printer(std::make_unique<QPrinter>(QPrinter::HighRe
 }
 
 TPageStore::~TPageStore() = default;
+TPageStore::PageLayout::~PageLayout()
+{
+    delete document.data();
+}
 
 void TPageStore::SetOrientation(QPageLayout::Orientation orientation)
 {
@@ -53,6 +57,23 @@ QPageLayout::Orientation TPageStore::Orientation() const
 bool TPageStore::Stale() const
 {
     return !m_printer->pageLayout().isEquivalentTo(m_layout) || m_printer->resolution() != m_dpiX;
+}
+
+void TPageStore::PageLayout::drawPage(QPainter &p, int index) const
+{
+    p.save();
+    p.setClipRect(content, Qt::IntersectClip);
+    p.translate(content.topLeft());
+    p.scale(1.0 / scale, 1.0 / scale);
+    p.translate(0, -index * slice.height());
+    document->drawContents(&p, QRectF(QPointF(0, index * slice.height()), slice));
+    p.restore();
+    if (header) {
+        p.save();
+        p.scale(dpiX / 96.0, dpiY / 96.0);
+        header(p, index + 1, width96, scale);
+        p.restore();
+    }
 }
 
 TPageStore::Result TPageStore::Render(const QTextDocument &document, double printScale,
@@ -77,11 +98,18 @@ TPageStore::Result TPageStore::Render(const QTextDocument &document, double prin
     // The clone is parented to the document so that it asks the document,
     // and through it the view, for the pictures; its layout uses the
     // printer's metrics, so its units are printer pixels.
-    std::unique_ptr<QTextDocument> clone(document.clone(const_cast<QTextDocument *>(&document)));
-    clone->documentLayout()->setPaintDevice(&printer);
-    const QSizeF slice(content.width() * scale, content.height() * scale);
-    clone->setPageSize(slice);
-    const int count = clone->pageCount();
+    auto layout = std::make_unique<PageLayout>();
+    layout->document = document.clone(const_cast<QTextDocument *>(&document));
+    layout->document->documentLayout()->setPaintDevice(&printer);
+    layout->content = content;
+    layout->slice = QSizeF(content.width() * scale, content.height() * scale);
+    layout->scale = scale;
+    layout->header = header;
+    layout->width96 = qRound(body.width() * 96.0 / dpiX);
+    layout->dpiX = dpiX;
+    layout->dpiY = dpiY;
+    layout->document->setPageSize(layout->slice);
+    const int count = layout->document->pageCount();
 
     QList<QPicture> pages;
     pages.reserve(count);
@@ -95,24 +123,13 @@ TPageStore::Result TPageStore::Render(const QTextDocument &document, double prin
         QPainter p(&picture);
         // A picture replays scaled by the target's resolution over 96: record
         // in printer pixels pre-scaled by the inverse, so that it replays 1:1
-        // on the printer.
+        // on a device of the printer's resolution.
         p.scale(96.0 / dpiX, 96.0 / dpiY);
-        p.save();
-        p.setClipRect(content);
-        p.translate(content.topLeft());
-        p.scale(1.0 / scale, 1.0 / scale);
-        p.translate(0, -i * slice.height());
-        clone->drawContents(&p, QRectF(QPointF(0, i * slice.height()), slice));
-        p.restore();
-        if (header) {
-            p.save();
-            p.scale(dpiX / 96.0, dpiY / 96.0);
-            header(p, i + 1, qRound(body.width() * 96.0 / dpiX), scale);
-            p.restore();
-        }
+        layout->drawPage(p, i);
         p.end();
         pages.append(picture);
     }
+    m_print = std::move(layout);
     m_pages = std::move(pages);
     m_layout = printer.pageLayout();
     m_paper = paper.size();
@@ -154,7 +171,14 @@ TPageStore::Result TPageStore::Print(int from, int to, const Progress &progress)
             m_error = target;
             return Result::Failed;
         }
-        painter.drawPicture(0, 0, m_pages.at(n - 1));
+        // The page is drawn as its picture was recorded, from the same
+        // layout: a picture replayed on the printer shapes its text again,
+        // for the same marks on the paper. Without the layout (its document
+        // is gone) the picture serves.
+        if (m_print && m_print->document)
+            m_print->drawPage(painter, n - 1);
+        else
+            painter.drawPicture(0, 0, m_pages.at(n - 1));
     }
     if (!painter.end()) {
         m_error = target;

@@ -1,7 +1,8 @@
 #pragma once
 // TPageStore: an HTML document laid out for the printer, one QPicture per
-// printed page. The preview scales the pictures onto its page boxes, and
-// printing replays them, so what is printed is exactly what was previewed.
+// printed page. The preview scales the pictures onto its page boxes;
+// printing draws the same pages from the same layout with the same routine,
+// so what is printed is exactly what was previewed.
 //
 // A page picture's coordinates are printer pixels of the printable area
 // (origin at its top left); the text keeps margins from the paper's edges,
@@ -13,6 +14,8 @@
 #include <QPageLayout>
 #include <QPicture>
 #include <QPoint>
+#include <QPointer>
+#include <QTextDocument>
 #include <QSize>
 
 #include <functional>
@@ -20,7 +23,6 @@
 
 class QPainter;
 class QPrinter;
-class QTextDocument;
 
 namespace vedaris {
 
@@ -73,8 +75,9 @@ public:
     int DpiY() const { return m_dpiY; }
 
     /// Prints pages \a from to \a to (1-based, inclusive; \a to beyond the
-    /// last page means the last) by replaying them. Failed when the printer
-    /// or its file cannot be written; Stopped leaves no partial file behind.
+    /// last page means the last), drawn from the layout the pictures were
+    /// recorded from. Failed when the printer or its file cannot be written;
+    /// Stopped leaves no partial file behind.
     Result Print(int from, int to, const Progress &progress);
     /// Why the last Print failed, for the message.
     QString errorText() const { return m_error; }
@@ -84,7 +87,25 @@ public:
     void PaintPage(QPainter &painter, int index, const QRectF &target) const;
 
 private:
+    /// The document as laid out for the pages, kept for printing them.
+    struct PageLayout {
+        ~PageLayout();
+        /// A child of the source document (which answers for its pictures):
+        /// gone when the source is.
+        QPointer<QTextDocument> document;
+        QRect content;  ///< where the text goes, printable-area pixels
+        QSizeF slice;   ///< one page of the document, in its own units
+        double scale = 1.0;
+        Header header;
+        int width96 = 0; ///< printable width at 96 per inch, for the header
+        int dpiX = 96;
+        int dpiY = 96;
+        /// Draws page \a index in printer pixels of the printable area.
+        void drawPage(QPainter &painter, int index) const;
+    };
+
     std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<PageLayout> m_print;
     QList<QPicture> m_pages;
     QPageLayout m_layout; ///< the printer's layout the pages were made for
     QSize m_paper;

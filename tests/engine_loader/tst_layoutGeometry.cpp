@@ -57,7 +57,14 @@ private slots:
         QTemporaryDir dir;
         Platform::install(new RecordingPlatform());
         setAppDir(dir.path());
-        QVERIFY(!test::writeFile(dir, QStringLiteral("stress.txt"), layoutstress::makeScript({64, 400, 60})).isEmpty());
+        // The benchmark's full size can be compared between two builds by
+        // hand: VEDARIS_LAYOUT_STRESS_SIZES=64,5000,2200 with
+        // VEDARIS_GEOMETRY_OUT=FILE writes the report to FILE.
+        layoutstress::Sizes sizes{64, 400, 60};
+        const QStringList given = qEnvironmentVariable("VEDARIS_LAYOUT_STRESS_SIZES").split(QLatin1Char(','));
+        if (given.size() == 3)
+            sizes = {given[0].toInt(), given[1].toInt(), given[2].toInt()};
+        QVERIFY(!test::writeFile(dir, QStringLiteral("stress.txt"), layoutstress::makeScript(sizes)).isEmpty());
         test::EngineWindow<> window(QStringLiteral("stress.txt"));
         TfrmFORM *form = window.form.get();
         TSkStract *engine = window.engine.get();
@@ -105,6 +112,12 @@ private slots:
         window.close();
 
         const QByteArray text = report.join(QLatin1Char('\n')).toUtf8() + '\n';
+        if (qEnvironmentVariableIsSet("VEDARIS_GEOMETRY_OUT")) {
+            QFile f(qEnvironmentVariable("VEDARIS_GEOMETRY_OUT"));
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(text);
+            QSKIP("report written");
+        }
         if (qEnvironmentVariableIsSet("VEDARIS_WRITE_EXPECTED")) {
             QFile f(QString::fromUtf8(kExpected));
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));

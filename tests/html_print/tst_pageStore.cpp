@@ -58,6 +58,7 @@ private slots:
     void printRanges_data();
     void printRanges();
     void printFailuresAndStops();
+    void printOutlivesTheDocument();
     void statusDialog_data();
     void statusDialog();
     void goPageDialog();
@@ -254,6 +255,23 @@ void TestPageStore::printFailuresAndStops()
     store.printer().setOutputFileName(stopped);
     QCOMPARE(store.Print(1, 9999, [](int page, bool &s) { s = page == 3; }), TPageStore::Result::Stopped);
     QVERIFY(!QFile::exists(stopped));
+}
+
+void TestPageStore::printOutlivesTheDocument()
+{
+    // The view and its document may go while the pages are kept: the stored
+    // pictures print then.
+    PrintFixture f;
+    TPageStore store;
+    {
+        const auto doc = document(300);
+        store.Render(*doc, 1.0, DrawPageNumber, {});
+    }
+    const QString pdf = f.dir.filePath("after.pdf");
+    store.printer().setOutputFileName(pdf);
+    QCOMPARE(store.Print(1, 9999, {}), TPageStore::Result::Done);
+    QCOMPARE(pdfPageCount(pdf), store.PageCount());
+    QVERIFY(inked(pageImage(store, store.PageCount() - 1), QRect(0, 0, 420, 600)));
 }
 
 void TestPageStore::statusDialog_data()

@@ -7,6 +7,7 @@
 #include "controls/skComboBox.h"
 #include "controls/skHtml.h"
 #include "controls/skLabel.h"
+#include "controls/skPanel.h"
 #include "controls/skScrollBox.h"
 #include "controls/skSpeedButton.h"
 #include "controls/skSpinEdit.h"
@@ -505,6 +506,11 @@ void TestPreview::pictureWindow()
     const QSize doc = w.View->document()->size().toSize();
     QVERIFY(w.View->viewport()->width() >= doc.width());
     QVERIFY(w.View->viewport()->height() >= doc.height());
+    // Pressing on the caption panel drags the window, as a caption bar does.
+    QTest::mousePress(w.panelCaption, Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(w.SkinForm->isDragging());
+    QTest::mouseRelease(w.panelCaption, Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(!w.SkinForm->isDragging());
     // The toggle goes full screen and on top, and the window stays open.
     w.sbFullScrinClick();
     QVERIFY(w.fullScreen());

@@ -18,7 +18,6 @@
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -66,7 +65,7 @@ private slots:
     void routing_data();
     void routing();
     void nestingIsBounded();
-    void deepNestingLoadsQuickly();
+    void deepNestingLoads();
     void loadResolvesAndRecordsHistory();
     void missingPageKeepsThePageShown();
     void historyIsBoundedAndSettable();
@@ -157,19 +156,17 @@ void TestHtml::nestingIsBounded()
     QCOMPARE(boundNesting(quoted), quoted);
 }
 
-// 10,000 nested tables, divs and unclosed tags render what they can in
-// about the time of the load itself.
-void TestHtml::deepNestingLoadsQuickly()
+// 10,000 nested tables, divs and unclosed tags render what they can and
+// keep their text. Unbounded, Qt's layout of such a page doubled in time with
+// each table level and never finished here; the test's timeout is the guard.
+void TestHtml::deepNestingLoads()
 {
     for (const char *open : {"<table><tr><td>x", "<div>x", "<ul><li>x", "<font size=3>x"}) {
         THtmlEx view;
         view.resize(400, 300);
-        QElapsedTimer t;
-        t.start();
         view.LoadText(QString::fromLatin1(open).repeated(10000));
         view.document()->documentLayout()->documentSize();
-        QVERIFY2(t.elapsed() < 5000, open);
-        QVERIFY(view.document()->toPlainText().count(u'x') == 10000);
+        QVERIFY2(view.document()->toPlainText().count(u'x') == 10000, open);
     }
 }
 

@@ -84,6 +84,8 @@ QString clickLink(TSkStract &engine, const QString &name, const QString &target)
     auto *view = qobject_cast<TSkHtml *>(engine.registry().find(name));
     if (!view)
         return QStringLiteral("no html view named ") + name;
+    if (!view->isVisible())
+        return name + QStringLiteral(" is hidden: a user cannot click it");
     const std::optional<QPoint> at = view->linkPosition(target);
     if (!at)
         return QStringLiteral("no link ") + target + QStringLiteral(" in ") + name;
@@ -97,6 +99,8 @@ QString clickNode(TSkStract &engine, const QString &name, int index)
     auto *tree = qobject_cast<QTreeWidget *>(engine.registry().find(name));
     if (!tree)
         return QStringLiteral("no tree named ") + name;
+    if (!tree->isVisible())
+        return name + QStringLiteral(" is hidden: a user cannot click it");
     QTreeWidgetItemIterator it(tree);
     for (int i = 0; *it && i < index; ++i)
         ++it;

@@ -113,6 +113,12 @@ Value Object::get(Vm &vm, const QString &name, Object *self)
             return p->value;
         }
     }
+    // A missing member asks the object's __resolve, where it has one.
+    if (name != QLatin1String("__resolve")) {
+        const Value resolver = get(vm, QStringLiteral("__resolve"), self);
+        if (Object *fn = resolver.asObject(); fn && fn->kind() == Kind::Function)
+            return vm.call(resolver, self, {Value(name)});
+    }
     return Value();
 }
 

@@ -196,21 +196,22 @@ void Interpreter::opGotoFrame2()
     gotoLabelOrFrame(f.target, fr, flags & 1, bias);
 }
 
+// A property index that is no number names no property.
 void Interpreter::opGetProperty()
 {
-    const int idx = toIntSafe(popNum());
+    const double n = popNum();
     Object *t = targetOf(pop());
     core::DisplayObject *d = vm.clipOf(t);
-    push(d ? getClipProperty(vm, d, idx) : Value());
+    push(d && !std::isnan(n) ? getClipProperty(vm, d, toIntSafe(n)) : Value());
 }
 
 void Interpreter::opSetProperty()
 {
     const Value v = pop();
-    const int idx = toIntSafe(popNum());
+    const double n = popNum();
     Object *t = targetOf(pop());
-    if (vm.clipOf(t))
-        setClipProperty(vm, t, idx, v);
+    if (vm.clipOf(t) && !std::isnan(n))
+        setClipProperty(vm, t, toIntSafe(n), v);
 }
 
 void Interpreter::opCloneSprite()
