@@ -50,6 +50,8 @@ public:
     void startDrag(DisplayObject *clip, bool lockCenter, bool constrain, const QRectF &bounds);
     void stopDrag();
     DisplayObject *dragged() const { return m_drag; }
+    // _droptarget: the slash path of the clip the dragged one was last over ("" for none).
+    QString dropTargetOf(const DisplayObject *d) const;
     FocusManager &focus() { return m_focus; }
 
     // A display object is going away.
@@ -61,6 +63,11 @@ private:
     ButtonInstance *buttonAt(DisplayObject *d, QPointF stage) const;
     // The topmost clip with mouse handlers (onPress, onRelease, ...) under the point.
     MovieClip *mouseClipAt(MovieClip *clip, QPointF stage);
+    // Has button handlers or button clip events (on(press), ...).
+    bool actsAsButton(MovieClip *mc);
+    bool tracksAsMenu(DisplayObject *d);
+    MovieClip *dropTargetAt(MovieClip *clip, QPointF stage, const DisplayObject *skip, int depth);
+    void updateDropTarget();
     void mouseEvent(DisplayObject *target, uint16_t buttonCondition, const char *clipMethod);
     void setButtonState(ButtonInstance *b, ButtonInstance::State state);
     void flipToggle(int code);
@@ -70,6 +77,7 @@ private:
     QPointF m_mouse;
     QSet<int> m_keys;
     QSet<int> m_toggled;
+    bool m_buttonDown = false;
     int m_lastKey = 0;
     DisplayObject *m_drag = nullptr;
     avm1::MovieClipObject *m_hover = nullptr;   // the button under the mouse
@@ -78,6 +86,8 @@ private:
     bool m_dragConstrain = false;
     QRectF m_dragBounds;
     FocusManager m_focus;
+    const DisplayObject *m_dropFor = nullptr; // the clip m_dropTarget belongs to
+    QString m_dropTarget;
 };
 
 } // namespace vedaris::flash::core

@@ -170,6 +170,7 @@ public:
     // Keyboard focus and Tab order (Selection).
     FocusManager &focus();
     bool isKeyToggled(int code) const;
+    QString dropTargetOf(const DisplayObject *d) const;
 
     ActionQueue &queue() { return m_queue; }
     // Runs everything queued, including what those scripts queue in turn.

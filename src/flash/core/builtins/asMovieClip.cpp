@@ -413,7 +413,7 @@ Value getClipProperty(Vm &vm, DisplayObject *d, int index)
     case 11: return Value(slashPath(d));
     case 12: return Value(mc ? double(mc->totalFrames()) : 1.0);
     case 13: return Value(d->name);
-    case 14: return Value(QString());
+    case 14: return Value(d->player().dropTargetOf(d));
     case 15: return Value(d->player().url);
     case 16: return Value(1);
     case 17: return Value(1);
