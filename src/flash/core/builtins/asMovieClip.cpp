@@ -288,10 +288,19 @@ Value mapPoint(Vm &vm, Object *self, const Args &a, QPointF (*map)(const Display
     Object *pt = arg(a, 0).asObject();
     if (!pt)
         return {};
-    const QPointF in(vm.toNumber(pt->get(vm, "x")) * 20, vm.toNumber(pt->get(vm, "y")) * 20);
+    // Only a point of its own numeric x and y is mapped; anything else is left as it is.
+    if (!pt->findOwn(QStringLiteral("x")) || !pt->findOwn(QStringLiteral("y")))
+        return {};
+    const Value vx = pt->get(vm, "x"), vy = pt->get(vm, "y");
+    if (!vx.isNumber() || !vy.isNumber())
+        return {};
+    const QPointF in(vx.asNumber() * 20, vy.asNumber() * 20);
     DisplayObject *d = selfDisplay(vm, self);
     if (!d)
         return {};
+    const swf::Matrix m = d->stageMatrix();
+    if (std::fabs(m.a * m.d - m.b * m.c) < 1e-12)
+        return {}; // a clip scaled to nothing maps no point
     const QPointF out = map(d, in);
     pt->set(vm, "x", Value(out.x() / 20));
     pt->set(vm, "y", Value(out.y() / 20));
