@@ -8,10 +8,39 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vedaris::flash::core {
 
 namespace {
+// A stage point in the object's own space; false when the object is scaled to nothing.
+bool toLocal(const DisplayObject *d, QPointF stage, QPointF &local)
+{
+    const swf::Matrix m = d->stageMatrix();
+    const double det = m.a * m.d - m.b * m.c;
+    if (!(std::fabs(det) > 1e-12))
+        return false;
+    const double x = stage.x() - m.tx, y = stage.y() - m.ty;
+    local = QPointF((m.d * x - m.c * y) / det, (-m.b * x + m.a * y) / det);
+    return true;
+}
+
+constexpr uint32_t buttonEvents = clipEvent::Press | clipEvent::Release | clipEvent::ReleaseOutside |
+                                  clipEvent::RollOver | clipEvent::RollOut | clipEvent::DragOver | clipEvent::DragOut;
+
+// The clip event of a button handler method.
+uint32_t clipEventOf(const char *method)
+{
+    static const std::pair<const char *, uint32_t> events[] = {
+        {"onPress", clipEvent::Press}, {"onRelease", clipEvent::Release},
+        {"onReleaseOutside", clipEvent::ReleaseOutside}, {"onRollOver", clipEvent::RollOver},
+        {"onRollOut", clipEvent::RollOut}, {"onDragOver", clipEvent::DragOver}, {"onDragOut", clipEvent::DragOut}};
+    for (auto [n, e] : events)
+        if (std::strcmp(n, method) == 0)
+            return e;
+    return 0;
+}
+
 void collectClips(MovieClip *clip, std::vector<avm1::MovieClipObject *> &out)
 {
     out.push_back(clip->scriptObject());
@@ -49,7 +78,7 @@ int flashKeyCode(int k)
     return k & 0xFF;
 }
 
-InputRouter::InputRouter(Player &player) : m_player(player) {}
+InputRouter::InputRouter(Player &player) : m_player(player), m_focus(player) {}
 
 void InputRouter::startDrag(DisplayObject *clip, bool lockCenter, bool constrain, const QRectF &bounds)
 {
@@ -65,13 +94,22 @@ void InputRouter::startDrag(DisplayObject *clip, bool lockCenter, bool constrain
 
 void InputRouter::stopDrag()
 {
+    updateDropTarget();
     m_drag = nullptr;
+}
+
+QString InputRouter::dropTargetOf(const DisplayObject *d) const
+{
+    return d == m_dropFor ? m_dropTarget : QString();
 }
 
 void InputRouter::forget(DisplayObject *d)
 {
     if (m_drag == d)
         m_drag = nullptr;
+    if (m_dropFor == d)
+        m_dropFor = nullptr;
+    m_focus.forget(d);
 }
 
 void InputRouter::addRoots(std::vector<avm1::Object *> &out) const
@@ -80,6 +118,7 @@ void InputRouter::addRoots(std::vector<avm1::Object *> &out) const
         out.push_back(m_hover);
     if (m_pressed)
         out.push_back(m_pressed);
+    m_focus.addRoots(out);
 }
 
 
@@ -116,15 +155,68 @@ void InputRouter::queueButtonActions(ButtonInstance *b, uint16_t mask)
         }
 }
 
-namespace {
 bool hasMouseHandlers(avm1::Vm &vm, avm1::Object *face)
 {
-    for (const char *n : {"onPress", "onRelease", "onReleaseOutside", "onRollOver", "onRollOut"})
+    for (const char *n : {"onPress", "onRelease", "onReleaseOutside", "onRollOver", "onRollOut", "onDragOver", "onDragOut"})
         if (face->has(vm, QString::fromLatin1(n)))
             return true;
     return false;
 }
-} // namespace
+
+bool InputRouter::tracksAsMenu(DisplayObject *d)
+{
+    if (d->type() == DisplayObject::Type::Button) {
+        const swf::Button *def = static_cast<ButtonInstance *>(d)->definition();
+        if (def && def->trackAsMenu)
+            return true;
+    }
+    avm1::MovieClipObject *face = d->existingScriptObject();
+    return face && m_player.vm().toBoolean(face->get(m_player.vm(), QStringLiteral("trackAsMenu")));
+}
+
+bool InputRouter::actsAsButton(MovieClip *mc)
+{
+    for (const swf::ClipAction &ca : mc->clipActions)
+        if (ca.events & buttonEvents)
+            return true;
+    avm1::MovieClipObject *face = mc->existingScriptObject();
+    return face && hasMouseHandlers(m_player.vm(), face);
+}
+
+// The innermost clip (not `skip` or inside it) whose own drawing lies under the point.
+MovieClip *InputRouter::dropTargetAt(MovieClip *clip, QPointF stage, const DisplayObject *skip, int depth)
+{
+    if (!clip->visible || clip == skip || depth > 64)
+        return nullptr;
+    for (auto it = clip->children().rbegin(); it != clip->children().rend(); ++it) {
+        DisplayObject *c = it->second.get();
+        if (c == skip || !c->visible)
+            continue;
+        if (MovieClip *mc = c->asClip()) {
+            if (MovieClip *hit = dropTargetAt(mc, stage, skip, depth + 1))
+                return hit;
+            continue;
+        }
+        QPointF local;
+        if (toLocal(c, stage, local) && c->localBounds().contains(local))
+            return clip;
+    }
+    return nullptr;
+}
+
+void InputRouter::updateDropTarget()
+{
+    if (!m_drag)
+        return;
+    MovieClip *hit = dropTargetAt(m_player.root(), m_mouse, m_drag, 0);
+    QStringList parts;
+    for (const DisplayObject *d = hit; d && d->parent; d = d->parent)
+        parts.prepend(d->name);
+    m_dropTarget = hit ? QStringLiteral("/") + parts.join(QLatin1Char('/')) : QString();
+    if (hit && hit->isRoot)
+        m_dropTarget.clear();
+    m_dropFor = m_drag;
+}
 
 MovieClip *InputRouter::mouseClipAt(MovieClip *clip, QPointF stage)
 {
@@ -134,16 +226,10 @@ MovieClip *InputRouter::mouseClipAt(MovieClip *clip, QPointF stage)
         MovieClip *mc = it->second->asClip();
         if (!mc || !mc->visible)
             continue;
-        avm1::MovieClipObject *face = mc->existingScriptObject();
-        if (face && hasMouseHandlers(m_player.vm(), face)) {
-            const QRectF local = mc->localBounds();
-            const swf::Matrix m = mc->stageMatrix();
-            const double det = m.a * m.d - m.b * m.c;
-            if (std::fabs(det) > 1e-12) {
-                const double x = stage.x() - m.tx, y = stage.y() - m.ty;
-                if (local.contains(QPointF((m.d * x - m.c * y) / det, (-m.b * x + m.a * y) / det)))
-                    return mc;
-            }
+        if (actsAsButton(mc)) {
+            QPointF local;
+            if (toLocal(mc, stage, local) && mc->localBounds().contains(local))
+                return mc;
             continue; // a clip with handlers takes the mouse for its whole content
         }
         if (MovieClip *inner = mouseClipAt(mc, stage))
@@ -174,13 +260,8 @@ void InputRouter::mouseEvent(DisplayObject *target, uint16_t condition, const ch
         return;
     if (target->type() == DisplayObject::Type::Button)
         queueButtonActions(static_cast<ButtonInstance *>(target), condition);
-    else if (avm1::MovieClipObject *face = target->existingScriptObject()) {
-        QueuedAction a;
-        a.kind = QueuedAction::Kind::Method;
-        a.clip = face;
-        a.method = QString::fromLatin1(method);
-        m_player.queue().add(std::move(a));
-    }
+    else
+        m_player.queueClipEvent(target, clipEventOf(method), QString::fromLatin1(method));
 }
 
 void InputRouter::setButtonState(ButtonInstance *b, ButtonInstance::State state)
@@ -191,6 +272,7 @@ void InputRouter::setButtonState(ButtonInstance *b, ButtonInstance::State state)
 
 namespace {
 // BUTTONCONDACTION condition bits.
+constexpr uint16_t condOverDownToIdle = 0x0001, condOutDownToOverDown = 0x2000, condIdleToOverDown = 0x8000;
 constexpr uint16_t condIdleToOverUp = 0x0100, condOverUpToIdle = 0x0200, condOverUpToOverDown = 0x0400,
                    condOverDownToOverUp = 0x0800, condOverDownToOutDown = 0x1000, condOutDownToIdle = 0x4000;
 
@@ -227,6 +309,9 @@ void InputRouter::mouseMove(QPointF stage)
                 if (hover == pressed) {
                     setButtonState(buttonOf(m_hover), ButtonInstance::State::Over);
                     mouseEvent(hover, condOverDownToOutDown, "onDragOut");
+                } else if (m_buttonDown && tracksAsMenu(hover)) {
+                    setButtonState(buttonOf(m_hover), ButtonInstance::State::Up);
+                    mouseEvent(hover, condOverDownToIdle, "onDragOut");
                 } else {
                     setButtonState(buttonOf(m_hover), ButtonInstance::State::Up);
                     mouseEvent(hover, condOverUpToIdle, "onRollOut");
@@ -235,7 +320,12 @@ void InputRouter::mouseMove(QPointF stage)
             if (now) {
                 auto *b = now->type() == DisplayObject::Type::Button ? static_cast<ButtonInstance *>(now) : nullptr;
                 setButtonState(b, now == pressed ? ButtonInstance::State::Down : ButtonInstance::State::Over);
-                if (now != pressed)
+                if (now == pressed)
+                    mouseEvent(now, condOutDownToOverDown, "onDragOver");
+                else if (m_buttonDown && tracksAsMenu(now))
+                    // A menu item takes a press that began elsewhere as a drag over it.
+                    mouseEvent(now, condIdleToOverDown, "onDragOver");
+                else if (!m_buttonDown)
                     mouseEvent(now, condIdleToOverUp, "onRollOver");
             }
             m_hover = now ? now->scriptObject() : nullptr;
@@ -258,6 +348,7 @@ void InputRouter::mouseMove(QPointF stage)
         m_drag->matrix.tx = p.x();
         m_drag->matrix.ty = p.y();
         m_drag->scriptTransformed = true;
+        updateDropTarget();
     }
     std::vector<avm1::MovieClipObject *> clips;
     collectClips(m_player.root(), clips);
@@ -271,6 +362,8 @@ void InputRouter::mouseMove(QPointF stage)
 void InputRouter::mouseDown(QPointF stage)
 {
     m_mouse = stage;
+    m_buttonDown = true;
+    flipToggle(1);
     if (DisplayObject *t = mouseTargetAt(stage)) {
         m_hover = m_pressed = t->scriptObject();
         setButtonState(buttonOf(m_pressed), ButtonInstance::State::Down);
@@ -288,6 +381,7 @@ void InputRouter::mouseDown(QPointF stage)
 void InputRouter::mouseUp(QPointF stage)
 {
     m_mouse = stage;
+    m_buttonDown = false;
     if (DisplayObject *pressed = displayOf(m_pressed)) {
         if (under(pressed, stage, *this)) {
             setButtonState(buttonOf(m_pressed), ButtonInstance::State::Over);
@@ -307,8 +401,16 @@ void InputRouter::mouseUp(QPointF stage)
     m_player.runQueue();
 }
 
+void InputRouter::flipToggle(int code)
+{
+    if (!m_toggled.remove(code))
+        m_toggled.insert(code);
+}
+
 void InputRouter::keyPressed(int code)
 {
+    if (!m_keys.contains(code))
+        flipToggle(code);
     m_keys.insert(code);
     m_lastKey = code;
     std::vector<avm1::MovieClipObject *> clips;
@@ -318,6 +420,11 @@ void InputRouter::keyPressed(int code)
     if (m_player.vm().protos().key)
         m_player.vm().callMethodFromHost(m_player.vm().protos().key, QStringLiteral("broadcastMessage"), {avm1::Value("onKeyDown")});
     m_player.runQueue();
+    // Tab moves the focus after the key's own handlers have seen it.
+    if (code == 9) {
+        m_focus.tabNext(m_keys.contains(16));
+        m_player.runQueue();
+    }
 }
 
 void InputRouter::keyReleased(int code)
