@@ -90,24 +90,29 @@ Value bdConstruct(Vm &vm, Object *, const Args &a)
     return Value(newBitmap(vm, int(w), int(h), transparent, fill));
 }
 
-// Integer rectangle of a Rectangle argument, clipped to the bitmap.
+// A Rectangle argument, truncated to whole pixels (NaN as 0); clipping works on
+// these in double so far-out values cannot overflow.
 struct IRect {
     int x = 0, y = 0, w = 0, h = 0;
 };
-IRect rectArg(Vm &vm, const Value &v)
+struct DRect {
+    double x = 0, y = 0, w = 0, h = 0;
+};
+double whole(double v) { return std::isnan(v) ? 0 : std::trunc(v); }
+DRect rectArg(Vm &vm, const Value &v)
 {
     Object *o = v.asObject();
     if (!o)
         return {};
-    return {toIntSafe(numberOf(vm, o, "x")), toIntSafe(numberOf(vm, o, "y")), toIntSafe(numberOf(vm, o, "width")),
-            toIntSafe(numberOf(vm, o, "height"))};
+    return {whole(numberOf(vm, o, "x")), whole(numberOf(vm, o, "y")), whole(numberOf(vm, o, "width")),
+            whole(numberOf(vm, o, "height"))};
 }
-IRect clipped(IRect r, int w, int h)
+IRect clipped(const DRect &r, int w, int h)
 {
-    const long long x0 = std::max(0, r.x), y0 = std::max(0, r.y);
-    const long long x1 = std::min<long long>(w, (long long)r.x + std::max(0, r.w));
-    const long long y1 = std::min<long long>(h, (long long)r.y + std::max(0, r.h));
-    if (x1 <= x0 || y1 <= y0)
+    const double x0 = std::max(0.0, r.x), y0 = std::max(0.0, r.y);
+    const double x1 = std::min(double(w), r.x + std::max(0.0, r.w));
+    const double y1 = std::min(double(h), r.y + std::max(0.0, r.h));
+    if (!(x1 > x0) || !(y1 > y0))
         return {};
     return {int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
 }
@@ -232,12 +237,13 @@ struct Span {
 };
 Span spanOf(Vm &vm, BitmapDataObject *src, BitmapDataObject *dst, const Value &rect, const Value &point)
 {
-    IRect r = rectArg(vm, rect);
+    // Clipped to the source first, so every figure below fits an int.
+    const IRect r = clipped(rectArg(vm, rect), src->width, src->height);
     Object *p = point.asObject();
     long long dx = toIntSafe(numberOf(vm, p, "x")), dy = toIntSafe(numberOf(vm, p, "y"));
     if (!p)
         dx = dy = 0;
-    long long sx = r.x, sy = r.y, w = std::max(0, r.w), h = std::max(0, r.h);
+    long long sx = r.x, sy = r.y, w = r.w, h = r.h;
     auto trimStart = [](long long &s, long long &d, long long &len) {
         const long long cut = std::max({0LL, -s, -d});
         s += cut, d += cut, len -= cut;
@@ -452,10 +458,10 @@ Value bdDraw(Vm &vm, Object *self, const Args &a)
     const double det = m.a * m.d - m.b * m.c;
     if (!std::isfinite(det) || det == 0 || !std::isfinite(m.tx) || !std::isfinite(m.ty))
         return {};
-    IRect clip{0, 0, b->width, b->height};
+    DRect clipArea{0, 0, double(b->width), double(b->height)};
     if (a.size() > 4 && a[4].isObject())
-        clip = rectArg(vm, a[4]);
-    clip = clipped(clip, b->width, b->height);
+        clipArea = rectArg(vm, a[4]);
+    const IRect clip = clipped(clipArea, b->width, b->height);
     const swf::Matrix inv{m.d / det, -m.b / det, -m.c / det, m.a / det, 0, 0};
     for (int y = clip.y; y < clip.y + clip.h; ++y)
         for (int x = clip.x; x < clip.x + clip.w; ++x) {
@@ -488,11 +494,12 @@ Value bdHitTest(Vm &vm, Object *self, const Args &a)
                (b->transparent ? (b->at(int(x), int(y)) >> 24) >= alphaThreshold : true);
     };
     if (second->proto() == vm.protos().point) {
-        return Value(hitAt((long long)(numberOf(vm, second, "x") - ox), (long long)(numberOf(vm, second, "y") - oy)));
+        const double x = whole(numberOf(vm, second, "x") - ox), y = whole(numberOf(vm, second, "y") - oy);
+        return Value(x >= 0 && y >= 0 && x < b->width && y < b->height && hitAt((long long)x, (long long)y));
     }
     if (second->proto() == vm.protos().rectangle) {
-        const IRect r = rectArg(vm, Value(second));
-        const IRect c = clipped({int(r.x - ox), int(r.y - oy), r.w, r.h}, b->width, b->height);
+        const DRect r = rectArg(vm, Value(second));
+        const IRect c = clipped({r.x - whole(ox), r.y - whole(oy), r.w, r.h}, b->width, b->height);
         for (int y = c.y; y < c.y + c.h; ++y)
             for (int x = c.x; x < c.x + c.w; ++x)
                 if (hitAt(x, y))

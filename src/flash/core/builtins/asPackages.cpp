@@ -10,6 +10,7 @@ void installFlashPackages(Vm &vm)
     installGeom(vm);
     installColorTransform(vm);
     installBitmapData(vm);
+    installExternalInterface(vm);
 }
 
 } // namespace vedaris::flash::avm1
