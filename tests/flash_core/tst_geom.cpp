@@ -60,6 +60,13 @@ private slots:
                        "getvariable; push 'external'; getmember; push 'ExternalInterface'; getmember; push '_toXML'; "
                        "callmethod; push 'length'; getmember; push 10000; less2; trace")
             << "true" << 8;
+        QTest::newRow("filter properties clamp, and clone copies")
+            << newOf("filters", "BlurFilter", "20, 'x', 300", 3) +
+                   "push 0; stackswap; push 'clone'; callmethod; store 1; pop; push r:1, 'blurX'; getmember; trace; "
+                   "push r:1, 'blurY'; getmember; trace; push r:1, 'quality'; getmember; trace; " +
+                   newOf("filters", "GlowFilter", "", 0) + "push 'color'; getmember; trace; " +
+                   newOf("filters", "ColorMatrixFilter", "", 0) + "push 'matrix'; getmember; trace"
+            << "255|0|15|16711680|1,0,0,0,0,0,1,0,0,0,0,0,1,0,0,0,0,0,1,0" << 8;
         QTest::newRow("the root's transform")
             << QString("push '_root'; getvariable; push 'transform'; getmember; push 'matrix'; getmember; trace")
             << "(a=1, b=0, c=0, d=1, tx=0, ty=0)" << 8;

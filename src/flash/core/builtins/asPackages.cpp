@@ -11,6 +11,7 @@ void installFlashPackages(Vm &vm)
     installColorTransform(vm);
     installBitmapData(vm);
     installExternalInterface(vm);
+    installFilters(vm);
 }
 
 } // namespace vedaris::flash::avm1

@@ -35,5 +35,6 @@ void installGeom(Vm &vm);
 void installColorTransform(Vm &vm);
 void installBitmapData(Vm &vm);
 void installExternalInterface(Vm &vm);
+void installFilters(Vm &vm);
 
 } // namespace vedaris::flash::avm1
