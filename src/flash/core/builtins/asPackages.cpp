@@ -12,6 +12,7 @@ void installFlashPackages(Vm &vm)
     installBitmapData(vm);
     installExternalInterface(vm);
     installFilters(vm);
+    installFileReference(vm);
 }
 
 } // namespace vedaris::flash::avm1

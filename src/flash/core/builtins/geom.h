@@ -36,5 +36,6 @@ void installColorTransform(Vm &vm);
 void installBitmapData(Vm &vm);
 void installExternalInterface(Vm &vm);
 void installFilters(Vm &vm);
+void installFileReference(Vm &vm);
 
 } // namespace vedaris::flash::avm1
