@@ -303,13 +303,15 @@ Value bdCopyChannel(Vm &vm, Object *self, const Args &a)
         return Value(-4);
     BitmapDataObject *src = bitmapOf(a[0].asObject());
     const int from = channelShift(colorArg(vm, a[3])), to = channelShift(colorArg(vm, a[4]));
-    if (from < 0 || to < 0 || (to == 24 && !b->transparent))
+    // An unknown source channel reads as zero; an unknown destination changes nothing.
+    if (to < 0 || (to == 24 && !b->transparent))
         return done();
     const Span s = spanOf(vm, src, b, a[1], a[2]);
     std::vector<quint32> copy(src->pixels);
     for (int y = 0; y < s.h; ++y)
         for (int x = 0; x < s.w; ++x) {
-            const quint32 v = (unpremultiply(copy[size_t(s.sy + y) * src->width + size_t(s.sx + x)]) >> from) & 255;
+            const quint32 v =
+                from < 0 ? 0 : (unpremultiply(copy[size_t(s.sy + y) * src->width + size_t(s.sx + x)]) >> from) & 255;
             const quint32 d = unpremultiply(b->at(s.dx + x, s.dy + y));
             store(b, s.dx + x, s.dy + y, (d & ~(255u << to)) | (v << to));
         }
