@@ -478,6 +478,9 @@ Value bdDraw(Vm &vm, Object *self, const Args &a)
         }
     return {};
 }
+int alphaAt(BitmapDataObject *b, int x, int y) { return b->transparent ? int(b->at(x, y) >> 24) : 255; }
+// hitTest against a point, a rectangle or another bitmap, with this bitmap's
+// top-left at `first`; thresholds compare signed, so negative ones always pass.
 Value bdHitTest(Vm &vm, Object *self, const Args &a)
 {
     BitmapDataObject *b = bitmapOf(self);
@@ -486,27 +489,44 @@ Value bdHitTest(Vm &vm, Object *self, const Args &a)
     Object *first = a[0].asObject();
     if (!first || first->get(vm, QStringLiteral("x")).isUndefined() || first->get(vm, QStringLiteral("y")).isUndefined())
         return Value(-2);
-    const quint32 alphaThreshold = colorArg(vm, arg(a, 1)) & 255;
-    Object *second = arg(a, 2).asObject();
-    const double ox = numberOf(vm, first, "x"), oy = numberOf(vm, first, "y");
-    if (!second || std::isnan(ox) || std::isnan(oy))
-        return Value(false);
-    auto hitAt = [&](long long x, long long y) {
-        return x >= 0 && y >= 0 && x < b->width && y < b->height &&
-               (b->transparent ? (b->at(int(x), int(y)) >> 24) >= alphaThreshold : true);
-    };
-    if (second->proto() == vm.protos().point) {
+    const int threshold = toIntSafe(vm.toNumber(a[1]));
+    Object *second = a[2].asObject();
+    const double ox = whole(numberOf(vm, first, "x")), oy = whole(numberOf(vm, first, "y"));
+    if (!second)
+        return Value(-3);
+    const bool isBitmap = dynamic_cast<BitmapDataObject *>(second) != nullptr, rectLike = !isBitmap && isRect(vm, a[2]);
+    const bool pointLike = !isBitmap && !rectLike && !second->get(vm, QStringLiteral("x")).isUndefined() &&
+                           !second->get(vm, QStringLiteral("y")).isUndefined();
+    if (!isBitmap && !rectLike && !pointLike)
+        return Value(-3);
+    if (pointLike) {
         const double x = whole(numberOf(vm, second, "x") - ox), y = whole(numberOf(vm, second, "y") - oy);
-        return Value(x >= 0 && y >= 0 && x < b->width && y < b->height && hitAt((long long)x, (long long)y));
+        return Value(x >= 0 && y >= 0 && x < b->width && y < b->height && alphaAt(b, int(x), int(y)) >= threshold);
     }
-    if (second->proto() == vm.protos().rectangle) {
+    if (bitmapArgCode(Value(second)) == -3)
+        return Value(-3);
+    DRect area;
+    BitmapDataObject *other = bitmapOf(second);
+    double px = 0, py = 0;
+    int otherThreshold = 1;
+    if (other) {
+        Object *p = arg(a, 3).asObject();
+        px = whole(numberOf(vm, p, "x")), py = whole(numberOf(vm, p, "y"));
+        if (a.size() > 4)
+            otherThreshold = toIntSafe(vm.toNumber(a[4]));
+        area = {px - ox, py - oy, double(other->width), double(other->height)};
+    } else if (rectLike) {
         const DRect r = rectArg(vm, Value(second));
-        const IRect c = clipped({r.x - whole(ox), r.y - whole(oy), r.w, r.h}, b->width, b->height);
-        for (int y = c.y; y < c.y + c.h; ++y)
-            for (int x = c.x; x < c.x + c.w; ++x)
-                if (hitAt(x, y))
-                    return Value(true);
+        area = {r.x - ox, r.y - oy, r.w, r.h};
+    } else {
+        return Value(false);
     }
+    const IRect c = clipped(area, b->width, b->height);
+    for (int y = c.y; y < c.y + c.h; ++y)
+        for (int x = c.x; x < c.x + c.w; ++x)
+            if (alphaAt(b, x, y) >= threshold &&
+                (!other || alphaAt(other, int(x + ox - px), int(y + oy - py)) >= otherThreshold))
+                return Value(true);
     return Value(false);
 }
 Value bdNoise(Vm &vm, Object *self, const Args &a)
