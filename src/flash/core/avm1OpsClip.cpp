@@ -219,8 +219,9 @@ void Interpreter::opCloneSprite()
     const double depth = popNum();
     const QString name = popStr();
     Object *src = targetOf(pop());
-    if (core::Player *pl = player(); pl && vm.clipOf(src))
-        pl->duplicateClip(vm.clipOf(src), name, toIntSafe(depth));
+    // The compiler already added the script depth offset to CloneSprite's depth.
+    if (core::Player *pl = player(); pl && vm.clipOf(src) && std::isfinite(depth))
+        pl->duplicateClip(vm.clipOf(src), name, toIntSafe(depth) - core::ScriptDepthOffset);
 }
 
 void Interpreter::opRemoveSprite()

@@ -328,7 +328,10 @@ DisplayObject *Player::duplicateClip(DisplayObject *source, const QString &name,
     MovieClip *parent = source ? source->parent : nullptr;
     if (!parent || source->type() != DisplayObject::Type::MovieClip)
         return nullptr;
-    const int d = std::clamp(scriptDepth, -ScriptDepthOffset, 2130690045) + ScriptDepthOffset;
+    // Outside the depths scripts may use nothing is created.
+    if (scriptDepth < -ScriptDepthOffset || scriptDepth > 2130690044)
+        return nullptr;
+    const int d = scriptDepth + ScriptDepthOffset;
     if (d == source->depth)
         return nullptr;
     DisplayObject *copy = nullptr;

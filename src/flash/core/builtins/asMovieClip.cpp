@@ -256,6 +256,19 @@ Value mcGetDepth(Vm &vm, Object *self, const Args &)
     return d ? Value(double(d->depth - core::ScriptDepthOffset)) : Value();
 }
 
+// The object at a script depth; a shape there answers with its clip, as the player did.
+Value mcInstanceAtDepth(Vm &vm, Object *self, const Args &a)
+{
+    MovieClip *mc = selfClip(vm, self);
+    const double n = vm.toNumber(arg(a, 0));
+    if (!mc || !std::isfinite(n))
+        return {};
+    DisplayObject *c = mc->childAt(toIntSafe(n) + core::ScriptDepthOffset);
+    if (!c)
+        return {};
+    return Value(c->type() == DisplayObject::Type::Graphic ? mc->scriptObject() : c->scriptObject());
+}
+
 Value mcNextDepth(Vm &vm, Object *self, const Args &)
 {
     MovieClip *mc = selfClip(vm, self);
@@ -352,19 +365,26 @@ Value mcStopDrag(Vm &vm, Object *self, const Args &)
     return {};
 }
 
+// swapDepths(depth | clip | "path"): with a clip of the same parent, or a depth.
 Value mcSwapDepths(Vm &vm, Object *self, const Args &a)
 {
-    const int byNumber = vm.clipOf(arg(a, 0).asObject()) ? 0 : scriptDepth(vm, arg(a, 0));
+    const Value what = arg(a, 0);
     DisplayObject *d = selfDisplay(vm, self);
-    if (!d || !d->parent || byNumber == InvalidDepth)
+    if (what.isUndefined() || !d || !d->parent)
         return {};
-    int other = byNumber;
-    if (DisplayObject *o = vm.clipOf(arg(a, 0).asObject())) {
-        if (o->parent != d->parent)
+    Object *named = what.asObject();
+    if (!named && what.isString() && std::isnan(vm.toNumber(what)))
+        named = vm.resolveTarget(what.asString(), self);
+    if (named || (what.isString() && std::isnan(vm.toNumber(what)))) {
+        DisplayObject *o = vm.clipOf(named);
+        if (!o || o->parent != d->parent)
             return {};
-        other = o->depth;
+        d->parent->swapDepths(d->depth, o->depth);
+        return {};
     }
-    d->parent->swapDepths(d->depth, other);
+    const int other = scriptDepth(vm, what);
+    if (other != InvalidDepth)
+        d->parent->swapDepths(d->depth, other);
     return {};
 }
 
@@ -556,7 +576,7 @@ void installMovieClipBuiltins(Vm &vm)
         {"nextFrame", mcNextFrame}, {"prevFrame", mcPrevFrame}, {"getBytesLoaded", mcBytes},
         {"getBytesTotal", mcBytes}, {"attachMovie", mcAttachMovie}, {"duplicateMovieClip", mcDuplicate},
         {"removeMovieClip", mcRemove}, {"createEmptyMovieClip", mcCreateEmpty}, {"createTextField", mcCreateTextField}, {"getDepth", mcGetDepth},
-        {"getNextHighestDepth", mcNextDepth}, {"hitTest", mcHitTest}, {"localToGlobal", mcLocalToGlobal},
+        {"getNextHighestDepth", mcNextDepth}, {"getInstanceAtDepth", mcInstanceAtDepth}, {"hitTest", mcHitTest}, {"localToGlobal", mcLocalToGlobal},
         {"globalToLocal", mcGlobalToLocal}, {"getBounds", mcGetBounds}, {"startDrag", mcStartDrag},
         {"stopDrag", mcStopDrag}, {"swapDepths", mcSwapDepths}, {"setMask", mcSetMask}, {"getURL", mcGetUrl},
     };
