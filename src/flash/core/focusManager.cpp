@@ -15,6 +15,9 @@ namespace {
 // Handlers calling setFocus from onSetFocus can chain; past this the change is
 // still made, only its notifications stop.
 constexpr int MaxNotifyDepth = 32;
+// Nor may one change set off more than this many in all (handlers that each set
+// the focus twice would otherwise double the work at every level).
+constexpr int MaxNotifications = 1000;
 // Tab order never looks deeper than this into nested clips.
 constexpr int MaxTabDepth = 64;
 
@@ -75,8 +78,11 @@ bool FocusManager::setFocus(DisplayObject *d, bool anyObject)
         return true;
     m_focus = now;
     m_anchor = m_caret = -1;
-    if (m_notifying >= MaxNotifyDepth)
+    if (m_notifying == 0)
+        m_notifyBudget = MaxNotifications;
+    if (m_notifying >= MaxNotifyDepth || m_notifyBudget <= 0)
         return true;
+    --m_notifyBudget;
     ++m_notifying;
     avm1::Vm &vm = m_player.vm();
     const avm1::Value oldV = old ? avm1::Value(old) : avm1::Value::null();

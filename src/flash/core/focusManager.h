@@ -60,6 +60,7 @@ private:
     avm1::MovieClipObject *m_focus = nullptr;
     int m_anchor = -1, m_caret = -1;
     int m_notifying = 0;
+    int m_notifyBudget = 0;
 };
 
 } // namespace vedaris::flash::core

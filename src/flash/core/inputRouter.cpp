@@ -84,17 +84,26 @@ void InputRouter::startDrag(DisplayObject *clip, bool lockCenter, bool constrain
 {
     m_drag = clip;
     m_dragConstrain = constrain;
-    m_dragBounds = bounds.normalized();
+    // Bounds in pixels; a side that is not a number leaves that way free, and the
+    // rest are kept within what a twip coordinate can hold.
+    static constexpr double limit = 1e7;
+    auto side = [](double v, double fallback) { return std::isnan(v) ? fallback : std::clamp(v, -limit, limit); };
+    const double left = side(bounds.left(), -limit), right = side(bounds.right(), limit);
+    const double top = side(bounds.top(), -limit), bottom = side(bounds.bottom(), limit);
+    m_dragBounds = QRectF(QPointF(std::min(left, right), std::min(top, bottom)),
+                          QPointF(std::max(left, right), std::max(top, bottom)));
     if (lockCenter || !clip->parent) {
         m_dragOffset = QPointF();
     } else {
         m_dragOffset = QPointF(clip->matrix.tx, clip->matrix.ty) - m_mouse;
     }
+    updateDropTarget();
 }
 
 void InputRouter::stopDrag()
 {
-    updateDropTarget();
+    // The drop target was settled by the last move: this also runs from the
+    // destructor of a dragged clip, when the display list cannot be walked.
     m_drag = nullptr;
 }
 
@@ -330,6 +339,8 @@ bool under(DisplayObject *target, QPointF stage, InputRouter &p)
 
 void InputRouter::mouseMove(QPointF stage)
 {
+    if (!std::isfinite(stage.x()) || !std::isfinite(stage.y()))
+        return; // a host that lost track of the pointer: keep the last position
     m_mouse = stage;
     {
         DisplayObject *now = mouseTargetAt(stage);
@@ -392,7 +403,9 @@ void InputRouter::mouseMove(QPointF stage)
 
 void InputRouter::mouseDown(QPointF stage)
 {
-    m_mouse = stage;
+    if (std::isfinite(stage.x()) && std::isfinite(stage.y()))
+        m_mouse = stage;
+    stage = m_mouse;
     m_buttonDown = true;
     flipToggle(1);
     // The player ran the mouse-down events first, then moved the focus to the text
@@ -416,7 +429,9 @@ void InputRouter::mouseDown(QPointF stage)
 
 void InputRouter::mouseUp(QPointF stage)
 {
-    m_mouse = stage;
+    if (std::isfinite(stage.x()) && std::isfinite(stage.y()))
+        m_mouse = stage;
+    stage = m_mouse;
     m_buttonDown = false;
     // As with a press: the mouse-up events first, then the release of the pressed button.
     std::vector<avm1::MovieClipObject *> clips;
