@@ -231,6 +231,8 @@ void setClipProperty(Vm &vm, Object *face, int index, const Value &v);
 bool textFieldGet(Vm &vm, MovieClipObject *face, const QString &name, Value &out);
 bool textFieldSet(Vm &vm, MovieClipObject *face, const QString &name, const Value &v);
 void installTextField(Vm &vm);
+// TextField.replaceSel, which edits the focused field's selection (after installTextField).
+void installTextFieldSelection(Vm &vm);
 
 void installBuiltins(Vm &vm);
 void installMovieClipBuiltins(Vm &vm);

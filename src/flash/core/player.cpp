@@ -368,6 +368,9 @@ void Player::startDrag(DisplayObject *clip, bool lockCenter, bool constrain, con
 
 void Player::stopDrag() { m_input->stopDrag(); }
 DisplayObject *Player::dragged() const { return m_input->dragged(); }
+FocusManager &Player::focus() { return m_input->focus(); }
+bool Player::isKeyToggled(int code) const { return m_input->isToggled(code); }
+QString Player::dropTargetOf(const DisplayObject *d) const { return m_input->dropTargetOf(d); }
 QPointF Player::mouseStage() const { return m_input->mouse(); }
 double Player::mouseX() { return m_input->mouse().x() / 20.0; }
 double Player::mouseY() { return m_input->mouse().y() / 20.0; }
