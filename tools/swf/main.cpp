@@ -28,7 +28,16 @@ namespace {
 
 void out(const QString &line)
 {
-    const QByteArray b = line.toUtf8();
+    // A lone surrogate (charAt of half a pair) prints as U+FFFD, as the player's output did.
+    QString text = line;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            text[i] = QChar(0xFFFD);
+    }
+    const QByteArray b = text.toUtf8();
     std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
     std::fputc('\n', stdout);
 }
