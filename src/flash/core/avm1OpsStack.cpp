@@ -82,15 +82,12 @@ void Interpreter::opStringLength() { push(Value(double(popStr().size()))); }
 
 void Interpreter::opStringExtract()
 {
-    // 1-based index
-    double count = popNum(), index = popNum();
+    // 1-based index; both numbers go through int32 (NaN reads as 0, values past 2^32 wrap), and a
+    // negative count takes the rest.
+    const int count = toInt32(popNum()), index = toInt32(popNum());
     const QString s = popStr();
-    if (std::isnan(index))
-        index = 1;
-    if (std::isnan(count))
-        count = 0;
-    const qsizetype i = qsizetype(std::max(0.0, std::min(index - 1, double(s.size()))));
-    const qsizetype n = count < 0 ? s.size() - i : qsizetype(std::min(count, double(s.size())));
+    const qsizetype i = std::clamp<qsizetype>(qsizetype(index) - 1, 0, s.size());
+    const qsizetype n = count < 0 ? s.size() - i : std::min<qsizetype>(count, s.size() - i);
     push(Value(s.mid(i, n)));
 }
 
@@ -117,7 +114,8 @@ void Interpreter::opRandom()
 void Interpreter::opCharToAscii()
 {
     const QString s = popStr();
-    push(Value(s.isEmpty() ? 0.0 : double(s.at(0).unicode())));
+    // Half a surrogate pair read as the replacement character.
+    push(Value(s.isEmpty() ? 0.0 : s.at(0).isSurrogate() ? 65533.0 : double(s.at(0).unicode())));
 }
 
 void Interpreter::opAsciiToChar()
