@@ -1,16 +1,21 @@
 // Opens arbitrary bytes as a resource archive and reads every entry.
 // Besides memory errors it traps when the name index disagrees with the
-// directory or an entry comes back larger than the file.
+// directory, an entry comes back larger than the file, a record named damaged
+// still reads, or an archive over the same bytes in memory answers otherwise
+// than the program's archive over the file.
 
 #include "archive/gPack.h"
 #include "archive/gPackUtils.h"
+#include "archive/resourceArchive.h"
 #include "platform/recordingPlatform.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
 #include <cstdint>
+#include <cstdlib>
 
 using namespace vedaris;
 
@@ -28,6 +33,7 @@ void setUp()
     g_platform = new RecordingPlatform;
     Platform::install(g_platform);
     g_path = QDir::temp().filePath(QStringLiteral("fuzz-archive-%1.dat").arg(QCoreApplication::applicationPid()));
+    std::atexit([] { QFile::remove(g_path); });
 }
 
 } // namespace
@@ -42,10 +48,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             return 0;
         f.write(reinterpret_cast<const char *>(data), qint64(size));
     }
-    if (OpenArchive(g_path)) {
+    QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    QBuffer buffer(&bytes);
+    ResourceArchive inMemory(&buffer);
+    const bool opened = OpenArchive(g_path);
+    if (inMemory.open() != opened)
+        __builtin_trap();
+    if (opened) {
         const QList<TData> &entries = archiveEntries();
+        if (inMemory.entries().size() != entries.size())
+            __builtin_trap();
         for (int i = 0; i < entries.size(); ++i) {
-            if (ReadEntry(i).size() > qint64(size))
+            const QByteArray entry = ReadEntry(i);
+            if (entry.size() > qint64(size) || inMemory.read(i) != entry)
+                __builtin_trap();
+            if (!entryDamage(i).isEmpty() && !entry.isEmpty())
                 __builtin_trap();
             const QString &name = entries.at(i).name;
             const int found = FindEntry(name);

@@ -163,7 +163,10 @@ bool playEvents(core::Player &player, const QJsonArray &events, qsizetype &next)
         else if (type == QLatin1String("MouseUp") && left)
             player.mouseUp(at);
         else if (type == QLatin1String("KeyDown") || type == QLatin1String("KeyUp")) {
-            const int key = core::flashKeyCode(qtKeyNamed(e.value(QLatin1String("key")).toString()));
+            // A key is a name ("Tab", "A") or a typed character ({"Char": "a"}).
+            const QJsonValue k = e.value(QLatin1String("key"));
+            const QString name = k.isObject() ? k.toObject().value(QLatin1String("Char")).toString() : k.toString();
+            const int key = core::flashKeyCode(qtKeyNamed(name));
             if (key && type == QLatin1String("KeyDown"))
                 player.keyPressed(key);
             else if (key)

@@ -25,6 +25,7 @@ void installBuiltins(Vm &vm)
     installLoadVars(vm);
     installStage(vm);
     installSystem(vm);
+    installSelection(vm);
 }
 
 } // namespace vedaris::flash::avm1

@@ -81,9 +81,11 @@ void Object::putOwn(const QString &name, const Value &v, quint16 flags)
 void Object::addAccessor(const QString &name, Object *getter, Object *setter, quint16 flags)
 {
     putOwn(name, Value(), flags);
-    Property *p = findOwn(name);
-    p->getter = getter;
-    p->setter = setter;
+    // Not findOwn: a property hidden from this movie's version must still get
+    // its accessors, for the versions that see it.
+    Property &p = m_props[key(name)];
+    p.getter = getter;
+    p.setter = setter;
 }
 
 void Object::setFlags(const QString &name, quint16 set, quint16 clear)

@@ -196,21 +196,22 @@ void Interpreter::opGotoFrame2()
     gotoLabelOrFrame(f.target, fr, flags & 1, bias);
 }
 
+// A property index that is no number names no property.
 void Interpreter::opGetProperty()
 {
-    const int idx = toIntSafe(popNum());
+    const double n = popNum();
     Object *t = targetOf(pop());
     core::DisplayObject *d = vm.clipOf(t);
-    push(d ? getClipProperty(vm, d, idx) : Value());
+    push(d && !std::isnan(n) ? getClipProperty(vm, d, toIntSafe(n)) : Value());
 }
 
 void Interpreter::opSetProperty()
 {
     const Value v = pop();
-    const int idx = toIntSafe(popNum());
+    const double n = popNum();
     Object *t = targetOf(pop());
-    if (vm.clipOf(t))
-        setClipProperty(vm, t, idx, v);
+    if (vm.clipOf(t) && !std::isnan(n))
+        setClipProperty(vm, t, toIntSafe(n), v);
 }
 
 void Interpreter::opCloneSprite()
@@ -218,8 +219,9 @@ void Interpreter::opCloneSprite()
     const double depth = popNum();
     const QString name = popStr();
     Object *src = targetOf(pop());
-    if (core::Player *pl = player(); pl && vm.clipOf(src))
-        pl->duplicateClip(vm.clipOf(src), name, toIntSafe(depth));
+    // The compiler already added the script depth offset to CloneSprite's depth.
+    if (core::Player *pl = player(); pl && vm.clipOf(src) && std::isfinite(depth))
+        pl->duplicateClip(vm.clipOf(src), name, toIntSafe(depth) - core::ScriptDepthOffset);
 }
 
 void Interpreter::opRemoveSprite()

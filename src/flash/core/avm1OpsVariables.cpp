@@ -61,6 +61,15 @@ void Interpreter::opDelete()
 void Interpreter::opDelete2()
 {
     const QString name = popStr();
+    // "o.a", "o:b", "/clip:v": the member named last, of what the path before it names.
+    const qsizetype cut = std::max({name.lastIndexOf(QLatin1Char('.')), name.lastIndexOf(QLatin1Char(':')),
+                                    name.lastIndexOf(QLatin1Char('/'))});
+    if (cut > 0 && cut + 1 < name.size() && !name.startsWith(QLatin1String(".."))) {
+        const QString base = name.left(cut);
+        Object *o = name.at(cut) == QLatin1Char('.') ? vm.toObject(vm.getVariable(f, base)) : vm.resolveTarget(base, f.home());
+        pushBool(o && o->remove(vm, name.mid(cut + 1)));
+        return;
+    }
     Object *holder = vm.findScopeHolder(f, name);
     if (!holder && vm.m_global->findOwn(name))
         holder = vm.m_global;

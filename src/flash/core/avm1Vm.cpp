@@ -39,6 +39,7 @@ void Vm::setupGlobals()
     m_global->setProto(m_protos.object);
     installBuiltins(*this);
     installMovieClipBuiltins(*this);
+    installFlashPackages(*this);
 }
 
 void Vm::countInstruction()

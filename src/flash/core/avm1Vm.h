@@ -55,10 +55,14 @@ struct Prototypes {
     Object *textField = nullptr, *error = nullptr, *textFormat = nullptr, *xmlNode = nullptr;
     Object *xml = nullptr, *broadcaster = nullptr;
     Object *key = nullptr, *mouse = nullptr, *stage = nullptr, *selection = nullptr;
+    // flash.geom and flash.display
+    Object *point = nullptr, *rectangle = nullptr, *matrix = nullptr, *colorTransform = nullptr;
+    Object *transform = nullptr, *bitmapData = nullptr;
     template <class F> void forEach(F fn) const
     {
         for (Object *o : {object, function, array, string, number, boolean, date, movieClip, textField, error,
-                          textFormat, xmlNode, xml, broadcaster, key, mouse, stage, selection})
+                          textFormat, xmlNode, xml, broadcaster, key, mouse, stage, selection, point, rectangle,
+                          matrix, colorTransform, transform, bitmapData})
             if (o)
                 fn(o);
     }
@@ -227,8 +231,12 @@ void setClipProperty(Vm &vm, Object *face, int index, const Value &v);
 bool textFieldGet(Vm &vm, MovieClipObject *face, const QString &name, Value &out);
 bool textFieldSet(Vm &vm, MovieClipObject *face, const QString &name, const Value &v);
 void installTextField(Vm &vm);
+// TextField.replaceSel, which edits the focused field's selection (after installTextField).
+void installTextFieldSelection(Vm &vm);
 
 void installBuiltins(Vm &vm);
 void installMovieClipBuiltins(Vm &vm);
+// flash.geom, flash.display, flash.filters and the host classes, after MovieClip.
+void installFlashPackages(Vm &vm);
 
 } // namespace vedaris::flash::avm1

@@ -277,14 +277,14 @@ void MovieClip::swapDepths(int a, int b)
     ib = m_children.find(b);
     if (ib != m_children.end())
         m_children.erase(ib);
+    // The timeline goes on acting on depths: what was swapped in is moved and
+    // removed by the tags for its new depth, as in the player.
     if (oa) {
         oa->depth = b;
-        oa->dynamic = true;
         m_children[b] = std::move(oa);
     }
     if (ob) {
         ob->depth = a;
-        ob->dynamic = true;
         m_children[a] = std::move(ob);
     }
 }

@@ -8,10 +8,39 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vedaris::flash::core {
 
 namespace {
+// A stage point in the object's own space; false when the object is scaled to nothing.
+bool toLocal(const DisplayObject *d, QPointF stage, QPointF &local)
+{
+    const swf::Matrix m = d->stageMatrix();
+    const double det = m.a * m.d - m.b * m.c;
+    if (!(std::fabs(det) > 1e-12))
+        return false;
+    const double x = stage.x() - m.tx, y = stage.y() - m.ty;
+    local = QPointF((m.d * x - m.c * y) / det, (-m.b * x + m.a * y) / det);
+    return true;
+}
+
+constexpr uint32_t buttonEvents = clipEvent::Press | clipEvent::Release | clipEvent::ReleaseOutside |
+                                  clipEvent::RollOver | clipEvent::RollOut | clipEvent::DragOver | clipEvent::DragOut;
+
+// The clip event of a button handler method.
+uint32_t clipEventOf(const char *method)
+{
+    static const std::pair<const char *, uint32_t> events[] = {
+        {"onPress", clipEvent::Press}, {"onRelease", clipEvent::Release},
+        {"onReleaseOutside", clipEvent::ReleaseOutside}, {"onRollOver", clipEvent::RollOver},
+        {"onRollOut", clipEvent::RollOut}, {"onDragOver", clipEvent::DragOver}, {"onDragOut", clipEvent::DragOut}};
+    for (auto [n, e] : events)
+        if (std::strcmp(n, method) == 0)
+            return e;
+    return 0;
+}
+
 void collectClips(MovieClip *clip, std::vector<avm1::MovieClipObject *> &out)
 {
     out.push_back(clip->scriptObject());
@@ -49,29 +78,47 @@ int flashKeyCode(int k)
     return k & 0xFF;
 }
 
-InputRouter::InputRouter(Player &player) : m_player(player) {}
+InputRouter::InputRouter(Player &player) : m_player(player), m_focus(player) {}
 
 void InputRouter::startDrag(DisplayObject *clip, bool lockCenter, bool constrain, const QRectF &bounds)
 {
     m_drag = clip;
     m_dragConstrain = constrain;
-    m_dragBounds = bounds.normalized();
+    // Bounds in pixels; a side that is not a number leaves that way free, and the
+    // rest are kept within what a twip coordinate can hold.
+    static constexpr double limit = 1e7;
+    auto side = [](double v, double fallback) { return std::isnan(v) ? fallback : std::clamp(v, -limit, limit); };
+    const double left = side(bounds.left(), -limit), right = side(bounds.right(), limit);
+    const double top = side(bounds.top(), -limit), bottom = side(bounds.bottom(), limit);
+    m_dragBounds = QRectF(QPointF(std::min(left, right), std::min(top, bottom)),
+                          QPointF(std::max(left, right), std::max(top, bottom)));
     if (lockCenter || !clip->parent) {
         m_dragOffset = QPointF();
     } else {
         m_dragOffset = QPointF(clip->matrix.tx, clip->matrix.ty) - m_mouse;
     }
+    updateDropTarget();
 }
 
 void InputRouter::stopDrag()
 {
+    // The drop target was settled by the last move: this also runs from the
+    // destructor of a dragged clip, when the display list cannot be walked.
     m_drag = nullptr;
+}
+
+QString InputRouter::dropTargetOf(const DisplayObject *d) const
+{
+    return d == m_dropFor ? m_dropTarget : QString();
 }
 
 void InputRouter::forget(DisplayObject *d)
 {
     if (m_drag == d)
         m_drag = nullptr;
+    if (m_dropFor == d)
+        m_dropFor = nullptr;
+    m_focus.forget(d);
 }
 
 void InputRouter::addRoots(std::vector<avm1::Object *> &out) const
@@ -80,6 +127,7 @@ void InputRouter::addRoots(std::vector<avm1::Object *> &out) const
         out.push_back(m_hover);
     if (m_pressed)
         out.push_back(m_pressed);
+    m_focus.addRoots(out);
 }
 
 
@@ -116,15 +164,91 @@ void InputRouter::queueButtonActions(ButtonInstance *b, uint16_t mask)
         }
 }
 
-namespace {
 bool hasMouseHandlers(avm1::Vm &vm, avm1::Object *face)
 {
-    for (const char *n : {"onPress", "onRelease", "onReleaseOutside", "onRollOver", "onRollOut"})
+    for (const char *n : {"onPress", "onRelease", "onReleaseOutside", "onRollOver", "onRollOut", "onDragOver", "onDragOut"})
         if (face->has(vm, QString::fromLatin1(n)))
             return true;
     return false;
 }
-} // namespace
+
+bool InputRouter::tracksAsMenu(DisplayObject *d)
+{
+    if (d->type() == DisplayObject::Type::Button) {
+        const swf::Button *def = static_cast<ButtonInstance *>(d)->definition();
+        if (def && def->trackAsMenu)
+            return true;
+    }
+    avm1::MovieClipObject *face = d->existingScriptObject();
+    return face && m_player.vm().toBoolean(face->get(m_player.vm(), QStringLiteral("trackAsMenu")));
+}
+
+bool InputRouter::actsAsButton(MovieClip *mc)
+{
+    for (const swf::ClipAction &ca : mc->clipActions)
+        if (ca.events & buttonEvents)
+            return true;
+    avm1::MovieClipObject *face = mc->existingScriptObject();
+    return face && hasMouseHandlers(m_player.vm(), face);
+}
+
+// The innermost clip (not `skip` or inside it) whose own drawing lies under the point.
+MovieClip *InputRouter::dropTargetAt(MovieClip *clip, QPointF stage, const DisplayObject *skip, int depth)
+{
+    if (!clip->visible || clip == skip || depth > 64)
+        return nullptr;
+    for (auto it = clip->children().rbegin(); it != clip->children().rend(); ++it) {
+        DisplayObject *c = it->second.get();
+        if (c == skip || !c->visible)
+            continue;
+        if (MovieClip *mc = c->asClip()) {
+            if (MovieClip *hit = dropTargetAt(mc, stage, skip, depth + 1))
+                return hit;
+            continue;
+        }
+        QPointF local;
+        if (toLocal(c, stage, local) && c->localBounds().contains(local))
+            return clip;
+    }
+    return nullptr;
+}
+
+EditTextInstance *InputRouter::textFieldAt(MovieClip *clip, QPointF stage, int depth)
+{
+    if (!clip->visible || depth > 64)
+        return nullptr;
+    for (auto it = clip->children().rbegin(); it != clip->children().rend(); ++it) {
+        DisplayObject *c = it->second.get();
+        if (!c->visible)
+            continue;
+        if (MovieClip *mc = c->asClip()) {
+            if (EditTextInstance *t = textFieldAt(mc, stage, depth + 1))
+                return t;
+            continue;
+        }
+        if (c->type() != DisplayObject::Type::EditText)
+            continue;
+        auto *t = static_cast<EditTextInstance *>(c);
+        QPointF local;
+        if ((t->props.selectable || t->props.input) && toLocal(t, stage, local) && t->localBounds().contains(local))
+            return t;
+    }
+    return nullptr;
+}
+
+void InputRouter::updateDropTarget()
+{
+    if (!m_drag)
+        return;
+    MovieClip *hit = dropTargetAt(m_player.root(), m_mouse, m_drag, 0);
+    QStringList parts;
+    for (const DisplayObject *d = hit; d && d->parent; d = d->parent)
+        parts.prepend(d->name);
+    m_dropTarget = hit ? QStringLiteral("/") + parts.join(QLatin1Char('/')) : QString();
+    if (hit && hit->isRoot)
+        m_dropTarget.clear();
+    m_dropFor = m_drag;
+}
 
 MovieClip *InputRouter::mouseClipAt(MovieClip *clip, QPointF stage)
 {
@@ -134,16 +258,10 @@ MovieClip *InputRouter::mouseClipAt(MovieClip *clip, QPointF stage)
         MovieClip *mc = it->second->asClip();
         if (!mc || !mc->visible)
             continue;
-        avm1::MovieClipObject *face = mc->existingScriptObject();
-        if (face && hasMouseHandlers(m_player.vm(), face)) {
-            const QRectF local = mc->localBounds();
-            const swf::Matrix m = mc->stageMatrix();
-            const double det = m.a * m.d - m.b * m.c;
-            if (std::fabs(det) > 1e-12) {
-                const double x = stage.x() - m.tx, y = stage.y() - m.ty;
-                if (local.contains(QPointF((m.d * x - m.c * y) / det, (-m.b * x + m.a * y) / det)))
-                    return mc;
-            }
+        if (actsAsButton(mc)) {
+            QPointF local;
+            if (toLocal(mc, stage, local) && mc->localBounds().contains(local))
+                return mc;
             continue; // a clip with handlers takes the mouse for its whole content
         }
         if (MovieClip *inner = mouseClipAt(mc, stage))
@@ -172,15 +290,18 @@ void InputRouter::mouseEvent(DisplayObject *target, uint16_t condition, const ch
 {
     if (!target)
         return;
-    if (target->type() == DisplayObject::Type::Button)
+    if (target->type() == DisplayObject::Type::Button) {
         queueButtonActions(static_cast<ButtonInstance *>(target), condition);
-    else if (avm1::MovieClipObject *face = target->existingScriptObject()) {
-        QueuedAction a;
-        a.kind = QueuedAction::Kind::Method;
-        a.clip = face;
-        a.method = QString::fromLatin1(method);
-        m_player.queue().add(std::move(a));
-    }
+        // A button's own handlers (button.onPress = ...) follow its actions.
+        if (avm1::MovieClipObject *face = target->existingScriptObject()) {
+            QueuedAction a;
+            a.kind = QueuedAction::Kind::Method;
+            a.clip = face;
+            a.method = QString::fromLatin1(method);
+            m_player.queue().add(std::move(a));
+        }
+    } else
+        m_player.queueClipEvent(target, clipEventOf(method), QString::fromLatin1(method));
 }
 
 void InputRouter::setButtonState(ButtonInstance *b, ButtonInstance::State state)
@@ -191,6 +312,7 @@ void InputRouter::setButtonState(ButtonInstance *b, ButtonInstance::State state)
 
 namespace {
 // BUTTONCONDACTION condition bits.
+constexpr uint16_t condOverDownToIdle = 0x0001, condOutDownToOverDown = 0x2000, condIdleToOverDown = 0x8000;
 constexpr uint16_t condIdleToOverUp = 0x0100, condOverUpToIdle = 0x0200, condOverUpToOverDown = 0x0400,
                    condOverDownToOverUp = 0x0800, condOverDownToOutDown = 0x1000, condOutDownToIdle = 0x4000;
 
@@ -217,6 +339,8 @@ bool under(DisplayObject *target, QPointF stage, InputRouter &p)
 
 void InputRouter::mouseMove(QPointF stage)
 {
+    if (!std::isfinite(stage.x()) || !std::isfinite(stage.y()))
+        return; // a host that lost track of the pointer: keep the last position
     m_mouse = stage;
     {
         DisplayObject *now = mouseTargetAt(stage);
@@ -227,6 +351,9 @@ void InputRouter::mouseMove(QPointF stage)
                 if (hover == pressed) {
                     setButtonState(buttonOf(m_hover), ButtonInstance::State::Over);
                     mouseEvent(hover, condOverDownToOutDown, "onDragOut");
+                } else if (m_buttonDown && tracksAsMenu(hover)) {
+                    setButtonState(buttonOf(m_hover), ButtonInstance::State::Up);
+                    mouseEvent(hover, condOverDownToIdle, "onDragOut");
                 } else {
                     setButtonState(buttonOf(m_hover), ButtonInstance::State::Up);
                     mouseEvent(hover, condOverUpToIdle, "onRollOut");
@@ -235,7 +362,12 @@ void InputRouter::mouseMove(QPointF stage)
             if (now) {
                 auto *b = now->type() == DisplayObject::Type::Button ? static_cast<ButtonInstance *>(now) : nullptr;
                 setButtonState(b, now == pressed ? ButtonInstance::State::Down : ButtonInstance::State::Over);
-                if (now != pressed)
+                if (now == pressed)
+                    mouseEvent(now, condOutDownToOverDown, "onDragOver");
+                else if (m_buttonDown && tracksAsMenu(now))
+                    // A menu item takes a press that began elsewhere as a drag over it.
+                    mouseEvent(now, condIdleToOverDown, "onDragOver");
+                else if (!m_buttonDown)
                     mouseEvent(now, condIdleToOverUp, "onRollOver");
             }
             m_hover = now ? now->scriptObject() : nullptr;
@@ -258,6 +390,7 @@ void InputRouter::mouseMove(QPointF stage)
         m_drag->matrix.tx = p.x();
         m_drag->matrix.ty = p.y();
         m_drag->scriptTransformed = true;
+        updateDropTarget();
     }
     std::vector<avm1::MovieClipObject *> clips;
     collectClips(m_player.root(), clips);
@@ -270,12 +403,13 @@ void InputRouter::mouseMove(QPointF stage)
 
 void InputRouter::mouseDown(QPointF stage)
 {
-    m_mouse = stage;
-    if (DisplayObject *t = mouseTargetAt(stage)) {
-        m_hover = m_pressed = t->scriptObject();
-        setButtonState(buttonOf(m_pressed), ButtonInstance::State::Down);
-        mouseEvent(t, condOverUpToOverDown, "onPress");
-    }
+    if (std::isfinite(stage.x()) && std::isfinite(stage.y()))
+        m_mouse = stage;
+    stage = m_mouse;
+    m_buttonDown = true;
+    flipToggle(1);
+    // The player ran the mouse-down events first, then moved the focus to the text
+    // field clicked (or away from any), and only then pressed the button under the mouse.
     std::vector<avm1::MovieClipObject *> clips;
     collectClips(m_player.root(), clips);
     for (auto *o : clips)
@@ -283,11 +417,30 @@ void InputRouter::mouseDown(QPointF stage)
     if (m_player.vm().protos().mouse)
         m_player.vm().callMethodFromHost(m_player.vm().protos().mouse, QStringLiteral("broadcastMessage"), {avm1::Value("onMouseDown")});
     m_player.runQueue();
+    m_focus.setFocus(textFieldAt(m_player.root(), stage, 0));
+    m_player.runQueue();
+    if (DisplayObject *t = mouseTargetAt(stage)) {
+        m_hover = m_pressed = t->scriptObject();
+        setButtonState(buttonOf(m_pressed), ButtonInstance::State::Down);
+        mouseEvent(t, condOverUpToOverDown, "onPress");
+    }
+    m_player.runQueue();
 }
 
 void InputRouter::mouseUp(QPointF stage)
 {
-    m_mouse = stage;
+    if (std::isfinite(stage.x()) && std::isfinite(stage.y()))
+        m_mouse = stage;
+    stage = m_mouse;
+    m_buttonDown = false;
+    // As with a press: the mouse-up events first, then the release of the pressed button.
+    std::vector<avm1::MovieClipObject *> clips;
+    collectClips(m_player.root(), clips);
+    for (auto *o : clips)
+        m_player.queueClipEvent(o->display, clipEvent::MouseUp, QStringLiteral("onMouseUp"));
+    if (m_player.vm().protos().mouse)
+        m_player.vm().callMethodFromHost(m_player.vm().protos().mouse, QStringLiteral("broadcastMessage"), {avm1::Value("onMouseUp")});
+    m_player.runQueue();
     if (DisplayObject *pressed = displayOf(m_pressed)) {
         if (under(pressed, stage, *this)) {
             setButtonState(buttonOf(m_pressed), ButtonInstance::State::Over);
@@ -298,17 +451,19 @@ void InputRouter::mouseUp(QPointF stage)
         }
     }
     m_pressed = nullptr;
-    std::vector<avm1::MovieClipObject *> clips;
-    collectClips(m_player.root(), clips);
-    for (auto *o : clips)
-        m_player.queueClipEvent(o->display, clipEvent::MouseUp, QStringLiteral("onMouseUp"));
-    if (m_player.vm().protos().mouse)
-        m_player.vm().callMethodFromHost(m_player.vm().protos().mouse, QStringLiteral("broadcastMessage"), {avm1::Value("onMouseUp")});
     m_player.runQueue();
+}
+
+void InputRouter::flipToggle(int code)
+{
+    if (!m_toggled.remove(code))
+        m_toggled.insert(code);
 }
 
 void InputRouter::keyPressed(int code)
 {
+    if (!m_keys.contains(code))
+        flipToggle(code);
     m_keys.insert(code);
     m_lastKey = code;
     std::vector<avm1::MovieClipObject *> clips;
@@ -318,6 +473,11 @@ void InputRouter::keyPressed(int code)
     if (m_player.vm().protos().key)
         m_player.vm().callMethodFromHost(m_player.vm().protos().key, QStringLiteral("broadcastMessage"), {avm1::Value("onKeyDown")});
     m_player.runQueue();
+    // Tab moves the focus after the key's own handlers have seen it.
+    if (code == 9) {
+        m_focus.tabNext(m_keys.contains(16));
+        m_player.runQueue();
+    }
 }
 
 void InputRouter::keyReleased(int code)

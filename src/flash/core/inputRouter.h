@@ -4,6 +4,7 @@
 // --events both come through here.
 
 #include "flash/core/displayObject.h"
+#include "flash/core/focusManager.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -14,6 +15,7 @@
 namespace vedaris::flash::avm1 {
 class Object;
 class MovieClipObject;
+class Vm;
 } // namespace vedaris::flash::avm1
 
 namespace vedaris::flash::core {
@@ -22,6 +24,8 @@ class Player;
 
 // The key code scripts see for a Qt key (the player reported Windows virtual-key codes).
 int flashKeyCode(int qtKey);
+// Whether a clip's face has button handlers (onPress, onRelease, ...), which make it act as a button.
+bool hasMouseHandlers(avm1::Vm &vm, avm1::Object *face);
 
 class InputRouter {
 public:
@@ -39,11 +43,16 @@ public:
 
     QPointF mouse() const { return m_mouse; }
     bool isKeyDown(int code) const { return m_keys.contains(code); }
+    // Every press of a key (and of the left button, code 1) flips its toggle.
+    bool isToggled(int code) const { return m_toggled.contains(code); }
     int lastKey() const { return m_lastKey; }
 
     void startDrag(DisplayObject *clip, bool lockCenter, bool constrain, const QRectF &bounds);
     void stopDrag();
     DisplayObject *dragged() const { return m_drag; }
+    // _droptarget: the slash path of the clip the dragged one was last over ("" for none).
+    QString dropTargetOf(const DisplayObject *d) const;
+    FocusManager &focus() { return m_focus; }
 
     // A display object is going away.
     void forget(DisplayObject *d);
@@ -54,13 +63,23 @@ private:
     ButtonInstance *buttonAt(DisplayObject *d, QPointF stage) const;
     // The topmost clip with mouse handlers (onPress, onRelease, ...) under the point.
     MovieClip *mouseClipAt(MovieClip *clip, QPointF stage);
+    // Has button handlers or button clip events (on(press), ...).
+    bool actsAsButton(MovieClip *mc);
+    bool tracksAsMenu(DisplayObject *d);
+    MovieClip *dropTargetAt(MovieClip *clip, QPointF stage, const DisplayObject *skip, int depth);
+    void updateDropTarget();
+    // The topmost selectable text field under the point.
+    EditTextInstance *textFieldAt(MovieClip *clip, QPointF stage, int depth);
     void mouseEvent(DisplayObject *target, uint16_t buttonCondition, const char *clipMethod);
     void setButtonState(ButtonInstance *b, ButtonInstance::State state);
+    void flipToggle(int code);
     void queueButtonActions(ButtonInstance *b, uint16_t conditionMask);
 
     Player &m_player;
     QPointF m_mouse;
     QSet<int> m_keys;
+    QSet<int> m_toggled;
+    bool m_buttonDown = false;
     int m_lastKey = 0;
     DisplayObject *m_drag = nullptr;
     avm1::MovieClipObject *m_hover = nullptr;   // the button under the mouse
@@ -68,6 +87,9 @@ private:
     QPointF m_dragOffset;
     bool m_dragConstrain = false;
     QRectF m_dragBounds;
+    FocusManager m_focus;
+    const DisplayObject *m_dropFor = nullptr; // the clip m_dropTarget belongs to
+    QString m_dropTarget;
 };
 
 } // namespace vedaris::flash::core

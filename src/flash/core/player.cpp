@@ -328,7 +328,10 @@ DisplayObject *Player::duplicateClip(DisplayObject *source, const QString &name,
     MovieClip *parent = source ? source->parent : nullptr;
     if (!parent || source->type() != DisplayObject::Type::MovieClip)
         return nullptr;
-    const int d = std::clamp(scriptDepth, -ScriptDepthOffset, 2130690045) + ScriptDepthOffset;
+    // Outside the depths scripts may use nothing is created.
+    if (scriptDepth < -ScriptDepthOffset || scriptDepth > 2130690044)
+        return nullptr;
+    const int d = scriptDepth + ScriptDepthOffset;
     if (d == source->depth)
         return nullptr;
     DisplayObject *copy = nullptr;
@@ -365,6 +368,9 @@ void Player::startDrag(DisplayObject *clip, bool lockCenter, bool constrain, con
 
 void Player::stopDrag() { m_input->stopDrag(); }
 DisplayObject *Player::dragged() const { return m_input->dragged(); }
+FocusManager &Player::focus() { return m_input->focus(); }
+bool Player::isKeyToggled(int code) const { return m_input->isToggled(code); }
+QString Player::dropTargetOf(const DisplayObject *d) const { return m_input->dropTargetOf(d); }
 QPointF Player::mouseStage() const { return m_input->mouse(); }
 double Player::mouseX() { return m_input->mouse().x() / 20.0; }
 double Player::mouseY() { return m_input->mouse().y() / 20.0; }

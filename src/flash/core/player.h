@@ -113,6 +113,7 @@ enum : uint32_t {
 
 class InputRouter;
 class Loader;
+class FocusManager;
 
 class Player : public avm1::Host {
 public:
@@ -166,6 +167,10 @@ public:
     void startDrag(DisplayObject *clip, bool lockCenter, bool constrain, const QRectF &bounds);
     void stopDrag();
     DisplayObject *dragged() const;
+    // Keyboard focus and Tab order (Selection).
+    FocusManager &focus();
+    bool isKeyToggled(int code) const;
+    QString dropTargetOf(const DisplayObject *d) const;
 
     ActionQueue &queue() { return m_queue; }
     // Runs everything queued, including what those scripts queue in turn.

@@ -146,6 +146,9 @@ Value arrSplice(Vm &vm, Object *self, const Args &a)
     }
     return Value(vm.newArray(removed));
 }
+// sort([compare][, options]) with the options CASEINSENSITIVE 1, DESCENDING 2,
+// UNIQUESORT 4 (nothing changes and 0 is returned when two elements are equal),
+// RETURNINDEXEDARRAY 8 (the sorted order as indices; the array is kept) and NUMERIC 16.
 Value arrSort(Vm &vm, Object *self, const Args &a)
 {
     ArrayObject *arr = asArray(self);
@@ -153,33 +156,67 @@ Value arrSort(Vm &vm, Object *self, const Args &a)
         return {};
     Value cmp;
     int flags = 0;
-    for (const Value &v : a) {
-        if (v.asObject() && v.asObject()->kind() == Object::Kind::Function)
-            cmp = v;
-        else if (v.isNumber())
-            flags = toIntSafe(v.asNumber());
+    if (!a.empty()) {
+        const Value &first = a[0];
+        if (first.asObject() && first.asObject()->kind() == Object::Kind::Function) {
+            cmp = first;
+            if (a.size() > 1)
+                flags = toIntSafe(vm.toNumber(a[1]));
+        } else if (first.isNumber()) {
+            flags = toIntSafe(first.asNumber());
+        } else if (first.isNullish() || first.isBool()) {
+            return {}; // the player refused such a comparator
+        }
     }
-    const bool caseInsensitive = flags & 1, descending = flags & 2, numeric = flags & 16;
+    const bool caseInsensitive = flags & 1, descending = flags & 2, unique = flags & 4, indexed = flags & 8,
+               numeric = flags & 16;
     // The comparator is a script: copy out so a comparator changing the array cannot
     // invalidate what the sort is iterating.
-    std::vector<Value> items = arr->items;
-    auto less = [&](const Value &x, const Value &y) {
-        vm.countInstruction();
-        bool r;
-        if (!cmp.isUndefined()) {
-            r = vm.toNumber(vm.call(cmp, nullptr, {x, y})) < 0;
-        } else if (numeric) {
-            r = vm.toNumber(x) < vm.toNumber(y);
-        } else {
-            QString sx = vm.toString(x), sy = vm.toString(y);
-            r = caseInsensitive ? sx.compare(sy, Qt::CaseInsensitive) < 0 : sx < sy;
+    const std::vector<Value> items = arr->items;
+    std::vector<QString> text(items.size());
+    std::vector<double> numbers(items.size());
+    if (cmp.isUndefined())
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (numeric)
+                numbers[i] = vm.toNumber(items[i]);
+            text[i] = items[i].isUndefined() ? QStringLiteral("undefined") : vm.toString(items[i]);
         }
-        return r;
+    bool equalSeen = false;
+    // -1, 0, 1 for elements i and j; NaN sorts after every number.
+    auto compare = [&](size_t i, size_t j) {
+        vm.countInstruction();
+        int r;
+        if (!cmp.isUndefined()) {
+            const double n = vm.toNumber(vm.call(cmp, nullptr, {items[i], items[j]}));
+            r = n < 0 ? -1 : n > 0 ? 1 : 0;
+        } else if (numeric && items[i].isNumber() && items[j].isNumber()) {
+            const double x = numbers[i], y = numbers[j];
+            r = std::isnan(x) ? (std::isnan(y) ? 0 : 1) : std::isnan(y) ? -1 : x < y ? -1 : x > y ? 1 : 0;
+        } else {
+            r = text[i].compare(text[j], caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+            r = r < 0 ? -1 : r > 0 ? 1 : 0;
+        }
+        if (r == 0)
+            equalSeen = true;
+        return descending ? -r : r;
     };
-    std::stable_sort(items.begin(), items.end(), [&](const Value &x, const Value &y) {
-        return descending ? less(y, x) : less(x, y);
-    });
-    arr->items = std::move(items);
+    std::vector<size_t> order(items.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) { return compare(x, y) < 0; });
+    if (unique && equalSeen)
+        return Value(0);
+    if (indexed) {
+        std::vector<Value> idx;
+        for (size_t i : order)
+            idx.push_back(Value(double(i)));
+        return Value(vm.newArray(idx));
+    }
+    std::vector<Value> sorted;
+    sorted.reserve(items.size());
+    for (size_t i : order)
+        sorted.push_back(items[i]);
+    arr->items = std::move(sorted);
     return Value(arr);
 }
 

@@ -15,14 +15,13 @@ Value listenAdd(Vm &vm, Object *self, const Args &a)
         l = vm.newArray();
         self->putOwn(QStringLiteral("_listeners"), Value(l), DontEnum);
     }
-    Object *o = arg(a, 0).asObject();
-    if (!o)
-        return Value(false);
+    // Any value may listen (null and numbers included, as the player kept them); each once.
+    const Value listener = arg(a, 0);
     for (const Value &v : l->items)
-        if (v.asObject() == o)
+        if (vm.strictEquals(v, listener))
             return Value(true);
     if (l->items.size() < 10000)
-        l->items.push_back(Value(o));
+        l->items.push_back(listener);
     return Value(true);
 }
 Value listenRemove(Vm &vm, Object *self, const Args &a)
@@ -30,9 +29,9 @@ Value listenRemove(Vm &vm, Object *self, const Args &a)
     ArrayObject *l = self ? asArray(self->get(vm, QStringLiteral("_listeners")).asObject()) : nullptr;
     if (!l)
         return Value(false);
-    Object *o = arg(a, 0).asObject();
+    const Value listener = arg(a, 0);
     for (auto it = l->items.begin(); it != l->items.end(); ++it)
-        if (it->asObject() == o) {
+        if (vm.strictEquals(*it, listener)) {
             l->items.erase(it);
             return Value(true);
         }

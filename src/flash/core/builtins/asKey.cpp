@@ -7,6 +7,11 @@ namespace vedaris::flash::avm1 {
 namespace {
 
 Value keyIsDown(Vm &vm, Object *, const Args &a) { return Value(vm.host().isKeyDown(toIntSafe(vm.toNumber(arg(a, 0))))); }
+Value keyIsToggled(Vm &vm, Object *, const Args &a)
+{
+    auto *p = dynamic_cast<core::Player *>(&vm.host());
+    return Value(p && p->isKeyToggled(toIntSafe(vm.toNumber(arg(a, 0)))));
+}
 Value keyGetCode(Vm &vm, Object *, const Args &) { return Value(double(vm.host().lastKey())); }
 Value keyGetAscii(Vm &vm, Object *, const Args &) { return Value(double(vm.host().lastKey())); }
 
@@ -18,6 +23,7 @@ void installKey(Vm &vm)
     vm.protos().key = vm.newObject();
     addBroadcasterMethods(vm, vm.protos().key);
     method(vm, vm.protos().key, "isDown", keyIsDown, 1);
+    method(vm, vm.protos().key, "isToggled", keyIsToggled, 1);
     method(vm, vm.protos().key, "getCode", keyGetCode);
     method(vm, vm.protos().key, "getAscii", keyGetAscii);
     const std::pair<const char *, int> keys[] = {

@@ -53,6 +53,21 @@ QPointF toLocal(const DisplayObject *d, QPointF stageTwips)
     return QPointF((m.d * x - m.c * y) / det, (-m.b * x + m.a * y) / det);
 }
 
+// _xmouse/_ymouse as the player computed them: the clip's position taken in whole
+// pixels, the result rounded to twips; a clip scaled to nothing leaves the
+// stage point as it is, read in twips.
+QPointF mouseLocal(const DisplayObject *d, QPointF stageTwips)
+{
+    swf::Matrix m = d->stageMatrix();
+    const double det = m.a * m.d - m.b * m.c;
+    if (std::fabs(det) < 1e-12)
+        return stageTwips / 20.0;
+    m.tx = std::round(m.tx / 20) * 20;
+    m.ty = std::round(m.ty / 20) * 20;
+    const double x = stageTwips.x() - m.tx, y = stageTwips.y() - m.ty;
+    return QPointF(std::round((m.d * x - m.c * y) / det), std::round((-m.b * x + m.a * y) / det));
+}
+
 QPointF toStage(const DisplayObject *d, QPointF local)
 {
     const swf::Matrix m = d->stageMatrix();
@@ -241,6 +256,19 @@ Value mcGetDepth(Vm &vm, Object *self, const Args &)
     return d ? Value(double(d->depth - core::ScriptDepthOffset)) : Value();
 }
 
+// The object at a script depth; a shape there answers with its clip, as the player did.
+Value mcInstanceAtDepth(Vm &vm, Object *self, const Args &a)
+{
+    MovieClip *mc = selfClip(vm, self);
+    const double n = vm.toNumber(arg(a, 0));
+    if (!mc || !std::isfinite(n))
+        return {};
+    DisplayObject *c = mc->childAt(toIntSafe(n) + core::ScriptDepthOffset);
+    if (!c)
+        return {};
+    return Value(c->type() == DisplayObject::Type::Graphic ? mc->scriptObject() : c->scriptObject());
+}
+
 Value mcNextDepth(Vm &vm, Object *self, const Args &)
 {
     MovieClip *mc = selfClip(vm, self);
@@ -273,10 +301,19 @@ Value mapPoint(Vm &vm, Object *self, const Args &a, QPointF (*map)(const Display
     Object *pt = arg(a, 0).asObject();
     if (!pt)
         return {};
-    const QPointF in(vm.toNumber(pt->get(vm, "x")) * 20, vm.toNumber(pt->get(vm, "y")) * 20);
+    // Only a point of its own numeric x and y is mapped; anything else is left as it is.
+    if (!pt->findOwn(QStringLiteral("x")) || !pt->findOwn(QStringLiteral("y")))
+        return {};
+    const Value vx = pt->get(vm, "x"), vy = pt->get(vm, "y");
+    if (!vx.isNumber() || !vy.isNumber())
+        return {};
+    const QPointF in(vx.asNumber() * 20, vy.asNumber() * 20);
     DisplayObject *d = selfDisplay(vm, self);
     if (!d)
         return {};
+    const swf::Matrix m = d->stageMatrix();
+    if (std::fabs(m.a * m.d - m.b * m.c) < 1e-12)
+        return {}; // a clip scaled to nothing maps no point
     const QPointF out = map(d, in);
     pt->set(vm, "x", Value(out.x() / 20));
     pt->set(vm, "y", Value(out.y() / 20));
@@ -328,19 +365,26 @@ Value mcStopDrag(Vm &vm, Object *self, const Args &)
     return {};
 }
 
+// swapDepths(depth | clip | "path"): with a clip of the same parent, or a depth.
 Value mcSwapDepths(Vm &vm, Object *self, const Args &a)
 {
-    const int byNumber = vm.clipOf(arg(a, 0).asObject()) ? 0 : scriptDepth(vm, arg(a, 0));
+    const Value what = arg(a, 0);
     DisplayObject *d = selfDisplay(vm, self);
-    if (!d || !d->parent || byNumber == InvalidDepth)
+    if (what.isUndefined() || !d || !d->parent)
         return {};
-    int other = byNumber;
-    if (DisplayObject *o = vm.clipOf(arg(a, 0).asObject())) {
-        if (o->parent != d->parent)
+    Object *named = what.asObject();
+    if (!named && what.isString() && std::isnan(vm.toNumber(what)))
+        named = vm.resolveTarget(what.asString(), self);
+    if (named || (what.isString() && std::isnan(vm.toNumber(what)))) {
+        DisplayObject *o = vm.clipOf(named);
+        if (!o || o->parent != d->parent)
             return {};
-        other = o->depth;
+        d->parent->swapDepths(d->depth, o->depth);
+        return {};
     }
-    d->parent->swapDepths(d->depth, other);
+    const int other = scriptDepth(vm, what);
+    if (other != InvalidDepth)
+        d->parent->swapDepths(d->depth, other);
     return {};
 }
 
@@ -398,14 +442,14 @@ Value getClipProperty(Vm &vm, DisplayObject *d, int index)
     case 11: return Value(slashPath(d));
     case 12: return Value(mc ? double(mc->totalFrames()) : 1.0);
     case 13: return Value(d->name);
-    case 14: return Value(QString());
+    case 14: return Value(d->player().dropTargetOf(d));
     case 15: return Value(d->player().url);
     case 16: return Value(1);
     case 17: return Value(1);
     case 18: return Value(5);
     case 19: return Value("HIGH");
-    case 20: return Value(toLocal(d, d->player().mouseStage()).x() / 20.0);
-    case 21: return Value(toLocal(d, d->player().mouseStage()).y() / 20.0);
+    case 20: return Value(mouseLocal(d, d->player().mouseStage()).x() / 20.0);
+    case 21: return Value(mouseLocal(d, d->player().mouseStage()).y() / 20.0);
     default: return Value();
     }
 }
@@ -532,7 +576,7 @@ void installMovieClipBuiltins(Vm &vm)
         {"nextFrame", mcNextFrame}, {"prevFrame", mcPrevFrame}, {"getBytesLoaded", mcBytes},
         {"getBytesTotal", mcBytes}, {"attachMovie", mcAttachMovie}, {"duplicateMovieClip", mcDuplicate},
         {"removeMovieClip", mcRemove}, {"createEmptyMovieClip", mcCreateEmpty}, {"createTextField", mcCreateTextField}, {"getDepth", mcGetDepth},
-        {"getNextHighestDepth", mcNextDepth}, {"hitTest", mcHitTest}, {"localToGlobal", mcLocalToGlobal},
+        {"getNextHighestDepth", mcNextDepth}, {"getInstanceAtDepth", mcInstanceAtDepth}, {"hitTest", mcHitTest}, {"localToGlobal", mcLocalToGlobal},
         {"globalToLocal", mcGlobalToLocal}, {"getBounds", mcGetBounds}, {"startDrag", mcStartDrag},
         {"stopDrag", mcStopDrag}, {"swapDepths", mcSwapDepths}, {"setMask", mcSetMask}, {"getURL", mcGetUrl},
     };
@@ -544,6 +588,7 @@ void installMovieClipBuiltins(Vm &vm)
     vm.global()->putOwn(QStringLiteral("MovieClip"), Value(ctor), DontEnum);
 
     installTextField(vm);
+    installTextFieldSelection(vm);
 }
 
 } // namespace vedaris::flash::avm1

@@ -91,5 +91,6 @@ void installError(Vm &vm);
 void installStage(Vm &vm);
 void installSystem(Vm &vm);
 void installStubs(Vm &vm);
+void installSelection(Vm &vm);
 
 } // namespace vedaris::flash::avm1

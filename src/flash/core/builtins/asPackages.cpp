@@ -1,0 +1,18 @@
+// The classes that came with the flash.* packages, installed once MovieClip exists
+// (Transform adds the clips' `transform` property).
+
+#include "flash/core/builtins/geom.h"
+
+namespace vedaris::flash::avm1 {
+
+void installFlashPackages(Vm &vm)
+{
+    installGeom(vm);
+    installColorTransform(vm);
+    installBitmapData(vm);
+    installExternalInterface(vm);
+    installFilters(vm);
+    installFileReference(vm);
+}
+
+} // namespace vedaris::flash::avm1
