@@ -14,7 +14,9 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    const auto bus = vedaris::connectSessionBusInBackground();
     const auto fonts = vedaris::warmFontsInBackground();
+    const auto pictures = vedaris::loadImagePluginsInBackground();
     QApplication::setApplicationName(QStringLiteral("Ведарис"));
     vedaris::installTranslations();
     vedaris::installTerminationHandler();

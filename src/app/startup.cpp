@@ -4,16 +4,22 @@
 #include "platform/platform.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QDBusConnection>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPixmap>
 #include <QTranslator>
 #include <QScreen>
 #include <QThread>
+
+#include <functional>
 
 // Q_INIT_RESOURCE must be used outside any namespace.
 static void initAppResources()
@@ -83,7 +89,11 @@ void installProgramIcon()
 {
     // The resource lives in a static library: make sure its registration is linked in.
     initAppResources();
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/vedaris/vedaris.png")));
+    // Read as the PNG it is, by the built-in reader alone: a reader left to
+    // detect the format would wait here for every image-format plugin.
+    QImageReader reader(QStringLiteral(":/vedaris/vedaris.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(reader.read())));
 }
 
 bool checkScreen(const QScreen *screen)
@@ -104,16 +114,43 @@ void ThreadJoiner::operator()(QThread *thread) const
     delete thread;
 }
 
+namespace {
+
+std::unique_ptr<QThread, ThreadJoiner> startWorker(std::function<void()> work)
+{
+    std::unique_ptr<QThread, ThreadJoiner> worker(QThread::create(std::move(work)));
+    worker->start();
+    return worker;
+}
+
+} // namespace
+
 std::unique_ptr<QThread, ThreadJoiner> warmFontsInBackground()
 {
     // The font database is thread-safe; the worker's own font engines go
     // with it, what it filled in the database and fontconfig stays.
-    std::unique_ptr<QThread, ThreadJoiner> worker(QThread::create([] {
+    return startWorker([] {
         QFontDatabase::families();
         QFontMetrics(QGuiApplication::font()).boundingRect(QStringLiteral("Ведарис 0123456789"));
-    }));
-    worker->start();
-    return worker;
+    });
+}
+
+std::unique_ptr<QThread, ThreadJoiner> connectSessionBusInBackground()
+{
+    // Qt's bus connections live on its own D-Bus thread, whichever thread
+    // asks first; a missing bus fails here as it would have later.
+    return startWorker([] { QDBusConnection::sessionBus(); });
+}
+
+std::unique_ptr<QThread, ThreadJoiner> loadImagePluginsInBackground()
+{
+    return startWorker([] {
+        // Bytes no reader claims: each plugin is loaded and asked in turn.
+        QByteArray none(16, '\0');
+        QBuffer buffer(&none);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader(&buffer).canRead();
+    });
 }
 
 } // namespace vedaris

@@ -49,4 +49,18 @@ struct ThreadJoiner {
 };
 std::unique_ptr<QThread, ThreadJoiner> warmFontsInBackground();
 
+/// Connects to the session bus on a worker thread. The window's first text
+/// asks Qt's accessibility bridge whether it is active, which connects to the
+/// session bus and waits for the handshake; the program's own service is
+/// registered on that bus too. Started at once, the handshake runs while the
+/// fonts and the archive are read; the connection is the one both later use.
+std::unique_ptr<QThread, ThreadJoiner> connectSessionBusInBackground();
+
+/// Loads Qt's image-format plugins on a worker thread. The first picture
+/// read without a format named alone (an icon from a file, an image of the
+/// skin's style sheet, a picture whose name lies about its format) asks every
+/// plugin whether it can read it, and so loads them all; Qt hands the loaded
+/// plugins to the GUI thread.
+std::unique_ptr<QThread, ThreadJoiner> loadImagePluginsInBackground();
+
 } // namespace vedaris

@@ -1,5 +1,7 @@
 #include "engine/objectRegistry.h"
 
+#include <utility>
+
 namespace vedaris {
 
 void ObjectRegistry::add(QObject *object, const QString &name, const QString &type, const QString &list)
@@ -37,15 +39,21 @@ const ObjectRegistry::Entry *ObjectRegistry::entryOf(const QObject *object) cons
 
 void ObjectRegistry::destroyAll()
 {
-    // Newest first: a container is always created before its children, so
-    // its children are gone by the time it is deleted.
-    for (qsizetype i = m_objects.size() - 1; i >= 0; --i)
-        delete m_objects[i].object.data();
-    m_objects.clear();
+    // The lookups hold plain pointers: they are emptied before anything is
+    // deleted, so that a destructor asking for an object by name finds none
+    // rather than one already gone.
+    const QList<Entry> objects = std::exchange(m_objects, {});
     m_byName.clear();
     m_listByName.clear();
     m_lists.clear();
     m_index.clear();
+    // Oldest first: a container is created before its children and takes
+    // them with it in one walk of its own children, each of which then
+    // leaves a parent that is being deleted (no search of a long child list,
+    // no layout told of every child); the pointers of the children it took
+    // are null by the time their turn comes.
+    for (const Entry &e : objects)
+        delete e.object.data();
 }
 
 } // namespace vedaris

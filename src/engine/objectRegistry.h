@@ -35,8 +35,9 @@ public:
     /// The entry of \a object, or nullptr.
     const Entry *entryOf(const QObject *object) const;
 
-    /// Destroys every registered object, newest first (children before their
-    /// containers, so no object is deleted twice), and empties the lists.
+    /// Empties the lists, then destroys every registered object, oldest first
+    /// (containers with their children; an object already taken with its
+    /// container is skipped).
     void destroyAll();
 
 private:

@@ -15,6 +15,9 @@ namespace {
 // Handlers calling setFocus from onSetFocus can chain; past this the change is
 // still made, only its notifications stop.
 constexpr int MaxNotifyDepth = 32;
+// Nor may one change set off more than this many in all (handlers that each set
+// the focus twice would otherwise double the work at every level).
+constexpr int MaxNotifications = 1000;
 // Tab order never looks deeper than this into nested clips.
 constexpr int MaxTabDepth = 64;
 
@@ -75,8 +78,11 @@ bool FocusManager::setFocus(DisplayObject *d, bool anyObject)
         return true;
     m_focus = now;
     m_anchor = m_caret = -1;
-    if (m_notifying >= MaxNotifyDepth)
+    if (m_notifying == 0)
+        m_notifyBudget = MaxNotifications;
+    if (m_notifying >= MaxNotifyDepth || m_notifyBudget <= 0)
         return true;
+    --m_notifyBudget;
     ++m_notifying;
     avm1::Vm &vm = m_player.vm();
     const avm1::Value oldV = old ? avm1::Value(old) : avm1::Value::null();
@@ -123,61 +129,68 @@ void FocusManager::collectTabbable(DisplayObject *d, std::vector<TabCandidate> &
     }
 }
 
-std::vector<DisplayObject *> FocusManager::tabOrder()
+std::vector<FocusManager::TabStop> FocusManager::tabOrder()
 {
     std::vector<TabCandidate> all;
     collectTabbable(m_player.root(), all, 0);
     avm1::Vm &vm = m_player.vm();
-    // Where a movie numbers any object, only the numbered ones take part, by number.
-    std::vector<std::pair<double, DisplayObject *>> indexed;
+    // Where a movie numbers any object, only the numbered ones take part, by number
+    // (equal numbers in display order).
+    std::vector<TabStop> order;
     for (const TabCandidate &c : all)
         if (avm1::MovieClipObject *face = c.object->existingScriptObject()) {
             const avm1::Value v = face->get(vm, QStringLiteral("tabIndex"));
             if (!v.isNullish()) {
                 const double n = vm.toNumber(v);
                 if (!std::isnan(n))
-                    indexed.emplace_back(n, c.object);
+                    order.push_back({{n, double(order.size())}, c.object});
             }
         }
-    std::vector<DisplayObject *> order;
-    if (!indexed.empty()) {
-        std::stable_sort(indexed.begin(), indexed.end(),
-                         [](const auto &a, const auto &b) { return a.first < b.first; });
-        for (const auto &[n, d] : indexed)
-            order.push_back(d);
-        return order;
+    if (order.empty()) {
+        // Otherwise by position: top to bottom, then left to right, of each object's
+        // stage bounds; objects at one position share a stop.
+        for (const TabCandidate &c : all) {
+            if (!c.byDefault)
+                continue;
+            const swf::Matrix m = c.object->stageMatrix();
+            const QRectF b = c.object->localBounds();
+            order.push_back({{m.b * b.left() + m.d * b.top() + m.ty, m.a * b.left() + m.c * b.top() + m.tx}, c.object});
+        }
     }
-    // Otherwise by position: top to bottom, then left to right, of each object's stage bounds.
-    std::vector<std::pair<QPointF, DisplayObject *>> placed;
-    for (const TabCandidate &c : all) {
-        if (!c.byDefault)
-            continue;
-        const swf::Matrix m = c.object->stageMatrix();
-        const QRectF b = c.object->localBounds();
-        placed.emplace_back(QPointF(m.a * b.left() + m.c * b.top() + m.tx, m.b * b.left() + m.d * b.top() + m.ty),
-                            c.object);
-    }
-    std::stable_sort(placed.begin(), placed.end(), [](const auto &a, const auto &b) {
-        return a.first.y() != b.first.y() ? a.first.y() < b.first.y() : a.first.x() < b.first.x();
-    });
-    for (const auto &[p, d] : placed)
-        order.push_back(d);
+    std::stable_sort(order.begin(), order.end(), [](const TabStop &a, const TabStop &b) { return a.key < b.key; });
     return order;
 }
 
 void FocusManager::tabNext(bool reverse)
 {
-    const std::vector<DisplayObject *> order = tabOrder();
+    const std::vector<TabStop> order = tabOrder();
     if (order.empty())
         return;
-    const auto it = std::find(order.begin(), order.end(), focused());
-    const int n = int(order.size());
-    int next;
-    if (it == order.end())
-        next = reverse ? n - 1 : 0;
-    else
-        next = (int(it - order.begin()) + (reverse ? n - 1 : 1)) % n;
-    setFocus(order[size_t(next)], true);
+    DisplayObject *now = focused();
+    const auto it = std::find_if(order.begin(), order.end(), [&](const TabStop &t) { return t.object == now; });
+    const TabStop *next = nullptr;
+    if (it != order.end()) {
+        // The first stop past the current one's key: a stop shared by several objects is visited once.
+        if (!reverse) {
+            const auto after = std::upper_bound(order.begin(), order.end(), *it,
+                                                [](const TabStop &a, const TabStop &b) { return a.key < b.key; });
+            if (after != order.end())
+                next = &*after;
+        } else {
+            const auto at = std::lower_bound(order.begin(), order.end(), *it,
+                                             [](const TabStop &a, const TabStop &b) { return a.key < b.key; });
+            if (at != order.begin()) {
+                const auto prev = std::lower_bound(order.begin(), at, *(at - 1),
+                                                   [](const TabStop &a, const TabStop &b) { return a.key < b.key; });
+                next = &*prev;
+            }
+        }
+    }
+    if (!next)
+        next = reverse ? &*std::lower_bound(order.begin(), order.end(), order.back(),
+                                            [](const TabStop &a, const TabStop &b) { return a.key < b.key; })
+                       : &order.front();
+    setFocus(next->object, true);
 }
 
 int FocusManager::beginIndex() const

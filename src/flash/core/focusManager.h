@@ -47,7 +47,11 @@ public:
     void addRoots(std::vector<avm1::Object *> &out) const;
 
 private:
-    std::vector<DisplayObject *> tabOrder();
+    struct TabStop {
+        std::pair<double, double> key; // (tabIndex, display order) or (top, left)
+        DisplayObject *object;
+    };
+    std::vector<TabStop> tabOrder();
     struct TabCandidate {
         DisplayObject *object;
         bool byDefault; // in the automatic order; otherwise only where it has a tabIndex
@@ -60,6 +64,7 @@ private:
     avm1::MovieClipObject *m_focus = nullptr;
     int m_anchor = -1, m_caret = -1;
     int m_notifying = 0;
+    int m_notifyBudget = 0;
 };
 
 } // namespace vedaris::flash::core

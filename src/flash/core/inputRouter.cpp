@@ -84,17 +84,26 @@ void InputRouter::startDrag(DisplayObject *clip, bool lockCenter, bool constrain
 {
     m_drag = clip;
     m_dragConstrain = constrain;
-    m_dragBounds = bounds.normalized();
+    // Bounds in pixels; a side that is not a number leaves that way free, and the
+    // rest are kept within what a twip coordinate can hold.
+    static constexpr double limit = 1e7;
+    auto side = [](double v, double fallback) { return std::isnan(v) ? fallback : std::clamp(v, -limit, limit); };
+    const double left = side(bounds.left(), -limit), right = side(bounds.right(), limit);
+    const double top = side(bounds.top(), -limit), bottom = side(bounds.bottom(), limit);
+    m_dragBounds = QRectF(QPointF(std::min(left, right), std::min(top, bottom)),
+                          QPointF(std::max(left, right), std::max(top, bottom)));
     if (lockCenter || !clip->parent) {
         m_dragOffset = QPointF();
     } else {
         m_dragOffset = QPointF(clip->matrix.tx, clip->matrix.ty) - m_mouse;
     }
+    updateDropTarget();
 }
 
 void InputRouter::stopDrag()
 {
-    updateDropTarget();
+    // The drop target was settled by the last move: this also runs from the
+    // destructor of a dragged clip, when the display list cannot be walked.
     m_drag = nullptr;
 }
 
@@ -204,6 +213,29 @@ MovieClip *InputRouter::dropTargetAt(MovieClip *clip, QPointF stage, const Displ
     return nullptr;
 }
 
+EditTextInstance *InputRouter::textFieldAt(MovieClip *clip, QPointF stage, int depth)
+{
+    if (!clip->visible || depth > 64)
+        return nullptr;
+    for (auto it = clip->children().rbegin(); it != clip->children().rend(); ++it) {
+        DisplayObject *c = it->second.get();
+        if (!c->visible)
+            continue;
+        if (MovieClip *mc = c->asClip()) {
+            if (EditTextInstance *t = textFieldAt(mc, stage, depth + 1))
+                return t;
+            continue;
+        }
+        if (c->type() != DisplayObject::Type::EditText)
+            continue;
+        auto *t = static_cast<EditTextInstance *>(c);
+        QPointF local;
+        if ((t->props.selectable || t->props.input) && toLocal(t, stage, local) && t->localBounds().contains(local))
+            return t;
+    }
+    return nullptr;
+}
+
 void InputRouter::updateDropTarget()
 {
     if (!m_drag)
@@ -258,9 +290,17 @@ void InputRouter::mouseEvent(DisplayObject *target, uint16_t condition, const ch
 {
     if (!target)
         return;
-    if (target->type() == DisplayObject::Type::Button)
+    if (target->type() == DisplayObject::Type::Button) {
         queueButtonActions(static_cast<ButtonInstance *>(target), condition);
-    else
+        // A button's own handlers (button.onPress = ...) follow its actions.
+        if (avm1::MovieClipObject *face = target->existingScriptObject()) {
+            QueuedAction a;
+            a.kind = QueuedAction::Kind::Method;
+            a.clip = face;
+            a.method = QString::fromLatin1(method);
+            m_player.queue().add(std::move(a));
+        }
+    } else
         m_player.queueClipEvent(target, clipEventOf(method), QString::fromLatin1(method));
 }
 
@@ -299,6 +339,8 @@ bool under(DisplayObject *target, QPointF stage, InputRouter &p)
 
 void InputRouter::mouseMove(QPointF stage)
 {
+    if (!std::isfinite(stage.x()) || !std::isfinite(stage.y()))
+        return; // a host that lost track of the pointer: keep the last position
     m_mouse = stage;
     {
         DisplayObject *now = mouseTargetAt(stage);
@@ -361,14 +403,13 @@ void InputRouter::mouseMove(QPointF stage)
 
 void InputRouter::mouseDown(QPointF stage)
 {
-    m_mouse = stage;
+    if (std::isfinite(stage.x()) && std::isfinite(stage.y()))
+        m_mouse = stage;
+    stage = m_mouse;
     m_buttonDown = true;
     flipToggle(1);
-    if (DisplayObject *t = mouseTargetAt(stage)) {
-        m_hover = m_pressed = t->scriptObject();
-        setButtonState(buttonOf(m_pressed), ButtonInstance::State::Down);
-        mouseEvent(t, condOverUpToOverDown, "onPress");
-    }
+    // The player ran the mouse-down events first, then moved the focus to the text
+    // field clicked (or away from any), and only then pressed the button under the mouse.
     std::vector<avm1::MovieClipObject *> clips;
     collectClips(m_player.root(), clips);
     for (auto *o : clips)
@@ -376,12 +417,30 @@ void InputRouter::mouseDown(QPointF stage)
     if (m_player.vm().protos().mouse)
         m_player.vm().callMethodFromHost(m_player.vm().protos().mouse, QStringLiteral("broadcastMessage"), {avm1::Value("onMouseDown")});
     m_player.runQueue();
+    m_focus.setFocus(textFieldAt(m_player.root(), stage, 0));
+    m_player.runQueue();
+    if (DisplayObject *t = mouseTargetAt(stage)) {
+        m_hover = m_pressed = t->scriptObject();
+        setButtonState(buttonOf(m_pressed), ButtonInstance::State::Down);
+        mouseEvent(t, condOverUpToOverDown, "onPress");
+    }
+    m_player.runQueue();
 }
 
 void InputRouter::mouseUp(QPointF stage)
 {
-    m_mouse = stage;
+    if (std::isfinite(stage.x()) && std::isfinite(stage.y()))
+        m_mouse = stage;
+    stage = m_mouse;
     m_buttonDown = false;
+    // As with a press: the mouse-up events first, then the release of the pressed button.
+    std::vector<avm1::MovieClipObject *> clips;
+    collectClips(m_player.root(), clips);
+    for (auto *o : clips)
+        m_player.queueClipEvent(o->display, clipEvent::MouseUp, QStringLiteral("onMouseUp"));
+    if (m_player.vm().protos().mouse)
+        m_player.vm().callMethodFromHost(m_player.vm().protos().mouse, QStringLiteral("broadcastMessage"), {avm1::Value("onMouseUp")});
+    m_player.runQueue();
     if (DisplayObject *pressed = displayOf(m_pressed)) {
         if (under(pressed, stage, *this)) {
             setButtonState(buttonOf(m_pressed), ButtonInstance::State::Over);
@@ -392,12 +451,6 @@ void InputRouter::mouseUp(QPointF stage)
         }
     }
     m_pressed = nullptr;
-    std::vector<avm1::MovieClipObject *> clips;
-    collectClips(m_player.root(), clips);
-    for (auto *o : clips)
-        m_player.queueClipEvent(o->display, clipEvent::MouseUp, QStringLiteral("onMouseUp"));
-    if (m_player.vm().protos().mouse)
-        m_player.vm().callMethodFromHost(m_player.vm().protos().mouse, QStringLiteral("broadcastMessage"), {avm1::Value("onMouseUp")});
     m_player.runQueue();
 }
 

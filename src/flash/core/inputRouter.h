@@ -68,6 +68,8 @@ private:
     bool tracksAsMenu(DisplayObject *d);
     MovieClip *dropTargetAt(MovieClip *clip, QPointF stage, const DisplayObject *skip, int depth);
     void updateDropTarget();
+    // The topmost selectable text field under the point.
+    EditTextInstance *textFieldAt(MovieClip *clip, QPointF stage, int depth);
     void mouseEvent(DisplayObject *target, uint16_t buttonCondition, const char *clipMethod);
     void setButtonState(ButtonInstance *b, ButtonInstance::State state);
     void flipToggle(int code);

@@ -90,24 +90,29 @@ Value bdConstruct(Vm &vm, Object *, const Args &a)
     return Value(newBitmap(vm, int(w), int(h), transparent, fill));
 }
 
-// Integer rectangle of a Rectangle argument, clipped to the bitmap.
+// A Rectangle argument, truncated to whole pixels (NaN as 0); clipping works on
+// these in double so far-out values cannot overflow.
 struct IRect {
     int x = 0, y = 0, w = 0, h = 0;
 };
-IRect rectArg(Vm &vm, const Value &v)
+struct DRect {
+    double x = 0, y = 0, w = 0, h = 0;
+};
+double whole(double v) { return std::isnan(v) ? 0 : std::trunc(v); }
+DRect rectArg(Vm &vm, const Value &v)
 {
     Object *o = v.asObject();
     if (!o)
         return {};
-    return {toIntSafe(numberOf(vm, o, "x")), toIntSafe(numberOf(vm, o, "y")), toIntSafe(numberOf(vm, o, "width")),
-            toIntSafe(numberOf(vm, o, "height"))};
+    return {whole(numberOf(vm, o, "x")), whole(numberOf(vm, o, "y")), whole(numberOf(vm, o, "width")),
+            whole(numberOf(vm, o, "height"))};
 }
-IRect clipped(IRect r, int w, int h)
+IRect clipped(const DRect &r, int w, int h)
 {
-    const long long x0 = std::max(0, r.x), y0 = std::max(0, r.y);
-    const long long x1 = std::min<long long>(w, (long long)r.x + std::max(0, r.w));
-    const long long y1 = std::min<long long>(h, (long long)r.y + std::max(0, r.h));
-    if (x1 <= x0 || y1 <= y0)
+    const double x0 = std::max(0.0, r.x), y0 = std::max(0.0, r.y);
+    const double x1 = std::min(double(w), r.x + std::max(0.0, r.w));
+    const double y1 = std::min(double(h), r.y + std::max(0.0, r.h));
+    if (!(x1 > x0) || !(y1 > y0))
         return {};
     return {int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
 }
@@ -232,12 +237,13 @@ struct Span {
 };
 Span spanOf(Vm &vm, BitmapDataObject *src, BitmapDataObject *dst, const Value &rect, const Value &point)
 {
-    IRect r = rectArg(vm, rect);
+    // Clipped to the source first, so every figure below fits an int.
+    const IRect r = clipped(rectArg(vm, rect), src->width, src->height);
     Object *p = point.asObject();
     long long dx = toIntSafe(numberOf(vm, p, "x")), dy = toIntSafe(numberOf(vm, p, "y"));
     if (!p)
         dx = dy = 0;
-    long long sx = r.x, sy = r.y, w = std::max(0, r.w), h = std::max(0, r.h);
+    long long sx = r.x, sy = r.y, w = r.w, h = r.h;
     auto trimStart = [](long long &s, long long &d, long long &len) {
         const long long cut = std::max({0LL, -s, -d});
         s += cut, d += cut, len -= cut;
@@ -297,13 +303,15 @@ Value bdCopyChannel(Vm &vm, Object *self, const Args &a)
         return Value(-4);
     BitmapDataObject *src = bitmapOf(a[0].asObject());
     const int from = channelShift(colorArg(vm, a[3])), to = channelShift(colorArg(vm, a[4]));
-    if (from < 0 || to < 0 || (to == 24 && !b->transparent))
+    // An unknown source channel reads as zero; an unknown destination changes nothing.
+    if (to < 0 || (to == 24 && !b->transparent))
         return done();
     const Span s = spanOf(vm, src, b, a[1], a[2]);
     std::vector<quint32> copy(src->pixels);
     for (int y = 0; y < s.h; ++y)
         for (int x = 0; x < s.w; ++x) {
-            const quint32 v = (unpremultiply(copy[size_t(s.sy + y) * src->width + size_t(s.sx + x)]) >> from) & 255;
+            const quint32 v =
+                from < 0 ? 0 : (unpremultiply(copy[size_t(s.sy + y) * src->width + size_t(s.sx + x)]) >> from) & 255;
             const quint32 d = unpremultiply(b->at(s.dx + x, s.dy + y));
             store(b, s.dx + x, s.dy + y, (d & ~(255u << to)) | (v << to));
         }
@@ -452,10 +460,10 @@ Value bdDraw(Vm &vm, Object *self, const Args &a)
     const double det = m.a * m.d - m.b * m.c;
     if (!std::isfinite(det) || det == 0 || !std::isfinite(m.tx) || !std::isfinite(m.ty))
         return {};
-    IRect clip{0, 0, b->width, b->height};
+    DRect clipArea{0, 0, double(b->width), double(b->height)};
     if (a.size() > 4 && a[4].isObject())
-        clip = rectArg(vm, a[4]);
-    clip = clipped(clip, b->width, b->height);
+        clipArea = rectArg(vm, a[4]);
+    const IRect clip = clipped(clipArea, b->width, b->height);
     const swf::Matrix inv{m.d / det, -m.b / det, -m.c / det, m.a / det, 0, 0};
     for (int y = clip.y; y < clip.y + clip.h; ++y)
         for (int x = clip.x; x < clip.x + clip.w; ++x) {
@@ -470,6 +478,9 @@ Value bdDraw(Vm &vm, Object *self, const Args &a)
         }
     return {};
 }
+int alphaAt(BitmapDataObject *b, int x, int y) { return b->transparent ? int(b->at(x, y) >> 24) : 255; }
+// hitTest against a point, a rectangle or another bitmap, with this bitmap's
+// top-left at `first`; thresholds compare signed, so negative ones always pass.
 Value bdHitTest(Vm &vm, Object *self, const Args &a)
 {
     BitmapDataObject *b = bitmapOf(self);
@@ -478,26 +489,44 @@ Value bdHitTest(Vm &vm, Object *self, const Args &a)
     Object *first = a[0].asObject();
     if (!first || first->get(vm, QStringLiteral("x")).isUndefined() || first->get(vm, QStringLiteral("y")).isUndefined())
         return Value(-2);
-    const quint32 alphaThreshold = colorArg(vm, arg(a, 1)) & 255;
-    Object *second = arg(a, 2).asObject();
-    const double ox = numberOf(vm, first, "x"), oy = numberOf(vm, first, "y");
-    if (!second || std::isnan(ox) || std::isnan(oy))
+    const int threshold = toIntSafe(vm.toNumber(a[1]));
+    Object *second = a[2].asObject();
+    const double ox = whole(numberOf(vm, first, "x")), oy = whole(numberOf(vm, first, "y"));
+    if (!second)
+        return Value(-3);
+    const bool isBitmap = dynamic_cast<BitmapDataObject *>(second) != nullptr, rectLike = !isBitmap && isRect(vm, a[2]);
+    const bool pointLike = !isBitmap && !rectLike && !second->get(vm, QStringLiteral("x")).isUndefined() &&
+                           !second->get(vm, QStringLiteral("y")).isUndefined();
+    if (!isBitmap && !rectLike && !pointLike)
+        return Value(-3);
+    if (pointLike) {
+        const double x = whole(numberOf(vm, second, "x") - ox), y = whole(numberOf(vm, second, "y") - oy);
+        return Value(x >= 0 && y >= 0 && x < b->width && y < b->height && alphaAt(b, int(x), int(y)) >= threshold);
+    }
+    if (bitmapArgCode(Value(second)) == -3)
+        return Value(-3);
+    DRect area;
+    BitmapDataObject *other = bitmapOf(second);
+    double px = 0, py = 0;
+    int otherThreshold = 1;
+    if (other) {
+        Object *p = arg(a, 3).asObject();
+        px = whole(numberOf(vm, p, "x")), py = whole(numberOf(vm, p, "y"));
+        if (a.size() > 4)
+            otherThreshold = toIntSafe(vm.toNumber(a[4]));
+        area = {px - ox, py - oy, double(other->width), double(other->height)};
+    } else if (rectLike) {
+        const DRect r = rectArg(vm, Value(second));
+        area = {r.x - ox, r.y - oy, r.w, r.h};
+    } else {
         return Value(false);
-    auto hitAt = [&](long long x, long long y) {
-        return x >= 0 && y >= 0 && x < b->width && y < b->height &&
-               (b->transparent ? (b->at(int(x), int(y)) >> 24) >= alphaThreshold : true);
-    };
-    if (second->proto() == vm.protos().point) {
-        return Value(hitAt((long long)(numberOf(vm, second, "x") - ox), (long long)(numberOf(vm, second, "y") - oy)));
     }
-    if (second->proto() == vm.protos().rectangle) {
-        const IRect r = rectArg(vm, Value(second));
-        const IRect c = clipped({int(r.x - ox), int(r.y - oy), r.w, r.h}, b->width, b->height);
-        for (int y = c.y; y < c.y + c.h; ++y)
-            for (int x = c.x; x < c.x + c.w; ++x)
-                if (hitAt(x, y))
-                    return Value(true);
-    }
+    const IRect c = clipped(area, b->width, b->height);
+    for (int y = c.y; y < c.y + c.h; ++y)
+        for (int x = c.x; x < c.x + c.w; ++x)
+            if (alphaAt(b, x, y) >= threshold &&
+                (!other || alphaAt(other, int(x + ox - px), int(y + oy - py)) >= otherThreshold))
+                return Value(true);
     return Value(false);
 }
 Value bdNoise(Vm &vm, Object *self, const Args &a)

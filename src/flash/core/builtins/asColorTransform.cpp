@@ -260,8 +260,11 @@ void installColorTransform(Vm &vm)
     tr->construct = transformConstruct;
 
     if (Object *mc = p.movieClip)
-        mc->addAccessor(QStringLiteral("transform"), vm.newNative(clipTransform), vm.newNative(clipSetTransform),
-                        DontEnum | HiddenBefore8);
+    {
+        // Flags after the accessor: a property hidden from this movie's version is not found to attach it to.
+        mc->addAccessor(QStringLiteral("transform"), vm.newNative(clipTransform), vm.newNative(clipSetTransform));
+        mc->setFlags(QStringLiteral("transform"), DontEnum | HiddenBefore8, 0);
+    }
 }
 
 } // namespace vedaris::flash::avm1

@@ -10,6 +10,9 @@ void installFlashPackages(Vm &vm)
     installGeom(vm);
     installColorTransform(vm);
     installBitmapData(vm);
+    installExternalInterface(vm);
+    installFilters(vm);
+    installFileReference(vm);
 }
 
 } // namespace vedaris::flash::avm1

@@ -34,7 +34,8 @@ inline ColorTransformObject *asColorTransform(Object *o) { return dynamic_cast<C
 void installGeom(Vm &vm);
 void installColorTransform(Vm &vm);
 void installBitmapData(Vm &vm);
+void installExternalInterface(Vm &vm);
 void installFilters(Vm &vm);
-void installHostStubs(Vm &vm);
+void installFileReference(Vm &vm);
 
 } // namespace vedaris::flash::avm1
