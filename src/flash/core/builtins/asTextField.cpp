@@ -1,7 +1,7 @@
 // TextField: .text (plain) and .htmlText (the HTML subset), the field's settings,
 // variable binding that writes through at once, and TextFormat.
 
-#include "flash/core/builtins/natives.h"
+#include "flash/core/builtins/textFormat.h"
 
 #include "flash/core/xmlDocument.h"
 
@@ -52,46 +52,45 @@ core::EditTextInstance *fieldOf(Vm &vm, Object *self)
     return d && d->type() == core::DisplayObject::Type::EditText ? static_cast<core::EditTextInstance *>(d) : nullptr;
 }
 
-// ---- TextFormat
-
-const char *const formatNames[] = {"align", "blockIndent", "bold", "bullet", "color", "font", "indent", "italic",
-                                   "kerning", "leading", "leftMargin", "letterSpacing", "rightMargin", "size",
-                                   "tabStops", "target", "underline", "url"};
-
-Value formatCtor(Vm &vm, Object *, const Args &a)
-{
-    Object *o = vm.newObject();
-    o->setProto(vm.protos().textFormat);
-    // new TextFormat(font, size, color, bold, italic, underline, url, target, align, leftMargin, rightMargin, indent, leading)
-    const char *const order[] = {"font", "size", "color", "bold", "italic", "underline", "url", "target",
-                                 "align", "leftMargin", "rightMargin", "indent", "leading"};
-    for (const char *n : formatNames)
-        o->putOwn(QString::fromLatin1(n), Value::null());
-    for (size_t i = 0; i < a.size() && i < std::size(order); ++i)
-        if (!a[i].isUndefined())
-            o->set(vm, QString::fromLatin1(order[i]), a[i]);
-    return Value(o);
-}
-
 Value fieldFormat(Vm &vm, core::EditTextInstance *t)
 {
-    Value fv = formatCtor(vm, nullptr, {});
-    Object *f = fv.asObject();
-    f->set(vm, QStringLiteral("font"), Value(t->props.fontFace));
-    f->set(vm, QStringLiteral("size"), Value(t->props.fontSize));
-    f->set(vm, QStringLiteral("color"), Value(double(t->props.textColor)));
-    f->set(vm, QStringLiteral("align"), Value(t->props.align));
-    for (const char *n : {"bold", "italic", "underline", "bullet", "kerning"})
-        f->set(vm, QString::fromLatin1(n), Value(false));
-    for (const char *n : {"blockIndent", "indent", "leading", "leftMargin", "rightMargin", "letterSpacing"})
-        f->set(vm, QString::fromLatin1(n), Value(0));
-    f->set(vm, QStringLiteral("url"), Value(""));
-    f->set(vm, QStringLiteral("target"), Value(""));
-    f->set(vm, QStringLiteral("tabStops"), Value(vm.newArray()));
-    return fv;
+    using T = TextFormatObject;
+    TextFormatObject *f = newTextFormat(vm);
+    f->fields[T::Font] = Value(t->props.fontFace);
+    f->fields[T::Size] = Value(t->props.fontSize);
+    f->fields[T::Color] = Value(double(t->props.textColor));
+    f->fields[T::Align] = Value(t->props.align);
+    for (int n : {T::Bold, T::Italic, T::Underline, T::Bullet, T::Kerning})
+        f->fields[n] = Value(false);
+    for (int n : {T::BlockIndent, T::Indent, T::Leading, T::LeftMargin, T::RightMargin, T::LetterSpacing})
+        f->fields[n] = Value(0);
+    f->fields[T::Url] = Value("");
+    f->fields[T::Target] = Value("");
+    f->fields[T::TabStops] = Value(vm.newArray());
+    return Value(f);
 }
 
-Value tfGetTextFormat(Vm &vm, Object *self, const Args &)
+// The format of the characters [begin, end): one argument names one character, none the
+// whole text. An empty range has no format, so every field is null.
+Value tfGetTextFormat(Vm &vm, Object *self, const Args &a)
+{
+    core::EditTextInstance *t = fieldOf(vm, self);
+    if (!t)
+        return {};
+    const int len = int(plainText(t).size());
+    int begin = 0, end = len;
+    if (!a.empty() && !a[0].isUndefined()) {
+        begin = toIntSafe(vm.toNumber(a[0]));
+        end = a.size() > 1 && !a[1].isUndefined() ? toIntSafe(vm.toNumber(a[1])) : begin + 1;
+    }
+    begin = std::clamp(begin, 0, len);
+    end = std::clamp(end, 0, len);
+    if (begin >= end)
+        return Value(newTextFormat(vm));
+    return fieldFormat(vm, t);
+}
+
+Value tfGetNewTextFormat(Vm &vm, Object *self, const Args &)
 {
     core::EditTextInstance *t = fieldOf(vm, self);
     return t ? fieldFormat(vm, t) : Value();
@@ -260,7 +259,7 @@ void installTextField(Vm &vm)
     Object *tproto = vm.newObject();
     vm.protos().textField = tproto;
     method(vm, tproto, "getTextFormat", tfGetTextFormat, 2);
-    method(vm, tproto, "getNewTextFormat", tfGetTextFormat);
+    method(vm, tproto, "getNewTextFormat", tfGetNewTextFormat);
     method(vm, tproto, "setTextFormat", tfSetTextFormat, 3);
     method(vm, tproto, "setNewTextFormat", tfSetTextFormat, 1);
     method(vm, tproto, "replaceSel", tfReplaceSel, 1);
@@ -268,9 +267,7 @@ void installTextField(Vm &vm)
     method(vm, tproto, "getDepth", tfGetDepth);
     makeClass(vm, "TextField", noop, nullptr, tproto);
 
-    Object *fp = vm.newObject();
-    vm.protos().textFormat = fp;
-    makeClass(vm, "TextFormat", formatCtor, formatCtor, fp);
+    installTextFormat(vm);
 }
 
 } // namespace vedaris::flash::avm1
