@@ -187,15 +187,38 @@ bool Vm::looseEquals(const Value &a, const Value &b)
 
 Value Vm::lessThan(const Value &a, const Value &b, bool convertBFirst)
 {
-    // Operands convert in source order: for `x > y` (b < a), x first.
+    // Operands convert in source order: for `x > y` (b < a), x first. An object compares by
+    // its valueOf alone, as the player's did: a clip, or an object without one, is no number
+    // (the comparison is undefined); a valueOf that answers an object makes the comparison
+    // false at once, before the other operand is converted.
+    bool objectResult = false;
+    auto prim = [&](const Value &v) {
+        Object *o = v.asObject();
+        if (!o || o->kind() == Object::Kind::Boxed || o->kind() == Object::Kind::Date)
+            return toPrimitive(v);
+        // _global compared as no number in the player's recorded results, though it answers
+        // valueOf elsewhere.
+        if (o->kind() == Object::Kind::MovieClip || o->kind() == Object::Kind::TextField || o == m_global)
+            return Value(std::nan(""));
+        Value fn = o->get(*this, QStringLiteral("valueOf"));
+        if (!fn.asObject() || fn.asObject()->kind() != Object::Kind::Function)
+            return Value(std::nan(""));
+        Value r = call(fn, o, {});
+        objectResult = r.isObject();
+        return r;
+    };
     Value pa, pb;
     if (convertBFirst) {
-        pb = toPrimitive(b);
-        pa = toPrimitive(a);
+        pb = prim(b);
+        if (!objectResult)
+            pa = prim(a);
     } else {
-        pa = toPrimitive(a);
-        pb = toPrimitive(b);
+        pa = prim(a);
+        if (!objectResult)
+            pb = prim(b);
     }
+    if (objectResult)
+        return Value(false);
     if (pa.isString() && pb.isString())
         return Value(pa.asString() < pb.asString());
     const double x = toNumber(pa), y = toNumber(pb);
