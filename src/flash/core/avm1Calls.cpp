@@ -90,6 +90,8 @@ Value Vm::runFunction(FunctionObject *fn, Object *self, const Args &args, Object
     const bool v2 = fn->isFunction2;
     const quint16 fl = fn->flags2;
     f.regs.assign(size_t(v2 ? std::max(fn->registerCount, 1) : 4), Value());
+    if (v2)
+        f.globalRegs = m_topRegs;
     ArrayObject *argsArray = nullptr;
     auto makeArgs = [&]() {
         if (!argsArray) {
@@ -203,6 +205,7 @@ bool Vm::runActions(const std::shared_ptr<const QByteArray> &code, Object *clip,
     f.target = f.originalTarget = f.self = clip;
     f.version = m_version;
     f.regs.assign(4, Value());
+    TopRegs top(*this, &f.regs);
     m_budget = m_limits.instructionBudget;
     try {
         execute(f, 0, int(code->size()));

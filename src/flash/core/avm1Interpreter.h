@@ -74,6 +74,17 @@ struct Vm::Frame {
     Object *activation = nullptr;
     FunctionObject *callee = nullptr;
     std::vector<Value> regs;
+    // A DefineFunction2 body's registers past its own count are those of the script that runs
+    // at the top of the stack, as in the player.
+    std::vector<Value> *globalRegs = nullptr;
+    Value *reg(unsigned r)
+    {
+        if (r < regs.size())
+            return &regs[r];
+        if (globalRegs && r < globalRegs->size())
+            return &(*globalRegs)[r];
+        return nullptr;
+    }
     std::vector<Value> stack;
     int version = 6;
     Value ret;

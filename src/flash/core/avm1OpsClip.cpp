@@ -287,6 +287,7 @@ void Interpreter::opCall()
         sub.target = sub.originalTarget = sub.self = t;
         sub.version = vm.m_version;
         sub.regs.assign(4, Value());
+        Vm::TopRegs top(vm, &sub.regs);
         ++vm.m_depth;
         try {
             vm.execute(sub, 0, int(sub.code->size()));

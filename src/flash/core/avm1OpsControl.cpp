@@ -68,8 +68,8 @@ void Interpreter::opTry()
     } catch (const ThrowSignal &t) {
         if (flags & 1) {
             if (catchReg >= 0) {
-                if (size_t(catchReg) < f.regs.size())
-                    f.regs[size_t(catchReg)] = t.value;
+                if (Value *v = f.reg(unsigned(catchReg)))
+                    *v = t.value;
             } else if (f.activation) {
                 f.activation->putOwn(catchName, t.value);
             } else {

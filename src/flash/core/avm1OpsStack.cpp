@@ -149,7 +149,8 @@ void Interpreter::opPush()
             if (p >= dataEnd)
                 return;
             const unsigned r = unsigned(u8(p++));
-            push(r < f.regs.size() ? f.regs[r] : Value());
+            const Value *v = f.reg(r);
+            push(v ? *v : Value());
             break;
         }
         case 5:

@@ -81,8 +81,8 @@ void Interpreter::opStoreRegister()
     if (a.length < 1)
         return;
     const unsigned r = unsigned(u8(a.data));
-    if (r < f.regs.size())
-        f.regs[r] = f.stack.empty() ? Value() : f.stack.back();
+    if (Value *v = f.reg(r))
+        *v = f.stack.empty() ? Value() : f.stack.back();
 }
 
 void Interpreter::opConstantPool()

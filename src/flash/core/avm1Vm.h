@@ -179,6 +179,13 @@ private:
     Heap m_heap;
     Object *m_global = nullptr;
     int m_depth = 0;
+    std::vector<Value> *m_topRegs = nullptr; // registers of the outermost running script
+    struct TopRegs {
+        Vm &vm;
+        std::vector<Value> *saved;
+        TopRegs(Vm &v, std::vector<Value> *r) : vm(v), saved(v.m_topRegs) { v.m_topRegs = r; }
+        ~TopRegs() { vm.m_topRegs = saved; }
+    };
     long long m_budget = 0;
     long long m_frameBudget = 1000000;
     int m_execDepth = 0;
