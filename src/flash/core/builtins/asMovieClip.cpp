@@ -232,9 +232,9 @@ Value mcCreateTextField(Vm &vm, Object *self, const Args &a)
 {
     const QString newName = vm.toString(arg(a, 0));
     const int depth = scriptDepth(vm, arg(a, 1));
-    double x = vm.toNumber(arg(a, 2)) * 20, y = vm.toNumber(arg(a, 3)) * 20;
-    if (!std::isfinite(x) || !std::isfinite(y))
-        x = y = 0;
+    // Whole pixels, as integers convert (infinities and NaN to 0); a negative size counts as its magnitude.
+    auto whole = [&](size_t i) { return double(toInt32(vm.toNumber(arg(a, i)))) * 20; };
+    const double x = whole(2), y = whole(3);
     MovieClip *mc = selfClip(vm, self);
     if (!mc || depth == InvalidDepth || mc->player().displayObjectCount >= core::Player::MaxDisplayObjects)
         return {};
@@ -244,8 +244,7 @@ Value mcCreateTextField(Vm &vm, Object *self, const Args &a)
     t->dynamic = true;
     t->matrix.tx = x;
     t->matrix.ty = y;
-    const double w = vm.toNumber(arg(a, 4)) * 20, h = vm.toNumber(arg(a, 5)) * 20;
-    t->scriptBounds = QRectF(0, 0, std::isfinite(w) ? std::clamp(w, 0.0, 1e9) : 0, std::isfinite(h) ? std::clamp(h, 0.0, 1e9) : 0);
+    t->scriptBounds = QRectF(0, 0, std::abs(whole(4)), std::abs(whole(5)));
     DisplayObject *d = mc->insertChild(depth, std::move(t));
     return d ? Value(d->scriptObject()) : Value();
 }
