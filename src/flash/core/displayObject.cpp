@@ -163,7 +163,7 @@ const swf::EditText *EditTextInstance::definition() const
 QRectF EditTextInstance::localBounds() const
 {
     const swf::EditText *e = definition();
-    return e ? toRectF(e->bounds) : scriptBounds;
+    return e && !ownBox ? toRectF(e->bounds) : scriptBounds;
 }
 
 void EditTextInstance::initFromDefinition()
