@@ -10,6 +10,7 @@
 
 #include "archive/gPack.h"
 #include "archive/packWriter.h"
+#include "common/args.h"
 #include "common/paired.h"
 #include "platform/recordingPlatform.h"
 
@@ -123,14 +124,6 @@ void verify(const Fixture &f)
     if (zip_name_locate(za, "html\\missing.htm", 0) != -1)
         fail("libzip finds a name that is not there");
     zip_discard(za);
-}
-
-QString argValue(const QStringList &args, const QString &name, const QString &fallback)
-{
-    for (const QString &a : args)
-        if (a.startsWith(name + QLatin1Char('=')))
-            return a.mid(name.size() + 1);
-    return fallback;
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 // load, show, resize, close, destroy.
 
 #include "archive/gPackUtils.h"
+#include "common/args.h"
 #include "common/paired.h"
 #include "controls/uFORM.h"
 #include "engine/skUseStract.h"
@@ -269,14 +270,6 @@ QList<int> parseSizes(const QString &arg)
     for (const QString &s : arg.split(QLatin1Char(','), Qt::SkipEmptyParts))
         out << s.toInt() / kUnitObjects * kUnitObjects;
     return out;
-}
-
-QString argValue(const QStringList &args, const QString &name, const QString &fallback)
-{
-    for (const QString &a : args)
-        if (a.startsWith(name + QLatin1Char('=')))
-            return a.mid(name.size() + 1);
-    return fallback;
 }
 
 QString writeScript(QTemporaryDir &dir, const QString &name, const QByteArray &text)

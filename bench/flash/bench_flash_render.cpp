@@ -12,6 +12,7 @@
 // goes first; the ratio is the median of per-round ratios. Third-party
 // movies' frames are timed with our renderer alone (no other renders them).
 
+#include "common/args.h"
 #include "common/paired.h"
 #include "flash_common/frameTree.h"
 #include "flash/authoring/swfWriter.h"
@@ -196,14 +197,6 @@ Difference compare(const QImage &a, const QImage &b)
     d.meanPerChannel = double(sum) / (pixels * 3);
     d.farShare = double(far) / pixels;
     return d;
-}
-
-QString argValue(const QStringList &args, const QString &name, const QString &fallback)
-{
-    for (const QString &a : args)
-        if (a.startsWith(name + QLatin1Char('=')))
-            return a.mid(name.size() + 1);
-    return fallback;
 }
 
 }  // namespace

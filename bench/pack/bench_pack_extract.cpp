@@ -9,6 +9,7 @@
 // ratio is the median of the per-round ratios. Before the first figure both
 // outputs are compared with the source tree, file by file.
 
+#include "common/args.h"
 #include "common/paired.h"
 
 #include <QByteArray>
@@ -80,14 +81,6 @@ void checkTree(const QString &root, int files, const char *side)
         if (!f.open(QIODevice::ReadOnly) || f.readAll() != contentOf(i))
             fail(QStringLiteral("%1 wrote %2 wrong").arg(QLatin1String(side), relativeName(i)));
     }
-}
-
-QString argValue(const QStringList &args, const QString &name, const QString &fallback)
-{
-    for (const QString &a : args)
-        if (a.startsWith(name + QLatin1Char('=')))
-            return a.mid(name.size() + 1);
-    return fallback;
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 // smaller one, such as the offscreen platform's, it stops at its warning):
 //   xvfb-run -a -s "-screen 0 1280x1024x24" bench/startup/bench_startup
 
+#include "common/args.h"
 #include "common/paired.h"
 
 #include <QByteArray>
@@ -67,14 +68,6 @@ Frame runOnce(const QString &program, const QStringList &arguments)
     f.widgets = fields[2].toLongLong();
     f.title = QString::fromUtf8(fields.mid(3).join(' '));
     return f;
-}
-
-QString argValue(const QStringList &args, const QString &name, const QString &fallback)
-{
-    for (const QString &a : args)
-        if (a.startsWith(name + QLatin1Char('=')))
-            return a.mid(name.size() + 1);
-    return fallback;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "controls/skinFrame.h"
 #include "controls/uFORM.h"
 #include "engine/formState.h"
+#include "engine/objectRegistry.h"
 #include "engine/skUseStract.h"
 #include "platform/recordingPlatform.h"
 #include "script/values.h"
@@ -333,6 +334,40 @@ private slots:
         QCOMPARE(w->form->SkinForm->themeObject(), QStringLiteral("MainFrame"));
         QVERIFY(w->form->SkinForm->themeLink());
         QVERIFY(w->form->SkinForm->themeLink()->styleSheet().contains("#123456"));
+    }
+
+    void teardownDeletesEveryObjectOnceAndLeavesNoLookupToADeletedOne()
+    {
+        // A container with nested children, a child re-parented to an object
+        // made after it, and an object of no parent: each goes exactly once,
+        // and whatever runs while they go finds no object by name.
+        ObjectRegistry registry;
+        auto *panel = new QWidget;
+        auto *inner = new QWidget(panel);
+        auto *button = new QWidget(inner);
+        auto *moved = new QWidget;
+        auto *later = new QWidget;
+        moved->setParent(later);
+        auto *loose = new QObject;
+        const QList<QPair<QObject *, QString>> objects{{panel, "Panel"}, {inner, "Inner"}, {button, "Button"},
+                                                       {moved, "Moved"}, {later, "Later"}, {loose, "Loose"}};
+        QStringList gone;
+        int foundWhileGoing = 0;
+        for (const auto &[object, name] : objects) {
+            registry.add(object, name, QStringLiteral("panel"), QStringLiteral("Panels"));
+            connect(object, &QObject::destroyed, this, [&, name = name] {
+                gone << name;
+                for (const auto &other : objects)
+                    foundWhileGoing += registry.find(other.second) != nullptr
+                                       || registry.find(other.second, QStringLiteral("Panels")) != nullptr;
+                foundWhileGoing += int(registry.objects().size() + registry.list(QStringLiteral("Panels")).size());
+            });
+        }
+        registry.destroyAll();
+        gone.sort();
+        QCOMPARE(gone, (QStringList{"Button", "Inner", "Later", "Loose", "Moved", "Panel"}));
+        QCOMPARE(foundWhileGoing, 0);
+        QVERIFY(registry.objects().isEmpty());
     }
 };
 

@@ -105,12 +105,14 @@ Value Vm::getVariable(Frame &f, const QString &name)
     const int dot = name.indexOf(QLatin1Char('.'));
     if (dot > 0 && !name.startsWith(QLatin1String(".."))) {
         // "a.b.c" resolves in the first scope where every step up to the last is an
-        // object; where a step fails the next scope is tried, as the player did.
+        // object that has the next name; where a step fails the next scope is tried, as the
+        // player did.
         const QStringList parts = name.split(QLatin1Char('.'));
         auto walk = [&](Value cur, Value &out) {
             for (qsizetype i = 1; i < parts.size(); ++i) {
                 countInstruction();
-                if (!cur.isObject())
+                Object *o = cur.asObject();
+                if (!o || !o->has(*this, parts[i]))
                     return false;
                 cur = getMemberOf(cur, parts[i]);
             }

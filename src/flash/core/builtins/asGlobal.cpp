@@ -34,34 +34,53 @@ Value gGetTimer(Vm &vm, Object *, const Args &) { return Value(std::floor(vm.hos
 Value gIsNaN(Vm &vm, Object *, const Args &a) { return Value(a.empty() || std::isnan(vm.toNumber(a[0]))); }
 Value gIsFinite(Vm &vm, Object *, const Args &a) { return Value(!a.empty() && std::isfinite(vm.toNumber(a[0]))); }
 
+// The player's reading, as its recorded results show: the first two characters of "0x" or of a
+// signed "-0x"/"+0x" are skipped whatever the radix (so the sign is lost); a whole string of
+// an optional sign, "0" and octal digits is octal when no radix is given; anything else skips
+// leading whitespace, takes one sign and reads digits in the radix until the first that isn't one.
+// An explicit radix that is not a number from 2 to 36 (undefined included) gives NaN.
 Value gParseInt(Vm &vm, Object *, const Args &a)
 {
     if (a.empty())
         return {};
-    QString s = vm.toString(arg(a, 0)).trimmed();
-    const bool radixGiven = a.size() > 1 && !a[1].isUndefined();
-    int radix = radixGiven ? toIntSafe(vm.toNumber(a[1])) : 0;
-    if (radixGiven && (radix < 2 || radix > 36))
-        return Value(std::nan(""));
+    const QString s = vm.toString(arg(a, 0));
+    const bool radixGiven = a.size() > 1;
+    int radix = 0;
+    if (radixGiven) {
+        const double r = vm.toNumber(a[1]);
+        if (std::isnan(r) || r < 2 || r >= 37)
+            return Value(std::nan(""));
+        radix = int(r);
+    }
+    auto isSpace = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v'; };
+    qsizetype i = 0;
+    auto isX = [&](qsizetype k) { return s.size() > k && (s.at(k) == u'x' || s.at(k) == u'X'); };
+    const bool signed0 = s.size() > 1 && (s.at(0) == u'-' || s.at(0) == u'+') && s.at(1) == u'0';
+    if ((s.startsWith(u'0') && isX(1)) || (signed0 && isX(2))) {
+        i = 2; // after a sign, "-0" is what is skipped: the sign is lost and "x..." read
+        if (!radix)
+            radix = 16;
+    } else if (!radix) {
+        qsizetype j = (s.startsWith(u'-') || s.startsWith(u'+')) ? 1 : 0;
+        bool octal = s.size() - j >= 2 && s.at(j) == u'0';
+        for (qsizetype k = j; octal && k < s.size(); ++k)
+            octal = s.at(k) >= u'0' && s.at(k) <= u'7';
+        radix = octal ? 8 : 10;
+    }
+    while (i < s.size() && isSpace(s.at(i)))
+        ++i;
     bool neg = false;
-    if (s.startsWith(QLatin1Char('-')) || s.startsWith(QLatin1Char('+'))) {
-        neg = s.at(0) == QLatin1Char('-');
-        s = s.mid(1);
+    if (i < s.size() && (s.at(i) == u'-' || s.at(i) == u'+')) {
+        neg = s.at(i) == u'-';
+        ++i;
     }
-    if ((radix == 0 || radix == 16) && (s.startsWith(QLatin1String("0x")) || s.startsWith(QLatin1String("0X")))) {
-        s = s.mid(2);
-        radix = 16;
-    } else if (radix == 0 && s.size() > 1 && s.startsWith(QLatin1Char('0'))) {
-        radix = 8; // the player read a leading zero as octal
-    }
-    if (radix == 0)
-        radix = 10;
-    if (radix < 2 || radix > 36)
-        return Value(std::nan(""));
     double v = 0;
     int digits = 0;
-    for (QChar c : s) {
-        int d = c.isDigit() ? c.digitValue() : (c.toLower().unicode() >= 'a' && c.toLower().unicode() <= 'z' ? c.toLower().unicode() - 'a' + 10 : 99);
+    for (; i < s.size(); ++i) {
+        const char16_t c = s.at(i).unicode();
+        const int d = (c >= u'0' && c <= u'9') ? c - u'0'
+                      : (c >= u'a' && c <= u'z') ? c - u'a' + 10
+                      : (c >= u'A' && c <= u'Z') ? c - u'A' + 10 : 99;
         if (d >= radix)
             break;
         v = v * radix + d;
@@ -72,32 +91,62 @@ Value gParseInt(Vm &vm, Object *, const Args &a)
     return Value(neg ? -v : v);
 }
 
+// Fraction digits are added one by one at falling scales, as the player did (".1499999" is not
+// the nearest double). Dots after the first are skipped and turn the exponent off; the exponent's
+// digits wrap at 32 bits; an "e" without digits after it is ignored.
 Value gParseFloat(Vm &vm, Object *, const Args &a)
 {
     if (a.empty())
         return {};
-    const QString s = vm.toString(arg(a, 0)).trimmed();
-    int end = 0;
-    bool seenDot = false, seenExp = false, digits = false;
-    for (; end < s.size(); ++end) {
-        const QChar c = s.at(end);
-        if (c.isDigit()) {
-            digits = true;
-        } else if ((c == QLatin1Char('-') || c == QLatin1Char('+')) &&
-                   (end == 0 || s.at(end - 1) == QLatin1Char('e') || s.at(end - 1) == QLatin1Char('E'))) {
-        } else if (c == QLatin1Char('.') && !seenDot && !seenExp) {
-            seenDot = true;
-        } else if ((c == QLatin1Char('e') || c == QLatin1Char('E')) && digits && !seenExp) {
-            seenExp = true;
+    const QString s = vm.toString(arg(a, 0));
+    qsizetype i = 0;
+    while (i < s.size() && s.at(i).isSpace())
+        ++i;
+    bool neg = false;
+    if (i < s.size() && (s.at(i) == u'-' || s.at(i) == u'+'))
+        neg = s.at(i++) == u'-';
+    double m = 0, scale = 0.1;
+    int digits = 0, dots = 0;
+    for (; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (c >= u'0' && c <= u'9') {
+            const int d = c.unicode() - u'0';
+            if (dots) {
+                m += d * scale;
+                scale /= 10;
+            } else {
+                m = m * 10 + d;
+            }
+            ++digits;
+        } else if (c == u'.') {
+            ++dots;
         } else {
             break;
         }
     }
-    bool ok = false;
-    double v = s.left(end).toDouble(&ok);
-    while (!ok && end > 0)
-        v = s.left(--end).toDouble(&ok);
-    return ok ? Value(v) : Value(std::nan(""));
+    if (!digits)
+        return Value(std::nan(""));
+    qint64 exp = 0;
+    if (dots <= 1 && i < s.size() && (s.at(i) == u'e' || s.at(i) == u'E')) {
+        qsizetype j = i + 1;
+        bool eneg = false;
+        if (j < s.size() && (s.at(j) == u'-' || s.at(j) == u'+'))
+            eneg = s.at(j++) == u'-';
+        quint32 e = 0;
+        bool any = false;
+        for (; j < s.size() && s.at(j) >= u'0' && s.at(j) <= u'9'; ++j) {
+            e = e * 10u + quint32(s.at(j).unicode() - u'0');
+            any = true;
+        }
+        if (any)
+            exp = eneg ? -qint64(qint32(e)) : qint64(qint32(e));
+    }
+    double v = m;
+    if (m != 0 && exp > 0)
+        v = m * std::pow(10.0, double(exp));
+    else if (m != 0 && exp < 0)
+        v = m / std::pow(10.0, double(-exp));
+    return Value(neg ? -v : v);
 }
 
 Value gEscape(Vm &vm, Object *, const Args &a)
@@ -114,11 +163,42 @@ Value gEscape(Vm &vm, Object *, const Args &a)
     return Value(out);
 }
 
+// '+' reads as a space; "%HH" is a byte; a malformed escape is dropped with the characters it
+// consumed (spaces between its two digits included), as the player's recorded results show.
 Value gUnescape(Vm &vm, Object *, const Args &a)
 {
-    const QString s = vm.toString(arg(a, 0));
-    const QByteArray bytes = QByteArray::fromPercentEncoding(s.toLatin1());
-    return Value(vm.version() >= 6 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes));
+    if (a.empty())
+        return {};
+    QString s = vm.toString(a[0]);
+    s.replace(u'+', u' ');
+    const bool utf8 = vm.version() >= 6;
+    auto hex = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'0' && u <= u'9') ? u - u'0' : (u >= u'a' && u <= u'f') ? u - u'a' + 10
+             : (u >= u'A' && u <= u'F') ? u - u'A' + 10 : -1;
+    };
+    QByteArray bytes;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (c != u'%') {
+            bytes += utf8 ? QString(c).toUtf8() : QByteArray(1, char(c.unicode() & 0xff));
+            continue;
+        }
+        if (++i >= s.size())
+            break;
+        const int hi = hex(s.at(i));
+        if (hi < 0)
+            continue;
+        ++i;
+        while (i < s.size() && s.at(i) == u' ')
+            ++i;
+        if (i >= s.size())
+            break;
+        const int lo = hex(s.at(i));
+        if (lo >= 0)
+            bytes += char(hi * 16 + lo);
+    }
+    return Value(utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes));
 }
 
 Value gSetInterval(Vm &vm, Object *, const Args &a)
