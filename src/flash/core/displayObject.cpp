@@ -163,7 +163,7 @@ const swf::EditText *EditTextInstance::definition() const
 QRectF EditTextInstance::localBounds() const
 {
     const swf::EditText *e = definition();
-    return e ? toRectF(e->bounds) : scriptBounds;
+    return e && !ownBox ? toRectF(e->bounds) : scriptBounds;
 }
 
 void EditTextInstance::initFromDefinition()
@@ -185,6 +185,13 @@ void EditTextInstance::initFromDefinition()
     props.fontSize = e->fontHeight / 20.0;
     static const char *const aligns[] = {"left", "right", "center", "justify"};
     props.align = QString::fromLatin1(aligns[std::clamp(int(e->align), 0, 3)]);
+    if (e->hasTextSettings) {
+        props.antiAliasType = e->antiAlias == 1 ? QStringLiteral("advanced") : QStringLiteral("normal");
+        static const char *const fits[] = {"none", "pixel", "subpixel"};
+        props.gridFitType = QString::fromLatin1(fits[std::min(int(e->gridFit), 2)]);
+        props.thickness = std::isfinite(e->thickness) ? e->thickness : 0;
+        props.sharpness = std::isfinite(e->sharpness) ? e->sharpness : 0;
+    }
 }
 
 quint64 DisplayObject::nextSerial()

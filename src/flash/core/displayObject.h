@@ -131,6 +131,7 @@ public:
     QString variable;
     TextFieldProps props;
     QRectF scriptBounds; // createTextField's box, in twips
+    bool ownBox = false; // scriptBounds replaces the definition's box (a script set _width or _height)
 };
 
 class MovieClip : public DisplayObject {

@@ -9,6 +9,7 @@
 #include <lzma.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 
 namespace vedaris::flash::swf {
@@ -321,6 +322,22 @@ struct Walker {
         case tag::DefineEditText: {
             EditText e;
             if ((ok = decodeEditText(r, ctx, id, e))) define(id, code, std::move(e));
+            break;
+        }
+        case tag::CSMTextSettings: {
+            id = r.u16();
+            auto it = movie.dictionary.find(id);
+            EditText *e = it == movie.dictionary.end() ? nullptr : std::get_if<EditText>(&it->data);
+            const uint32_t aa = r.ub(2), grid = r.ub(3);
+            r.ub(3);
+            const uint32_t th = r.u32(), sh = r.u32();
+            if (e) {
+                e->hasTextSettings = true;
+                e->antiAlias = uint8_t(aa);
+                e->gridFit = uint8_t(grid);
+                e->thickness = std::bit_cast<float>(th);
+                e->sharpness = std::bit_cast<float>(sh);
+            }
             break;
         }
         case tag::DefineButton:

@@ -289,6 +289,11 @@ struct EditText {
     int16_t leading = 0;                                   // twips
     QString variableName;
     QString initialText;
+    // From a CSMTextSettings tag naming this field: anti-aliasing 0 normal, 1 advanced;
+    // grid fitting 0 none, 1 pixel, 2 subpixel.
+    bool hasTextSettings = false;
+    uint8_t antiAlias = 0, gridFit = 1;
+    float thickness = 0, sharpness = 0;
 };
 
 // ---------------------------------------------------------------- timeline

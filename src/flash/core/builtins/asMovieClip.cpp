@@ -232,9 +232,9 @@ Value mcCreateTextField(Vm &vm, Object *self, const Args &a)
 {
     const QString newName = vm.toString(arg(a, 0));
     const int depth = scriptDepth(vm, arg(a, 1));
-    double x = vm.toNumber(arg(a, 2)) * 20, y = vm.toNumber(arg(a, 3)) * 20;
-    if (!std::isfinite(x) || !std::isfinite(y))
-        x = y = 0;
+    // Whole pixels, as integers convert (infinities and NaN to 0); a negative size counts as its magnitude.
+    auto whole = [&](size_t i) { return double(toInt32(vm.toNumber(arg(a, i)))) * 20; };
+    const double x = whole(2), y = whole(3);
     MovieClip *mc = selfClip(vm, self);
     if (!mc || depth == InvalidDepth || mc->player().displayObjectCount >= core::Player::MaxDisplayObjects)
         return {};
@@ -244,8 +244,7 @@ Value mcCreateTextField(Vm &vm, Object *self, const Args &a)
     t->dynamic = true;
     t->matrix.tx = x;
     t->matrix.ty = y;
-    const double w = vm.toNumber(arg(a, 4)) * 20, h = vm.toNumber(arg(a, 5)) * 20;
-    t->scriptBounds = QRectF(0, 0, std::isfinite(w) ? std::clamp(w, 0.0, 1e9) : 0, std::isfinite(h) ? std::clamp(h, 0.0, 1e9) : 0);
+    t->scriptBounds = QRectF(0, 0, std::abs(whole(4)), std::abs(whole(5)));
     DisplayObject *d = mc->insertChild(depth, std::move(t));
     return d ? Value(d->scriptObject()) : Value();
 }
@@ -478,6 +477,18 @@ void setClipProperty(Vm &vm, Object *face, int index, const Value &v)
     case 8: case 9: {
         const QRectF b = d->boundsInParent();
         const double cur = index == 8 ? b.width() : b.height();
+        // An unrotated text field keeps its scale: its box takes the new size.
+        if (d->type() == DisplayObject::Type::EditText && m.b == 0 && m.c == 0 && m.a != 0 && m.d != 0 && std::isfinite(n) && n >= 0) {
+            auto *t = static_cast<core::EditTextInstance *>(d);
+            QRectF box = t->localBounds();
+            if (index == 8)
+                box.setWidth(std::min(n * 20 / std::abs(m.a), 1e9));
+            else
+                box.setHeight(std::min(n * 20 / std::abs(m.d), 1e9));
+            t->scriptBounds = box;
+            t->ownBox = true;
+            break;
+        }
         if (!std::isfinite(n) || n < 0 || cur <= 0)
             break;
         const double f = n * 20 / cur;

@@ -240,8 +240,19 @@ bool textFieldSet(Vm &vm, MovieClipObject *face, const QString &name, const Valu
         }
         return true;
     }
-    if (name == QLatin1String("antiAliasType")) { p.antiAliasType = vm.toString(v); return true; }
-    if (name == QLatin1String("gridFitType")) { p.gridFitType = vm.toString(v); return true; }
+    // Words other than the known ones leave the setting as it was.
+    if (name == QLatin1String("antiAliasType")) {
+        const QString s = vm.toString(v);
+        if (s == QLatin1String("normal") || s == QLatin1String("advanced"))
+            p.antiAliasType = s;
+        return true;
+    }
+    if (name == QLatin1String("gridFitType")) {
+        const QString s = vm.toString(v);
+        if (s == QLatin1String("none") || s == QLatin1String("pixel") || s == QLatin1String("subpixel"))
+            p.gridFitType = s;
+        return true;
+    }
     if (name == QLatin1String("sharpness")) { p.sharpness = vm.toNumber(v); return true; }
     if (name == QLatin1String("thickness")) { p.thickness = vm.toNumber(v); return true; }
     if (name == QLatin1String("variable")) {
