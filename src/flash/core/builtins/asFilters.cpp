@@ -14,7 +14,7 @@ namespace {
 
 enum class Kind { Number, Blur, Quality, Strength, Alpha, Color, Bool, BevelType, MapMode, Numbers, Colors, Point, Bitmap, Count };
 
-struct Spec {
+struct FilterProperty {
     const char *cls;
     const char *name;
     Kind kind;
@@ -23,7 +23,7 @@ struct Spec {
 };
 
 // Classes follow each other; a class's properties are in its constructor's order.
-constexpr Spec specs[] = {
+constexpr FilterProperty filterProperties[] = {
     {"BlurFilter", "blurX", Kind::Blur, 4}, {"BlurFilter", "blurY", Kind::Blur, 4},
     {"BlurFilter", "quality", Kind::Quality, 1},
 
@@ -74,7 +74,7 @@ constexpr Spec specs[] = {
     {"DisplacementMapFilter", "mode", Kind::MapMode, 0, "wrap"}, {"DisplacementMapFilter", "color", Kind::Color, 0},
     {"DisplacementMapFilter", "alpha", Kind::Alpha, 0},
 };
-constexpr size_t SpecCount = std::size(specs);
+constexpr size_t PropertyCount = std::size(filterProperties);
 // Arrays of a filter hold at most this many entries (a gradient has 16 stops; a
 // convolution matrix is at most 15 by 15).
 constexpr int MaxArray = 225;
@@ -83,7 +83,7 @@ class FilterObject : public Object {
 public:
     using Object::Object;
     const char *cls = nullptr;
-    std::array<Value, SpecCount> values;
+    std::array<Value, PropertyCount> values;
     void traceRefs(std::vector<Object *> &out) const override
     {
         Object::traceRefs(out);
@@ -118,7 +118,7 @@ ArrayObject *copyOf(Vm &vm, const Value &v)
 // The stored form of a value set on property `i`.
 Value converted(Vm &vm, size_t i, const Value &v)
 {
-    const Spec &s = specs[i];
+    const FilterProperty &s = filterProperties[i];
     switch (s.kind) {
     case Kind::Number: return Value(vm.toNumber(v));
     case Kind::Blur: return Value(clampNumber(vm.toNumber(v), 0, 255));
@@ -151,7 +151,7 @@ Value converted(Vm &vm, size_t i, const Value &v)
 }
 Value defaultOf(Vm &vm, size_t i)
 {
-    const Spec &s = specs[i];
+    const FilterProperty &s = filterProperties[i];
     switch (s.kind) {
     case Kind::BevelType:
     case Kind::MapMode: return Value(s.text);
@@ -177,7 +177,7 @@ bool sameClass(const char *a, const char *b) { return a && b && qstrcmp(a, b) ==
 FilterObject *filterOf(Object *o, size_t i)
 {
     auto *f = dynamic_cast<FilterObject *>(o);
-    return f && sameClass(f->cls, specs[i].cls) ? f : nullptr;
+    return f && sameClass(f->cls, filterProperties[i].cls) ? f : nullptr;
 }
 template <size_t I> Value getProp(Vm &vm, Object *self, const Args &)
 {
@@ -187,7 +187,7 @@ template <size_t I> Value getProp(Vm &vm, Object *self, const Args &)
     const Value &v = f->values[I];
     if (ArrayObject *copy = copyOf(vm, v)) // handed out as a copy: the filter changes only through its setter
         return Value(copy);
-    if (specs[I].kind == Kind::Point)
+    if (filterProperties[I].kind == Kind::Point)
         return Value(newPoint(vm, v.asObject()->get(vm, QStringLiteral("x")), v.asObject()->get(vm, QStringLiteral("y"))));
     return v;
 }
@@ -199,14 +199,14 @@ template <size_t I> Value setProp(Vm &vm, Object *self, const Args &a)
 }
 template <size_t... I> constexpr auto getters(std::index_sequence<I...>)
 {
-    return std::array<FunctionObject::Native, SpecCount>{&getProp<I>...};
+    return std::array<FunctionObject::Native, PropertyCount>{&getProp<I>...};
 }
 template <size_t... I> constexpr auto setters(std::index_sequence<I...>)
 {
-    return std::array<FunctionObject::Native, SpecCount>{&setProp<I>...};
+    return std::array<FunctionObject::Native, PropertyCount>{&setProp<I>...};
 }
-constexpr auto allGetters = getters(std::make_index_sequence<SpecCount>{});
-constexpr auto allSetters = setters(std::make_index_sequence<SpecCount>{});
+constexpr auto allGetters = getters(std::make_index_sequence<PropertyCount>{});
+constexpr auto allSetters = setters(std::make_index_sequence<PropertyCount>{});
 
 // The prototypes, by class name, kept on the package so the collector sees them.
 Object *protoOf(Vm &vm, const char *cls)
@@ -224,8 +224,8 @@ FilterObject *newFilter(Vm &vm, const char *cls)
 
 template <size_t First> Value construct(Vm &vm, Object *, const Args &a)
 {
-    FilterObject *f = newFilter(vm, specs[First].cls);
-    for (size_t i = First, k = 0; i < SpecCount && sameClass(specs[i].cls, specs[First].cls); ++i, ++k)
+    FilterObject *f = newFilter(vm, filterProperties[First].cls);
+    for (size_t i = First, k = 0; i < PropertyCount && sameClass(filterProperties[i].cls, filterProperties[First].cls); ++i, ++k)
         f->values[i] = k < a.size() ? converted(vm, i, a[k]) : defaultOf(vm, i);
     return Value(f);
 }
@@ -235,13 +235,13 @@ Value filterClone(Vm &vm, Object *self, const Args &)
     if (!f)
         return {};
     FilterObject *c = newFilter(vm, f->cls);
-    for (size_t i = 0; i < SpecCount; ++i) {
-        if (!sameClass(specs[i].cls, f->cls))
+    for (size_t i = 0; i < PropertyCount; ++i) {
+        if (!sameClass(filterProperties[i].cls, f->cls))
             continue;
         const Value &v = f->values[i];
         if (ArrayObject *copy = copyOf(vm, v))
             c->values[i] = Value(copy);
-        else if (specs[i].kind == Kind::Point)
+        else if (filterProperties[i].kind == Kind::Point)
             c->values[i] = converted(vm, i, v);
         else
             c->values[i] = v;
@@ -251,9 +251,9 @@ Value filterClone(Vm &vm, Object *self, const Args &)
 
 template <size_t... I> constexpr auto constructors(std::index_sequence<I...>)
 {
-    return std::array<FunctionObject::Native, SpecCount>{&construct<I>...};
+    return std::array<FunctionObject::Native, PropertyCount>{&construct<I>...};
 }
-constexpr auto allConstructors = constructors(std::make_index_sequence<SpecCount>{});
+constexpr auto allConstructors = constructors(std::make_index_sequence<PropertyCount>{});
 
 } // namespace
 
@@ -263,13 +263,13 @@ void installFilters(Vm &vm)
     Object *base = vm.newObject();
     method(vm, base, "clone", filterClone);
     makePackageClass(vm, filters, "BitmapFilter", noop, base);
-    for (size_t i = 0; i < SpecCount;) {
-        const char *cls = specs[i].cls;
+    for (size_t i = 0; i < PropertyCount;) {
+        const char *cls = filterProperties[i].cls;
         Object *proto = vm.newObject();
         proto->setProto(base);
         size_t j = i;
-        for (; j < SpecCount && sameClass(specs[j].cls, cls); ++j)
-            proto->addAccessor(QString::fromLatin1(specs[j].name), vm.newNative(allGetters[j]),
+        for (; j < PropertyCount && sameClass(filterProperties[j].cls, cls); ++j)
+            proto->addAccessor(QString::fromLatin1(filterProperties[j].name), vm.newNative(allGetters[j]),
                                vm.newNative(allSetters[j]), DontEnum);
         FunctionObject *ctor = makePackageClass(vm, filters, cls, allConstructors[i], proto);
         ctor->construct = allConstructors[i];
