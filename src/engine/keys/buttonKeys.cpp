@@ -100,14 +100,6 @@ void kHtmlTitle(KeyContext &ctx, const QString &v)
 
 void kEnableControl(KeyContext &ctx, const QString &v) { controlAs<TSkCheckBox>(ctx)->AddLinkedNames(v); }
 
-TypeKeys table(KeyList keys, bool movingRule = false)
-{
-    TypeKeys t;
-    t.keys = std::move(keys);
-    t.movingRule = movingRule;
-    return t;
-}
-
 } // namespace
 
 void addButtonKeys(QHash<QString, TypeKeys> &tables)

@@ -15,14 +15,6 @@ namespace vedaris {
 
 namespace {
 
-TypeKeys table(KeyList keys, bool movingRule = false)
-{
-    TypeKeys t;
-    t.keys = std::move(keys);
-    t.movingRule = movingRule;
-    return t;
-}
-
 // Players -------------------------------------------------------------------------
 
 void kFlashLoad(KeyContext &ctx, const QString &v)

@@ -45,6 +45,15 @@ void keyMaxHeight(KeyContext &ctx, const QString &value);
 /// Key name -> handler, written as a braced list in each family's file.
 using KeyList = QHash<QString, KeyHandler>;
 
+/// A type's key table, with or without the Moving rule after its keys.
+inline TypeKeys table(KeyList keys, bool movingRule = false)
+{
+    TypeKeys t;
+    t.keys = std::move(keys);
+    t.movingRule = movingRule;
+    return t;
+}
+
 // The families' tables.
 void addButtonKeys(QHash<QString, TypeKeys> &tables);
 void addPanelKeys(QHash<QString, TypeKeys> &tables);

@@ -237,13 +237,6 @@ void kTreeExLinkHtml(KeyContext &ctx, const QString &v)
 
 void kIgnored(KeyContext &, const QString &) {}
 
-TypeKeys table(KeyList keys)
-{
-    TypeKeys t;
-    t.keys = std::move(keys);
-    return t;
-}
-
 } // namespace
 
 void addHtmlTreeKeys(QHash<QString, TypeKeys> &tables)

@@ -132,14 +132,6 @@ void kLiPrevGif(KeyContext &ctx, const QString &v)
     controlAs<TListImg>(ctx)->SetPrevPictures(StarField(v, 1), StarField(v, 2));
 }
 
-TypeKeys table(KeyList keys, bool movingRule = false)
-{
-    TypeKeys t;
-    t.keys = std::move(keys);
-    t.movingRule = movingRule;
-    return t;
-}
-
 } // namespace
 
 void addPictureKeys(QHash<QString, TypeKeys> &tables)

@@ -183,9 +183,11 @@ void Vm::setVariable(Frame &f, const QString &name, const Value &v)
     home->set(*this, name, v);
 }
 
-Value Vm::getVariablePath(const QString &path, Object *clip)
+// A host's variable access by path runs as a script of its own would: from
+// inside a running script it pays from that script's budget, and an abort or
+// a script exception ends only the access.
+template <class Access> void Vm::accessPath(Object *clip, Access &&access)
 {
-    // From inside a running script the lookup pays from that script's budget.
     const bool outer = m_stackBase == nullptr;
     StackEntry entry(*this);
     Frame f;
@@ -194,30 +196,23 @@ Value Vm::getVariablePath(const QString &path, Object *clip)
     if (outer)
         m_budget = m_limits.instructionBudget;
     try {
-        return getVariable(f, path);
+        access(f);
     } catch (const ScriptAbort &e) {
         m_host.scriptAborted(QString::fromUtf8(e.what()));
     } catch (const ThrowSignal &) {
     }
-    return Value();
+}
+
+Value Vm::getVariablePath(const QString &path, Object *clip)
+{
+    Value out;
+    accessPath(clip, [&](Frame &f) { out = getVariable(f, path); });
+    return out;
 }
 
 void Vm::setVariablePath(const QString &path, const Value &v, Object *clip)
 {
-    // From inside a running script the lookup pays from that script's budget.
-    const bool outer = m_stackBase == nullptr;
-    StackEntry entry(*this);
-    Frame f;
-    f.target = f.originalTarget = clip ? clip : m_host.rootClip();
-    f.version = m_version;
-    if (outer)
-        m_budget = m_limits.instructionBudget;
-    try {
-        setVariable(f, path, v);
-    } catch (const ScriptAbort &e) {
-        m_host.scriptAborted(QString::fromUtf8(e.what()));
-    } catch (const ThrowSignal &) {
-    }
+    accessPath(clip, [&](Frame &f) { setVariable(f, path, v); });
 }
 
 Value Vm::getMemberOf(const Value &obj, const QString &name)

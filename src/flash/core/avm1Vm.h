@@ -160,6 +160,8 @@ public:
     bool frameBudgetExhausted() const { return m_frameBudget <= 0; }
 
 private:
+    /// Runs a host's variable access by path in a frame of its own (avm1Scope.cpp).
+    template <class Access> void accessPath(Object *clip, Access &&access);
     struct Frame;
     struct TryBlock;
     friend class Interpreter;

@@ -282,6 +282,15 @@ Value bdCopyPixels(Vm &vm, Object *self, const Args &a)
         }
     return {};
 }
+// A source bitmap and a rectangle, as copyChannel and threshold take them
+// first: 0 when both are usable, else the answer code of the first refused.
+int sourceRectCode(Vm &vm, const Args &a)
+{
+    if (const int code = bitmapArgCode(a[0]))
+        return code;
+    return isRect(vm, a[1]) ? 0 : -4;
+}
+
 int channelShift(quint32 channel)
 {
     switch (channel) {
@@ -297,10 +306,8 @@ Value bdCopyChannel(Vm &vm, Object *self, const Args &a)
     BitmapDataObject *b = bitmapOf(self);
     if (!b || a.size() < 5)
         return done();
-    if (const int code = bitmapArgCode(a[0]))
+    if (const int code = sourceRectCode(vm, a))
         return Value(code);
-    if (!isRect(vm, a[1]))
-        return Value(-4);
     BitmapDataObject *src = bitmapOf(a[0].asObject());
     const int from = channelShift(colorArg(vm, a[3])), to = channelShift(colorArg(vm, a[4]));
     // An unknown source channel reads as zero; an unknown destination changes nothing.
@@ -390,10 +397,8 @@ Value bdThreshold(Vm &vm, Object *self, const Args &a)
     BitmapDataObject *b = bitmapOf(self);
     if (!b || a.size() < 5)
         return done();
-    if (const int code = bitmapArgCode(a[0]))
+    if (const int code = sourceRectCode(vm, a))
         return Value(code);
-    if (!isRect(vm, a[1]))
-        return Value(-4);
     BitmapDataObject *src = bitmapOf(a[0].asObject());
     const QString op = vm.toString(arg(a, 3));
     const quint32 threshold = colorArg(vm, arg(a, 4));

@@ -260,11 +260,8 @@ void installColorTransform(Vm &vm)
     tr->construct = transformConstruct;
 
     if (Object *mc = p.movieClip)
-    {
-        // Flags after the accessor: a property hidden from this movie's version is not found to attach it to.
-        mc->addAccessor(QStringLiteral("transform"), vm.newNative(clipTransform), vm.newNative(clipSetTransform));
-        mc->setFlags(QStringLiteral("transform"), DontEnum | HiddenBefore8, 0);
-    }
+        mc->addAccessor(QStringLiteral("transform"), vm.newNative(clipTransform), vm.newNative(clipSetTransform),
+                        DontEnum | HiddenBefore8);
 }
 
 } // namespace vedaris::flash::avm1
