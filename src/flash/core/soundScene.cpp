@@ -246,8 +246,9 @@ int SoundScene::rootStreamFrame() const
     const int64_t played = m_mixer->playedFrames(it->voice);
     if (played < 0)
         return -1;
-    // What the listener hears lags what was mixed by the output's buffer.
-    const int64_t buffered = std::max<int64_t>(0, m_mixer->mixedFrames() - m_output->heardFrames());
+    // What the listener hears lags what was mixed by the output's buffer; an output
+    // that mixes only when frames are done (no device) is behind its clock instead.
+    const int64_t buffered = m_mixer->mixedFrames() - m_output->heardFrames();
     const int64_t heard = it->startFrame + std::max<int64_t>(0, played - buffered);
     auto st = m_streams.constFind(root->frames());
     if (st == m_streams.constEnd())
@@ -259,6 +260,14 @@ int SoundScene::rootStreamFrame() const
         frame = f;
     }
     return frame;
+}
+
+int SoundScene::framesDue() const
+{
+    const int reached = rootStreamFrame();
+    if (reached < 0)
+        return 1;
+    return std::clamp(reached - m_player.currentFrame(), 0, MaxCatchUp);
 }
 
 SoundTransform &SoundScene::transformOf(const DisplayObject *clip)

@@ -52,6 +52,10 @@ public:
     // The frame of the root timeline its stream sound has reached by the audio heard,
     // or -1 when no stream sound is playing on it.
     int rootStreamFrame() const;
+    // Frames the player should run now: one without a stream sound; with one, as
+    // many as the sound has moved on (drawn once), none while the picture is ahead.
+    int framesDue() const;
+    static constexpr int MaxCatchUp = 8;
 
     // Decoded sounds, by character id (null when there is no such sound).
     audio::PcmPtr pcm(uint16_t soundId);
