@@ -117,6 +117,7 @@ private slots:
     void streamFollowsTheTimeline();
     void streamWithoutHeadIsSilent();
     void soundObjectScopesAndTransforms();
+    void buttonStateChangesPlayTheirSounds();
 };
 
 void TestAudio::uncompressedSamplesComeOutExactly_data()
@@ -464,6 +465,44 @@ void TestAudio::soundObjectScopesAndTransforms()
     // Positions count from the sound's start; from 0.1 s on it lasts one frame, so it
     // ends with frame 1 and says so.
     QCOMPARE(p.log->traces, (QStringList{"30", "100", "-40", "0", "200", "undefined", "100", "done", "200"}));
+}
+
+void TestAudio::buttonStateChangesPlayTheirSounds()
+{
+    SwfWriter w(8, {0, 4000, 0, 4000}, 10);
+    for (uint16_t id : {7, 8})
+        w.tag(swf::tag::DefineSound, defineSoundBody(id, 3, 3, true, false, 44100, pcm16(std::vector<int16_t>(44100, 300))));
+    w.defineShape(1, test::ShapeSpec::rectangle({0, 1000, 0, 1000}, test::solidFill({255, 0, 0})));
+    test::ButtonRecord up;
+    up.stateUp = up.stateOver = up.stateDown = up.stateHitTest = true;
+    up.characterId = 1;
+    up.depth = 1;
+    w.defineButton2(5, {up}, {});
+    // Rolling over sounds 7, pressing sounds 8; leaving and releasing sound nothing.
+    BitWriter bs;
+    bs.u16(5);
+    bs.u16(0);
+    bs.u16(7);
+    bs.bytes(soundInfo());
+    bs.u16(8);
+    bs.bytes(soundInfo());
+    bs.u16(0);
+    w.tag(swf::tag::DefineButtonSound, bs.take());
+    w.placeObject2({.depth = 1, .characterId = 5});
+    w.showFrame();
+    test::TestPlayer p(w.finish());
+    auto playing = [&] {
+        QList<int> ids;
+        p->sound().mixer().forEachVoice([&](int, const audio::VoiceSpec &v) { ids << v.soundId; });
+        return ids;
+    };
+    p->mouseMove({500, 500});
+    QCOMPARE(playing(), QList<int>{7});
+    p->mouseDown({500, 500});
+    QCOMPARE(playing(), (QList<int>{7, 8}));
+    p->mouseUp({500, 500});
+    p->mouseMove({3000, 3000});
+    QCOMPARE(playing(), (QList<int>{7, 8}));
 }
 
 QTEST_GUILESS_MAIN(TestAudio)

@@ -147,9 +147,12 @@ void SoundScene::frameTag(MovieClip *clip, int frame, uint16_t code, const QByte
     }
 }
 
-void SoundScene::buttonTransition(const DisplayObject *button, const QByteArray &tag, int transition)
+void SoundScene::buttonTransition(const DisplayObject *button, const QByteArray &tag, int from, int to)
 {
-    if (tag.isEmpty() || transition < 0 || transition > 3)
+    // The tag's order: OverUpToIdle, IdleToOverUp, OverUpToOverDown, OverDownToOverUp.
+    const int transition = from == 1 && to == 0 ? 0 : from == 0 && to == 1 ? 1 : from == 1 && to == 2 ? 2
+                         : from == 2 && to == 1 ? 3 : -1;
+    if (tag.isEmpty() || transition < 0)
         return;
     const swf::ButtonSound s = swf::decodeButtonSounds(tag)[size_t(transition)];
     if (s.soundId)

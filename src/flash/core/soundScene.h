@@ -39,9 +39,9 @@ public:
 
     // A sound tag of a timeline's frame was reached.
     void frameTag(MovieClip *clip, int frame, uint16_t code, const QByteArray &body);
-    // A button changed state: transition 0 OverUpToIdle, 1 IdleToOverUp,
-    // 2 OverUpToOverDown, 3 OverDownToOverUp.
-    void buttonTransition(const DisplayObject *button, const QByteArray &buttonSoundTag, int transition);
+    // A button went from one state to another (0 up, 1 over, 2 down): the sound its
+    // DefineButtonSound gives that change plays.
+    void buttonTransition(const DisplayObject *button, const QByteArray &buttonSoundTag, int from, int to);
     // After a frame (or a seek, a pause): streams follow their timelines, gains
     // follow the clips, the output plays `seconds` of movie time, and finished
     // Sound objects hear of it.
