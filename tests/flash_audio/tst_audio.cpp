@@ -5,9 +5,11 @@
 
 #include "flash/audio/mixer.h"
 #include "flash/audio/soundDecoder.h"
+#include "flash/core/loader.h"
 #include "flash/core/soundScene.h"
 #include "flash/swf/swfSound.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -118,6 +120,7 @@ private slots:
     void streamWithoutHeadIsSilent();
     void soundObjectScopesAndTransforms();
     void buttonStateChangesPlayTheirSounds();
+    void loadSoundReadsBesideTheMovieOnly();
 };
 
 void TestAudio::uncompressedSamplesComeOutExactly_data()
@@ -503,6 +506,78 @@ void TestAudio::buttonStateChangesPlayTheirSounds()
     p->mouseUp({500, 500});
     p->mouseMove({3000, 3000});
     QCOMPARE(playing(), (QList<int>{7, 8}));
+}
+
+void TestAudio::loadSoundReadsBesideTheMovieOnly()
+{
+    // An MP3 file beside the movie streams at once; one outside its directory is refused.
+    QTemporaryDir dir;
+    QFile mp3(dir.filePath(QStringLiteral("voice.mp3")));
+    QVERIFY(mp3.open(QIODevice::WriteOnly));
+    mp3.write(suiteMp3().data.mid(2)); // the frames, without the tag's SeekSamples
+    mp3.close();
+    SwfWriter w(8, {0, 2000, 0, 2000}, 10);
+    w.doAction(test::actions(QStringLiteral(R"(
+        push 's', 0, 'Sound'
+        newObject
+        setVariable
+        push 's'
+        getVariable
+        push 'onLoad'
+        function - ok >L1
+        push 'loaded '
+        push 'ok'
+        getVariable
+        add2
+        trace
+        L1:
+        setMember
+        push 's'
+        getVariable
+        push 'onSoundComplete'
+        function - >L2
+        push 'complete'
+        trace
+        L2:
+        setMember
+        push true, 'voice.mp3', 2, 's'
+        getVariable
+        push 'loadSound'
+        callMethod
+        pop
+        push 't', 0, 'Sound'
+        newObject
+        setVariable
+        push 't'
+        getVariable
+        push 'onLoad'
+        function - ok >L3
+        push 'outside '
+        push 'ok'
+        getVariable
+        add2
+        trace
+        L3:
+        setMember
+        push false, '../voice.mp3', 2, 't'
+        getVariable
+        push 'loadSound'
+        callMethod
+        pop
+    )")));
+    w.showFrame();
+    test::TestPlayer p(w.finish(), false);
+    const QString movieDir = dir.filePath(QStringLiteral("movie"));
+    QDir().mkpath(movieDir);
+    QFile::copy(mp3.fileName(), movieDir + QStringLiteral("/voice.mp3"));
+    p->callbacks.loadFile = [movieDir](const QString &path, QByteArray &data) {
+        return core::readFileIn(movieDir, path, data);
+    };
+    p->start();
+    QCOMPARE(p.log->traces, (QStringList{"loaded true", "outside false"}));
+    for (int i = 0; i < 12; ++i)
+        p->tick();
+    QCOMPARE(p.log->traces.value(2), QStringLiteral("complete"));
 }
 
 QTEST_GUILESS_MAIN(TestAudio)
