@@ -10,6 +10,7 @@
 #include "flash/swf/swfSound.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -121,6 +122,7 @@ private slots:
     void soundObjectScopesAndTransforms();
     void buttonStateChangesPlayTheirSounds();
     void loadSoundReadsBesideTheMovieOnly();
+    void toolWritesTheRunsSound();
 };
 
 void TestAudio::uncompressedSamplesComeOutExactly_data()
@@ -578,6 +580,42 @@ void TestAudio::loadSoundReadsBesideTheMovieOnly()
     for (int i = 0; i < 12; ++i)
         p->tick();
     QCOMPARE(p.log->traces.value(2), QStringLiteral("complete"));
+}
+
+void TestAudio::toolWritesTheRunsSound()
+{
+    // The recorded start/stop case: its sound is heard in frames 3 and 4 only (at 1 fps),
+    // at the amplitude Flash Player's own output had.
+    QTemporaryDir dir;
+    const QString wav = dir.filePath(QStringLiteral("run.wav"));
+    QProcess tool;
+    tool.setProcessEnvironment([] {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        return e;
+    }());
+    tool.start(QStringLiteral(VEDARIS_SWF_TOOL), {QStringLiteral(VEDARIS_SOUND_CASES "/sound_start_stop/test.swf"),
+                                                  QStringLiteral("--ticks"), QStringLiteral("4"),
+                                                  QStringLiteral("--audio-out"), wav});
+    QVERIFY(tool.waitForFinished(30000));
+    QCOMPARE(tool.exitCode(), 0);
+    const std::vector<int16_t> s = readWav(wav);
+    QCOMPARE(s.size(), size_t(5 * 44100 * 2));
+    QList<bool> loud;
+    for (int f = 0; f < 5; ++f) {
+        int peak = 0;
+        for (size_t i = size_t(f) * 88200; i < size_t(f + 1) * 88200; ++i)
+            peak = std::max(peak, std::abs(int(s[i])));
+        QVERIFY(peak == 0 || peak >= 0.6 * 32768);
+        loud << (peak > 0);
+    }
+    QCOMPARE(loud, (QList<bool>{false, false, true, true, false}));
+
+    // A file it cannot write is an error, not a silent run.
+    tool.start(QStringLiteral(VEDARIS_SWF_TOOL), {QStringLiteral(VEDARIS_SOUND_CASES "/sound_start_stop/test.swf"),
+                                                  QStringLiteral("--audio-out"), dir.filePath(QStringLiteral("no/such/dir.wav"))});
+    QVERIFY(tool.waitForFinished(30000));
+    QCOMPARE(tool.exitCode(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestAudio)
