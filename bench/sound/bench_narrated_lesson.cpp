@@ -8,6 +8,7 @@
 //   bench_narrated_lesson [SECONDS, default 60] [ROUNDS, default 1]
 
 #include "flash/authoring/swfWriter.h"
+#include "flash/audio/mp3Frames.h"
 #include "flash/core/player.h"
 #include "flash/core/soundScene.h"
 #include "flash/render/renderTree.h"
@@ -61,24 +62,11 @@ QByteArray narrationMp3(int seconds, const QString &dir)
     return out.open(QIODevice::ReadOnly) ? out.readAll() : QByteArray();
 }
 
-// MP3 frames of an MPEG-1 layer III stream (no ID3 tag: lame -r writes none).
 std::vector<QByteArray> mp3Frames(const QByteArray &mp3)
 {
-    static const int kbps[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
     std::vector<QByteArray> frames;
-    for (qsizetype at = 0; at + 4 <= mp3.size();) {
-        const auto *p = reinterpret_cast<const uint8_t *>(mp3.constData() + at);
-        if (p[0] != 0xFF || (p[1] & 0xFE) != 0xFA) {
-            ++at;
-            continue;
-        }
-        const int rate = kbps[p[2] >> 4] * 1000;
-        const int len = rate ? 144 * rate / 44100 + ((p[2] >> 1) & 1) : 0;
-        if (len <= 4 || at + len > mp3.size())
-            break;
-        frames.push_back(mp3.mid(at, len));
-        at += len;
-    }
+    for (const audio::Mp3Frame &f : audio::findMp3Frames(mp3))
+        frames.push_back(mp3.mid(f.offset, f.size));
     return frames;
 }
 

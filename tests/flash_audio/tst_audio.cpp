@@ -4,6 +4,7 @@
 #include "../flash_core/testMovie.h"
 
 #include "flash/audio/mixer.h"
+#include "flash/audio/mp3Frames.h"
 #include "flash/audio/soundDecoder.h"
 #include "flash/core/loader.h"
 #include "flash/core/soundScene.h"
@@ -118,6 +119,7 @@ private slots:
     void mixerVoicesAreBounded();
     void frameSoundsPlayWithSyncRules();
     void streamFollowsTheTimeline();
+    void mp3StreamPlaysItsSamplesAndSeeks();
     void streamWithoutHeadIsSilent();
     void soundObjectScopesAndTransforms();
     void buttonStateChangesPlayTheirSounds();
@@ -351,6 +353,69 @@ void TestAudio::streamFollowsTheTimeline()
     for (int f = 0; f < 4; ++f)
         heard << s[size_t(f) * 4410 * 2] << s[size_t(f + 1) * 4410 * 2 - 2];
     QCOMPARE(heard, (QList<int>{100, 100, 200, 200, 700, 700, 0, 0}));
+}
+
+void TestAudio::mp3StreamPlaysItsSamplesAndSeeks()
+{
+    // The suite's MP3 cut into stream blocks of a 10 fps timeline: the run's output is
+    // the sound itself, and after a seek it goes on from the target frame's sample.
+    const swf::SoundDef def = suiteMp3();
+    const QByteArray mp3 = def.data.mid(2);
+    const std::vector<audio::Mp3Frame> frames = audio::findMp3Frames(mp3);
+    QVERIFY(frames.size() > 20);
+    const int rate = frames.front().sampleRate, perFrame = rate / 10;
+    QVERIFY(audio::MixRate % rate == 0);
+    SwfWriter w(8, {0, 2000, 0, 2000}, 10);
+    BitWriter h;
+    h.ub(0, 4);
+    h.ub(3, 2); h.ub(1, 1); h.ub(def.stereo, 1);
+    h.ub(2, 4);
+    h.ub(def.rateCode, 2); h.ub(1, 1); h.ub(def.stereo, 1);
+    h.u16(uint16_t(perFrame));
+    h.s16(0);
+    w.tag(swf::tag::SoundStreamHead2, h.take());
+    size_t next = 0;
+    int64_t samples = 0;
+    std::vector<int64_t> starts; // mixer frame where each timeline frame's sound begins
+    for (int f = 0; next < frames.size(); ++f) {
+        starts.push_back(samples * (audio::MixRate / rate));
+        BitWriter b;
+        QByteArray data;
+        int count = 0;
+        while (next < frames.size() && samples < int64_t(f + 1) * perFrame) {
+            data += mp3.mid(frames[next].offset, frames[next].size);
+            samples += frames[next].samples;
+            count += frames[next++].samples;
+        }
+        b.u16(uint16_t(count));
+        b.s16(0);
+        b.bytes(data);
+        w.tag(swf::tag::SoundStreamBlock, b.take());
+        w.showFrame();
+    }
+    const audio::DecodeResult whole = audio::decodeDefineSound(def);
+    QTemporaryDir dir;
+    const QString wav = dir.filePath(QStringLiteral("mp3.wav"));
+    {
+        test::TestPlayer p(w.finish(), false);
+        p->sound().setOutput(std::make_unique<audio::OfflineOutput>(p->sound().sharedMixer(), wav));
+        p->start();
+        for (int i = 0; i < 2; ++i) {
+            p->tick();
+            // The frame's sound is done or, its block running into the next MP3 frame, nearly.
+            const int reached = p->sound().rootStreamFrame();
+            QVERIFY2(reached == p->currentFrame() || reached == p->currentFrame() + 1, qPrintable(QString::number(reached)));
+        }
+        p->gotoFrame(5);
+        p->tick();
+    }
+    const std::vector<int16_t> out = readWav(wav);
+    const size_t frame = 4410 * 2;
+    QCOMPARE(out.size(), 4 * frame);
+    const std::vector<int16_t> &ref = whole.pcm->samples;
+    QVERIFY(ref.size() > size_t(starts[5]) * 2 + frame);
+    QVERIFY(std::equal(out.begin(), out.begin() + 3 * frame, ref.begin()));
+    QVERIFY(std::equal(out.begin() + 3 * frame, out.end(), ref.begin() + starts[5] * 2));
 }
 
 void TestAudio::streamWithoutHeadIsSilent()
