@@ -160,6 +160,14 @@ const swf::EditText *EditTextInstance::definition() const
     return character ? std::get_if<swf::EditText>(&character->data) : nullptr;
 }
 
+void EditTextInstance::setHtmlText(const QString &s)
+{
+    if (html)
+        content.setHtml(s, newFormat, props.multiline, props.condenseWhite);
+    else
+        content.setText(s, newFormat);
+}
+
 QRectF EditTextInstance::localBounds() const
 {
     const swf::EditText *e = definition();
@@ -174,17 +182,34 @@ void EditTextInstance::initFromDefinition()
     props.input = !e->readOnly;
     // The definition's border flag draws both the border and the background.
     props.border = props.background = e->border;
-    if (e->hasTextColor)
-        props.textColor = (uint32_t(e->textColor.r) << 16) | (uint32_t(e->textColor.g) << 8) | e->textColor.b;
     props.maxChars = e->hasMaxLength ? e->maxLength : 0;
     props.multiline = e->multiline;
     props.wordWrap = e->wordWrap;
     props.password = e->password;
     props.selectable = !e->noSelect;
     props.embedFonts = e->useOutlines;
-    props.fontSize = e->fontHeight / 20.0;
-    static const char *const aligns[] = {"left", "right", "center", "justify"};
-    props.align = QString::fromLatin1(aligns[std::clamp(int(e->align), 0, 3)]);
+    CharFormat &c = newFormat.c;
+    if (e->hasTextColor)
+        c.color = (uint32_t(e->textColor.r) << 16) | (uint32_t(e->textColor.g) << 8) | e->textColor.b;
+    c.size = e->fontHeight / 20.0;
+    if (e->hasFont)
+        if (const swf::Character *fc = player().movie().character(e->fontId))
+            if (auto *font = std::get_if<swf::Font>(&fc->data)) {
+                c.font = font->name;
+                // An HTML field's styles come from its tags, not from the font's own.
+                c.bold = font->bold && !e->html;
+                c.italic = font->italic && !e->html;
+            }
+    if (e->hasFontClass && !e->fontClass.isEmpty())
+        c.font = e->fontClass;
+    ParaFormat &p = newFormat.p;
+    p.align = ParaAlign(std::clamp(int(e->align), 0, 3));
+    if (e->hasLayout) {
+        p.leftMargin = e->leftMargin / 20.0;
+        p.rightMargin = e->rightMargin / 20.0;
+        p.indent = e->indent / 20.0;
+        p.leading = e->leading / 20.0;
+    }
     if (e->hasTextSettings) {
         props.antiAliasType = e->antiAlias == 1 ? QStringLiteral("advanced") : QStringLiteral("normal");
         static const char *const fits[] = {"none", "pixel", "subpixel"};
@@ -324,9 +349,9 @@ DisplayObject *MovieClip::placeCharacter(uint16_t id, int d, ActionQueue *queue)
         auto t = std::make_unique<EditTextInstance>(player());
         t->variable = e->variableName;
         t->html = e->html;
-        t->text = e->hasText ? e->initialText : QString();
         t->character = c;
         t->initFromDefinition();
+        t->setHtmlText(e->hasText ? e->initialText : QString());
         obj = std::move(t);
     } else if (std::holds_alternative<swf::Button>(c->data)) {
         obj = std::make_unique<ButtonInstance>(player());
@@ -348,7 +373,7 @@ DisplayObject *MovieClip::placeCharacter(uint16_t id, int d, ActionQueue *queue)
             !t->variable.contains(QLatin1Char('/'))) {
             avm1::MovieClipObject *home = scriptObject();
             if (!home->findOwn(t->variable))
-                home->putOwn(t->variable, avm1::Value(t->text));
+                home->putOwn(t->variable, avm1::Value(t->plainText()));
         }
     }
     if (queue)

@@ -432,7 +432,7 @@ void Player::updateTextFields()
         const avm1::Value v = m_vm->getVariablePath(t->variable, t->parent->scriptObject());
         t = o->display ? static_cast<EditTextInstance *>(o->display) : nullptr;
         if (t && !v.isUndefined())
-            t->text = m_vm->toString(v);
+            t->takeBoundValue(m_vm->toString(v));
     }
 }
 
