@@ -181,8 +181,18 @@ bool playEvents(core::Player &player, const QJsonArray &events, qsizetype &next)
             else if (key)
                 player.keyReleased(key);
         }
-        // Typed text, editing actions, focus and the clipboard need input fields, which
-        // the engine does not have yet: those events are accepted and have no effect.
+        else if (type == QLatin1String("TextInput"))
+            player.textInput(e.value(QLatin1String("codepoint")).toString());
+        else if (type == QLatin1String("SetClipboardText"))
+            player.clipboard = e.value(QLatin1String("text")).toString();
+        else if (type == QLatin1String("TextControl")) {
+            static const QStringList actions = {"Enter", "Backspace", "Delete", "MoveLeft", "MoveRight", "MoveLeftLine",
+                                                "MoveRightLine", "SelectAll", "Copy", "Cut", "Paste"};
+            const qsizetype action = actions.indexOf(e.value(QLatin1String("code")).toString());
+            if (action >= 0)
+                player.textEdit(int(action));
+        }
+        // Window focus and input-method composition have no effect on a headless run.
     }
     return false;
 }

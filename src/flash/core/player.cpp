@@ -1,4 +1,5 @@
 #include "flash/core/player.h"
+#include "flash/core/textEditing.h"
 
 #include "flash/core/inputRouter.h"
 #include "flash/core/loader.h"
@@ -381,6 +382,8 @@ void Player::mouseDown(QPointF stageTwips) { m_input->mouseDown(stageTwips); }
 void Player::mouseUp(QPointF stageTwips) { m_input->mouseUp(stageTwips); }
 void Player::keyPressed(int code) { m_input->keyPressed(code); }
 void Player::keyReleased(int code) { m_input->keyReleased(code); }
+void Player::textInput(const QString &typed) { typeText(*this, typed); }
+void Player::textEdit(int action) { editText(*this, TextEdit(action)); }
 DisplayObject *Player::mouseTargetAt(QPointF stage) { return m_input->mouseTargetAt(stage); }
 
 render::RenderNode Player::renderTree() { return RenderTreeBuilder(*m_movie).build(m_root.get()); }

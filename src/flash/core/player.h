@@ -155,6 +155,11 @@ public:
     void mouseUp(QPointF stageTwips);
     void keyPressed(int code);
     void keyReleased(int code);
+    // Typing and editing actions in the focused text field (textEditing.h).
+    void textInput(const QString &typed);
+    void textEdit(int action); // a TextEdit
+    // What Copy and Cut put aside and Paste takes; the control mirrors the system clipboard.
+    QString clipboard;
     QPointF mouseStage() const;
     // What a click at the point would reach: a button or a clip with mouse handlers
     // (onPress, onRelease, ...), whichever is on top; null for none.

@@ -21,3 +21,16 @@ bool restrictAllows(const QString &restrict, QChar c);
 QString acceptedInput(const EditTextInstance *t, const QString &typed, int replacing);
 
 } // namespace vedaris::flash::core
+
+namespace vedaris::flash::core {
+
+class Player;
+
+// The learner's editing actions in the focused text field.
+enum class TextEdit { Enter, Backspace, Delete, MoveLeft, MoveRight, MoveLeftLine, MoveRightLine, SelectAll, Copy, Cut, Paste };
+
+// Types `s` into the focused input field in place of its selection.
+void typeText(Player &p, const QString &s);
+void editText(Player &p, TextEdit action);
+
+} // namespace vedaris::flash::core

@@ -366,7 +366,7 @@ bool textFieldSet(Vm &vm, MovieClipObject *face, const QString &name, const Valu
         return true;
     }
     if (name == QLatin1String("maxChars")) { p.maxChars = v.isNullish() ? 0 : std::max(0, toIntSafe(vm.toNumber(v))); return true; }
-    if (name == QLatin1String("restrict")) { p.restrict = v.isNullish() ? QString() : vm.toString(v); return true; }
+    if (name == QLatin1String("restrict")) { p.restrict = v.isNullish() ? QString() : vm.toString(v); if (p.restrict.isEmpty()) p.restrict = QString(); return true; }
     if (name == QLatin1String("scroll")) { p.scroll = std::max(1, toIntSafe(vm.toNumber(v))); return true; }
     if (name == QLatin1String("hscroll")) { p.hscroll = std::max(0, toIntSafe(vm.toNumber(v))); return true; }
     if (name == QLatin1String("autoSize")) {
