@@ -29,7 +29,7 @@ Value Vm::toPrimitive(const Value &v, bool preferString)
                 return r;
         }
     }
-    return Value(o->kind() == Object::Kind::Function ? "[type Function]" : "[object Object]");
+    return Value(o->kind() == Object::Kind::Function ? "[type Function]" : "[type Object]");
 }
 
 double Vm::toNumber(const Value &v)

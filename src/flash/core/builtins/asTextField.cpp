@@ -4,6 +4,7 @@
 #include "flash/core/builtins/textFormat.h"
 
 #include "flash/core/textEditing.h"
+#include "flash/core/textMetrics.h"
 
 #include <functional>
 
@@ -231,6 +232,7 @@ Value tfSetTextFormat(Vm &vm, Object *self, const Args &a)
         change.apply(s);
         s.p = keep;
     });
+    core::applyAutoSize(t);
     return {};
 }
 
@@ -312,7 +314,13 @@ bool textFieldGet(Vm &vm, MovieClipObject *face, const QString &name, Value &out
     else if (name == QLatin1String("autoSize")) out = Value(p.autoSize);
     else if (name == QLatin1String("scroll")) out = Value(p.scroll);
     else if (name == QLatin1String("hscroll")) out = Value(p.hscroll);
-    else if (name == QLatin1String("maxscroll") || name == QLatin1String("bottomScroll")) out = Value(1);
+    else if (name == QLatin1String("textWidth")) out = Value(std::floor(core::layoutField(t).width));
+    else if (name == QLatin1String("textHeight")) out = Value(std::floor(core::layoutField(t).height));
+    else if (name == QLatin1String("maxscroll")) out = Value(core::maxScroll(t, core::layoutField(t)));
+    else if (name == QLatin1String("bottomScroll")) {
+        const core::TextLayout l = core::layoutField(t);
+        out = Value(std::min(int(l.lines.size()), p.scroll + core::visibleLines(t, l, p.scroll) - 1));
+    }
     else if (name == QLatin1String("maxhscroll")) out = Value(0);
     else if (name == QLatin1String("antiAliasType")) out = Value(p.antiAliasType);
     else if (name == QLatin1String("gridFitType")) out = Value(p.gridFitType);
@@ -337,6 +345,7 @@ bool textFieldSet(Vm &vm, MovieClipObject *face, const QString &name, const Valu
             t->setPlainText(value);
         else
             t->setHtmlText(value);
+        core::applyAutoSize(t);
         writeTextThrough(vm, t);
         return true;
     }
@@ -376,6 +385,7 @@ bool textFieldSet(Vm &vm, MovieClipObject *face, const QString &name, const Valu
             const QString s = vm.toString(v).toLower();
             p.autoSize = (s == QLatin1String("left") || s == QLatin1String("right") || s == QLatin1String("center")) ? s : QStringLiteral("none");
         }
+        core::applyAutoSize(t);
         return true;
     }
     // Words other than the known ones leave the setting as it was.
@@ -397,7 +407,7 @@ bool textFieldSet(Vm &vm, MovieClipObject *face, const QString &name, const Valu
         t->variable = v.isNullish() ? QString() : vm.toString(v);
         return true;
     }
-    for (const char *ro : {"length", "maxscroll", "bottomScroll", "maxhscroll"})
+    for (const char *ro : {"length", "maxscroll", "bottomScroll", "maxhscroll", "textWidth", "textHeight"})
         if (name == QLatin1String(ro))
             return true;
     return false;
