@@ -261,8 +261,7 @@ ArrayObject *Vm::newArray(const std::vector<Value> &items)
 {
     auto *a = m_heap.make<ArrayObject>();
     a->setProto(m_protos.array);
-    m_heap.charge(items.size());
-    a->items = items;
+    a->assign(items);
     return a;
 }
 

@@ -235,7 +235,7 @@ Value gASSetPropFlags(Vm &vm, Object *, const Args &a)
         for (const auto &p : o->ownProperties())
             apply(p.name);
     } else if (ArrayObject *arr = asArray(names.asObject())) {
-        for (const Value &v : arr->items)
+        for (const Value &v : arr->values())
             apply(vm.toString(v));
     } else {
         for (const QString &n : vm.toString(names).split(QLatin1Char(',')))

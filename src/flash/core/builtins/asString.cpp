@@ -103,7 +103,7 @@ Value strSplit(Vm &vm, Object *self, const Args &a)
     const QString s = thisString(vm, self);
     ArrayObject *arr = vm.newArray();
     if (a.empty() || a[0].isUndefined()) {
-        arr->items.push_back(Value(s));
+        arr->push(Value(s));
         return Value(arr);
     }
     const QString sep = vm.toString(a[0]);
@@ -116,8 +116,7 @@ Value strSplit(Vm &vm, Object *self, const Args &a)
     }
     const qint64 limit = a.size() > 1 && !a[1].isUndefined() ? indexArg(vm, a, 1) : qint64(parts.size());
     for (qsizetype i = 0; i < parts.size() && i < limit && size_t(i) < ArrayObject::MaxLength; ++i) {
-        vm.heap().charge(1);
-        arr->items.push_back(Value(parts[i]));
+        arr->push(Value(parts[i]));
     }
     return Value(arr);
 }
