@@ -95,7 +95,7 @@ void Object::setFlags(const QString &name, quint16 set, quint16 clear)
         it->flags = quint16((it->flags & ~clear) | set);
 }
 
-Value Object::get(Vm &vm, const QString &name, Object *self)
+Value Object::get(Vm &vm, const QString &name, Object *self, bool resolve)
 {
     if (!self)
         self = this;
@@ -116,7 +116,7 @@ Value Object::get(Vm &vm, const QString &name, Object *self)
         }
     }
     // A missing member asks the object's __resolve, where it has one.
-    if (name != QLatin1String("__resolve")) {
+    if (resolve && name != QLatin1String("__resolve")) {
         const Value resolver = get(vm, QStringLiteral("__resolve"), self);
         if (Object *fn = resolver.asObject(); fn && fn->kind() == Kind::Function)
             return vm.call(resolver, self, {Value(name)});
@@ -419,15 +419,6 @@ void ArrayObject::assign(const std::vector<Value> &items)
     setLength(0);
     for (size_t i = 0; i < items.size(); ++i)
         store(i, items[i]);
-}
-
-bool BoxedObject::getSpecial(Vm &, const QString &name, Value &out)
-{
-    if (value.isString() && name == QLatin1String("length")) {
-        out = Value(double(value.asString().size()));
-        return true;
-    }
-    return false;
 }
 
 } // namespace vedaris::flash::avm1

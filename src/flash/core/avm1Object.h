@@ -57,8 +57,9 @@ public:
     Object *proto() const { return m_proto; }
     void setProto(Object *p) { m_proto = p; }
 
-    // Full lookup through the prototype chain, running getters with `self`.
-    Value get(Vm &vm, const QString &name, Object *self = nullptr);
+    // Full lookup through the prototype chain, running getters with `self`; a missing
+    // member asks __resolve unless `resolve` is false (conversions look up without it).
+    Value get(Vm &vm, const QString &name, Object *self = nullptr, bool resolve = true);
     bool has(Vm &vm, const QString &name);
     void set(Vm &vm, const QString &name, const Value &v);
     bool remove(Vm &vm, const QString &name);
@@ -231,9 +232,13 @@ private:
 // String, Number and Boolean objects, and Date (the time as its value).
 class BoxedObject : public Object {
 public:
-    BoxedObject(Heap &h, const Value &v, Kind k = Kind::Boxed) : Object(h), value(v), m_kind(k) {}
+    BoxedObject(Heap &h, const Value &v, Kind k = Kind::Boxed) : Object(h), value(v), m_kind(k)
+    {
+        // A String object's length is an ordinary member: scripts may overwrite it.
+        if (v.isString())
+            putOwn(QStringLiteral("length"), Value(double(v.asString().size())), DontEnum | DontDelete);
+    }
     Kind kind() const override { return m_kind; }
-    bool getSpecial(Vm &vm, const QString &name, Value &out) override;
     Value value;
 
 private:

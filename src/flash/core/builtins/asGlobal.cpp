@@ -268,6 +268,9 @@ void installGlobal(Vm &vm)
     method(vm, g, "getSWFVersion", [](Vm &vm, Object *, const Args &) { return Value(vm.version()); });
     g->putOwn(QStringLiteral("NaN"), Value(std::nan("")), DontEnum);
     g->putOwn(QStringLiteral("Infinity"), Value(INFINITY), DontEnum);
+    // The player's globals held a hidden `o` set to null; movies reading an unset `o`
+    // get null, not undefined.
+    g->putOwn(QStringLiteral("o"), Value::null(), DontEnum);
 }
 
 } // namespace vedaris::flash::avm1
