@@ -24,7 +24,7 @@ Value fnApply(Vm &vm, Object *self, const Args &a)
     Object *thisArg = thisFor(vm, arg(a, 0));
     Args rest;
     if (ArrayObject *arr = asArray(arg(a, 1).asObject()))
-        rest = arr->items;
+        rest = arr->values();
     return vm.call(Value(self), thisArg, rest);
 }
 
