@@ -9,7 +9,7 @@
 
 namespace vedaris::flash::avm1 {
 
-Value Vm::call(const Value &fnv, Object *self, const Args &args)
+Value Vm::call(const Value &fnv, Object *self, const Args &args, Object *base)
 {
     Object *o = fnv.asObject();
     if (!o || o->kind() != Object::Kind::Function)
@@ -27,7 +27,7 @@ Value Vm::call(const Value &fnv, Object *self, const Args &args)
         return fn->native(*this, self, args);
     if (!fn->code)
         return Value();
-    return runFunction(fn, self, args, nullptr);
+    return runFunction(fn, self, args, base);
 }
 
 Value Vm::construct(const Value &ctorv, const Args &args)
@@ -58,7 +58,7 @@ Value Vm::construct(const Value &ctorv, const Args &args)
     o->putOwn(QStringLiteral("__constructor__"), Value(fn), DontEnum);
     if (m_version < 7)
         o->putOwn(QStringLiteral("constructor"), Value(fn), DontEnum);
-    Value r = call(Value(fn), o, args);
+    Value r = call(Value(fn), o, args, o->proto());
     if (r.isObject())
         return r;
     return Value(o);
@@ -72,7 +72,7 @@ Value Vm::callMethod(const Value &target, const QString &name, const Args &args)
     return call(o->get(*this, name), o, args);
 }
 
-Value Vm::runFunction(FunctionObject *fn, Object *self, const Args &args, Object *)
+Value Vm::runFunction(FunctionObject *fn, Object *self, const Args &args, Object *base)
 {
     Frame f;
     f.code = fn->code;
@@ -84,6 +84,7 @@ Value Vm::runFunction(FunctionObject *fn, Object *self, const Args &args, Object
         f.target = f.originalTarget = m_host.rootClip();
     f.self = self ? self : f.target;
     f.callee = fn;
+    f.base = base;
     Object *act = m_heap.make<Object>();
     f.activation = act;
     f.scope.push_back(act);
@@ -125,6 +126,7 @@ Value Vm::runFunction(FunctionObject *fn, Object *self, const Args &args, Object
             Frame tmp;
             tmp.self = f.self;
             tmp.callee = fn;
+            tmp.base = base;
             preload(getVariable(tmp, QStringLiteral("super")));
         }
         (void)suppressSuper;

@@ -113,8 +113,19 @@ void Interpreter::opCallFunction()
     if (haltIfClipRemoved())
         return;
     const Value fn = vm.getVariable(f, name);
-    push(vm.call(fn, f.home(), args));
+    if (auto *sup = dynamic_cast<SuperObject *>(fn.asObject()); sup && nameIs(name, "super", vm.heap().caseSensitive))
+        push(callSuperConstructor(sup, args));
+    else
+        push(vm.call(fn, f.home(), args));
     haltIfClipRemoved();
+}
+
+// super(): the constructor the base names, running one prototype further up.
+Value Interpreter::callSuperConstructor(SuperObject *sup, const Args &args)
+{
+    Object *holder = holderOf(sup->base, QStringLiteral("__constructor__"));
+    const Value ctor = holder ? holder->get(vm, QStringLiteral("__constructor__")) : Value();
+    return vm.call(ctor, sup->self, args, holder ? holder->proto() : nullptr);
 }
 
 void Interpreter::opCallMethod()
@@ -137,15 +148,18 @@ void Interpreter::opCallMethod()
     auto *sup = dynamic_cast<SuperObject *>(obj);
     if (name.isEmpty()) {
         if (sup) {
-            const Value ctor = sup->home ? sup->home->get(vm, QStringLiteral("constructor")) : Value();
-            push(vm.call(ctor, sup->self, args));
+            push(callSuperConstructor(sup, args));
         } else {
             push(vm.call(Value(obj), f.self, args));
         }
         return;
     }
     Object *self = sup ? sup->self : obj;
-    push(vm.call(obj->get(vm, name, self), self, args));
+    const Value fn = obj->get(vm, name, self);
+    Object *base = nullptr;
+    if (Object *fo = fn.asObject(); fo && fo->kind() == Object::Kind::Function && static_cast<FunctionObject *>(fo)->code)
+        base = holderOf(sup ? sup->home() : obj, name);
+    push(vm.call(fn, self, args, base));
 }
 
 FunctionObject *Interpreter::makeFunction(bool v2)

@@ -77,6 +77,31 @@ Object *Vm::resolveTarget(const QString &path, Object *base)
 
 // ------------------------------------------------------------ variables
 
+Object *holderOf(Object *start, const QString &name)
+{
+    int guard = 0;
+    for (Object *o = start; o && guard < 256; o = o->proto(), ++guard)
+        if (o->findOwn(name))
+            return o;
+    return nullptr;
+}
+
+bool SuperObject::setSpecial(Vm &vm, const QString &name, const Value &v)
+{
+    // An accessor above the base runs on `this`; anything else is stored on `this`.
+    Object *h = home();
+    if (Object *holder = h ? holderOf(h, name) : nullptr) {
+        const Property *p = holder->findOwn(name);
+        if (p->setter) {
+            vm.call(Value(p->setter), self, {v}, holder);
+            return true;
+        }
+    }
+    if (self)
+        self->set(vm, name, v);
+    return true;
+}
+
 Object *Vm::findScopeHolder(Frame &f, const QString &name)
 {
     for (auto it = f.scope.rbegin(); it != f.scope.rend(); ++it)
@@ -141,16 +166,15 @@ Value Vm::getVariable(Frame &f, const QString &name)
     if (nameIs(name, "_global", cs))
         return Value(m_global);
     if (nameIs(name, "super", cs) && f.self) {
-        Object *home = nullptr;
-        for (Object *o = f.self->proto(); o && !home; o = o->proto())
+        Object *base = f.base;
+        // A function not called as a method: the prototype that holds it stands in.
+        for (Object *o = f.self->proto(); o && !base && f.callee; o = o->proto())
             for (const Property &p : o->ownProperties())
-                if (f.callee && p.value.asObject() == f.callee) {
-                    home = o->proto();
+                if (p.value.asObject() == f.callee) {
+                    base = o;
                     break;
                 }
-        if (!home && f.self->proto())
-            home = f.self->proto()->proto();
-        return Value(m_heap.make<SuperObject>(f.self, home));
+        return Value(m_heap.make<SuperObject>(f.self, base ? base : f.self->proto()));
     }
     if (Object *holder = findScopeHolder(f, name))
         return holder->get(*this, name);

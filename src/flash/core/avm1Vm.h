@@ -102,7 +102,8 @@ public:
     void setVariablePath(const QString &path, const Value &v, Object *clip);
 
     // Inside natives and the interpreter:
-    Value call(const Value &fn, Object *self, const Args &args);
+    // `base` is the prototype a method was found on (its `super` looks above it).
+    Value call(const Value &fn, Object *self, const Args &args, Object *base = nullptr);
     Value construct(const Value &ctor, const Args &args);
     Value callMethod(const Value &target, const QString &name, const Args &args);
     Object *newObject();
@@ -167,7 +168,7 @@ private:
     friend class Interpreter;
     void setupGlobals();
     int execute(Frame &f, int pc, int end);
-    Value runFunction(FunctionObject *fn, Object *self, const Args &args, Object *newTarget);
+    Value runFunction(FunctionObject *fn, Object *self, const Args &args, Object *base);
     Value getVariable(Frame &f, const QString &name);
     void setVariable(Frame &f, const QString &name, const Value &v);
     Object *findScopeHolder(Frame &f, const QString &name);
