@@ -18,6 +18,9 @@ Value Vm::toPrimitive(const Value &v, bool preferString)
         return static_cast<BoxedObject *>(o)->value;
     if (o->kind() == Object::Kind::MovieClip || o->kind() == Object::Kind::TextField)
         return Value(targetPath(o));
+    // The global object converted to undefined in the player (it printed so, and equalled it).
+    if (o == m_global)
+        return Value();
     const char *order[2] = {"valueOf", "toString"};
     if (preferString || o->kind() == Object::Kind::Date)
         std::swap(order[0], order[1]);

@@ -50,6 +50,13 @@ public:
     Object *base;
 };
 
+// A function call's locals.
+class ActivationObject : public Object {
+public:
+    using Object::Object;
+    Kind kind() const override { return Kind::Activation; }
+};
+
 // The object on `start`'s prototype chain that holds `name` itself: a method found
 // there runs with it as the base of its `super`.
 Object *holderOf(Object *start, const QString &name);
@@ -85,6 +92,7 @@ struct Vm::Frame {
     Object *activation = nullptr;
     FunctionObject *callee = nullptr;
     Object *base = nullptr; // the prototype the running method was found on, for `super`
+    bool unbound = false;   // called on nothing: `this` is undefined
     std::vector<Value> regs;
     // A DefineFunction2 body's registers past its own count are those of the script that runs
     // at the top of the stack, as in the player.

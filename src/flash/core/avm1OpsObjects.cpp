@@ -112,11 +112,17 @@ void Interpreter::opCallFunction()
     const Args args = popArgs();
     if (haltIfClipRemoved())
         return;
-    const Value fn = vm.getVariable(f, name);
-    if (auto *sup = dynamic_cast<SuperObject *>(fn.asObject()); sup && nameIs(name, "super", vm.heap().caseSensitive))
+    Object *holder = nullptr;
+    const Value fn = vm.getVariable(f, name, &holder);
+    if (auto *sup = dynamic_cast<SuperObject *>(fn.asObject()); sup && nameIs(name, "super", vm.heap().caseSensitive)) {
         push(callSuperConstructor(sup, args));
-    else
-        push(vm.call(fn, f.home(), args));
+    } else {
+        // A function found on an object of the scope chain (a `with` object, a clip, the
+        // object before the last step of a path) runs on it; one held by a function's
+        // locals or the globals runs on the timeline.
+        const bool onObject = holder && holder != vm.global() && holder->kind() != Object::Kind::Activation;
+        push(vm.call(fn, onObject ? holder : f.home(), args));
+    }
     haltIfClipRemoved();
 }
 
@@ -150,7 +156,7 @@ void Interpreter::opCallMethod()
         if (sup) {
             push(callSuperConstructor(sup, args));
         } else {
-            push(vm.call(Value(obj), f.self, args));
+            push(vm.callUnbound(Value(obj), args));
         }
         return;
     }

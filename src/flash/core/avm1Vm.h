@@ -104,6 +104,8 @@ public:
     // Inside natives and the interpreter:
     // `base` is the prototype a method was found on (its `super` looks above it).
     Value call(const Value &fn, Object *self, const Args &args, Object *base = nullptr);
+    // A function value called on nothing (`f[""]()`): its `this` is undefined.
+    Value callUnbound(const Value &fn, const Args &args);
     Value construct(const Value &ctor, const Args &args);
     Value callMethod(const Value &target, const QString &name, const Args &args);
     Object *newObject();
@@ -168,8 +170,10 @@ private:
     friend class Interpreter;
     void setupGlobals();
     int execute(Frame &f, int pc, int end);
-    Value runFunction(FunctionObject *fn, Object *self, const Args &args, Object *base);
-    Value getVariable(Frame &f, const QString &name);
+    Value invoke(const Value &fn, Object *self, const Args &args, Object *base, bool unbound);
+    Value runFunction(FunctionObject *fn, Object *self, const Args &args, Object *base, bool unbound);
+    // `holder`, where given, receives the object the value was found on.
+    Value getVariable(Frame &f, const QString &name, Object **holder = nullptr);
     void setVariable(Frame &f, const QString &name, const Value &v);
     Object *findScopeHolder(Frame &f, const QString &name);
     Value getMemberOf(const Value &obj, const QString &name);
