@@ -167,6 +167,7 @@ private:
     core::MovieClip *clip(Object *o) const;
     core::Player *player() const;
     Object *targetOf(const Value &v);
+    void retarget(Object *found, bool undefinedTarget);
     void gotoFrame(Object *t, int frame, bool play);
     void gotoLabelOrFrame(Object *t, const Value &frameVal, bool play, int bias);
     FunctionObject *makeFunction(bool v2);

@@ -117,11 +117,10 @@ void Interpreter::opCallFunction()
     if (auto *sup = dynamic_cast<SuperObject *>(fn.asObject()); sup && nameIs(name, "super", vm.heap().caseSensitive)) {
         push(callSuperConstructor(sup, args));
     } else {
-        // A function found on an object of the scope chain (a `with` object, a clip, the
-        // object before the last step of a path) runs on it; one held by a function's
-        // locals or the globals runs on the timeline.
-        const bool onObject = holder && holder != vm.global() && holder->kind() != Object::Kind::Activation;
-        push(vm.call(fn, onObject ? holder : f.home(), args));
+        // A function found on an object of the scope chain (a `with` object, a clip, a
+        // function's locals, the object before the last step of a path) runs on it; one of
+        // the globals runs on the timeline.
+        push(vm.call(fn, holder && holder != vm.global() ? holder : f.home(), args));
     }
     haltIfClipRemoved();
 }
@@ -220,6 +219,8 @@ void Interpreter::opDefineFunction()
         push(Value(fn));
     else if (f.activation)
         f.activation->putOwn(fn->name, Value(fn));
+    else if (fn->name.contains(QLatin1Char(':')) || fn->name.contains(QLatin1Char('.')))
+        vm.setVariable(f, fn->name, Value(fn)); // "function /:f()" defines f on the root
     else if (Object *home = f.home())
         home->set(vm, fn->name, Value(fn));
 }

@@ -211,18 +211,30 @@ Value Vm::getVariable(Frame &f, const QString &name, Object **holderOut)
     return m_global->get(*this, name);
 }
 
-void Vm::setVariable(Frame &f, const QString &name, const Value &v)
+bool Vm::splitVariablePath(Frame &f, const QString &name, Object *&owner, QString &member)
 {
     const int colon = name.lastIndexOf(QLatin1Char(':'));
     if (colon >= 0) {
-        if (Object *o = resolveTarget(name.left(colon), f.target ? f.target : f.originalTarget))
-            o->set(*this, name.mid(colon + 1), v);
-        return;
+        owner = resolveTarget(name.left(colon), f.target ? f.target : f.originalTarget);
+        member = name.mid(colon + 1);
+        return true;
     }
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot > 0 && !name.startsWith(QLatin1String("..")) && name.indexOf(QLatin1Char('.')) > 0) {
-        if (Object *o = toObject(getVariable(f, name.left(dot))))
-            o->set(*this, name.mid(dot + 1), v);
+        owner = toObject(getVariable(f, name.left(dot)));
+        member = name.mid(dot + 1);
+        return true;
+    }
+    return false;
+}
+
+void Vm::setVariable(Frame &f, const QString &name, const Value &v)
+{
+    Object *owner = nullptr;
+    QString member;
+    if (splitVariablePath(f, name, owner, member)) {
+        if (owner)
+            owner->set(*this, member, v);
         return;
     }
     if (Object *holder = findScopeHolder(f, name)) {

@@ -175,6 +175,9 @@ private:
     // `holder`, where given, receives the object the value was found on.
     Value getVariable(Frame &f, const QString &name, Object **holder = nullptr);
     void setVariable(Frame &f, const QString &name, const Value &v);
+    // "clip:name", "/a:name", "a.b.name": the object the path names and the member after it;
+    // false for a plain name. `owner` is null where the path leads nowhere.
+    bool splitVariablePath(Frame &f, const QString &name, Object *&owner, QString &member);
     Object *findScopeHolder(Frame &f, const QString &name);
     Value getMemberOf(const Value &obj, const QString &name);
     void setMemberOf(const Value &obj, const QString &name, const Value &v);
