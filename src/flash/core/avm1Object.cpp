@@ -99,8 +99,8 @@ Value Object::get(Vm &vm, const QString &name, Object *self, bool resolve)
 {
     if (!self)
         self = this;
-    if (name == QLatin1String("__proto__"))
-        return Value(m_proto);
+    if (name == QLatin1String("__proto__")) // the end of a chain holds no __proto__ at all
+        return m_proto ? Value(m_proto) : Value();
     int guard = 0;
     for (Object *o = this; o; o = o->m_proto, ++guard) {
         // A chain that loops (a.__proto__ = a) stopped the script in the player.
@@ -111,7 +111,7 @@ Value Object::get(Vm &vm, const QString &name, Object *self, bool resolve)
             return out;
         if (Property *p = o->findOwn(name)) {
             if (p->getter)
-                return vm.call(Value(p->getter), self, {});
+                return vm.call(Value(p->getter), self, {}, o);
             return p->value;
         }
     }
@@ -180,7 +180,7 @@ void Object::set(Vm &vm, const QString &name, const Value &in)
         return;
     if (Property *p = findOwn(name)) {
         if (p->setter) {
-            vm.call(Value(p->setter), this, {v});
+            vm.call(Value(p->setter), this, {v}, this);
             return;
         }
         if (p->getter || (p->flags & ReadOnly))
@@ -192,7 +192,7 @@ void Object::set(Vm &vm, const QString &name, const Value &in)
     for (Object *o = m_proto; o && guard < 256; o = o->m_proto, ++guard) {
         if (Property *p = o->findOwn(name)) {
             if (p->setter) {
-                vm.call(Value(p->setter), this, {v});
+                vm.call(Value(p->setter), this, {v}, o);
                 return;
             }
             if (p->getter)
