@@ -161,7 +161,10 @@ bool playEvents(core::Player &player, const QJsonArray &events, qsizetype &next)
         const QJsonObject e = events.at(next++).toObject();
         const QString type = e.value(QLatin1String("type")).toString();
         const QJsonArray pos = e.value(QLatin1String("pos")).toArray();
-        const QPointF at(pos.at(0).toDouble() * 20, pos.at(1).toDouble() * 20);
+        // Event positions are window pixels from the stage's top-left corner, which
+        // a movie's frame rectangle may place away from the origin.
+        const swf::Rect &frame = player.movie().header.frameSize;
+        const QPointF at(pos.at(0).toDouble() * 20 + frame.xMin, pos.at(1).toDouble() * 20 + frame.yMin);
         const bool left = e.value(QLatin1String("btn")).toString(QStringLiteral("Left")) == QLatin1String("Left");
         if (type == QLatin1String("Wait"))
             return true;

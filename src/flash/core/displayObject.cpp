@@ -3,6 +3,8 @@
 #include <QSet>
 
 #include "flash/core/avm1Vm.h"
+#include "flash/core/drawing.h"
+#include "flash/core/shapeHitTest.h"
 #include "flash/core/player.h"
 
 #include <algorithm>
@@ -127,32 +129,7 @@ const swf::Button *ButtonInstance::definition() const
 
 bool ButtonInstance::hitTest(QPointF stage) const
 {
-    const swf::Button *b = definition();
-    if (!b)
-        return false;
-    const swf::Matrix m = stageMatrix();
-    const double det = m.a * m.d - m.b * m.c;
-    if (std::fabs(det) < 1e-12)
-        return false;
-    const double x = stage.x() - m.tx, y = stage.y() - m.ty;
-    const QPointF local((m.d * x - m.c * y) / det, (-m.b * x + m.a * y) / det);
-    for (const swf::ButtonRecord &rec : b->records) {
-        if (!rec.stateHitTest)
-            continue;
-        const swf::Character *c = player().movie().character(rec.characterId);
-        if (!c)
-            continue;
-        QRectF cb;
-        if (auto *s = std::get_if<swf::Shape>(&c->data))
-            cb = toRectF(s->bounds);
-        else if (auto *t = std::get_if<swf::StaticText>(&c->data))
-            cb = mapRect(t->matrix, toRectF(t->bounds));
-        else if (auto *e = std::get_if<swf::EditText>(&c->data))
-            cb = toRectF(e->bounds);
-        if (mapRect(rec.matrix, cb).contains(local))
-            return true;
-    }
-    return false;
+    return hitsShape(this, stage, HitVisibility::Respect);
 }
 
 const swf::EditText *EditTextInstance::definition() const
@@ -326,9 +303,16 @@ int MovieClip::highestDepth() const
     return m_children.empty() ? -1 : m_children.rbegin()->first;
 }
 
+Drawing &MovieClip::drawingForWrite()
+{
+    if (!drawing)
+        drawing = std::make_unique<Drawing>();
+    return *drawing;
+}
+
 QRectF MovieClip::localBounds() const
 {
-    QRectF r;
+    QRectF r = drawing ? drawing->bounds() : QRectF();
     for (const auto &[d, c] : m_children) {
         const QRectF b = c->boundsInParent();
         if (!b.isNull())

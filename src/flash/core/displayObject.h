@@ -20,6 +20,7 @@ namespace vedaris::flash::core {
 
 class Player;
 class MovieClip;
+class Drawing;
 struct ActionQueue;
 
 // Depths from PlaceObject tags count from 1; ActionScript sees them shifted so
@@ -92,8 +93,8 @@ public:
     explicit ButtonInstance(Player &p) : DisplayObject(p, Type::Button) {}
     QRectF localBounds() const override;
     const swf::Button *definition() const;
-    // Whether a stage point (twips) falls in the button's hit-test area (by the
-    // bounds of its hit-state characters).
+    // Whether a stage point (twips) falls in the button's hit-test area (the
+    // shapes of its hit-state characters).
     bool hitTest(QPointF stageTwips) const;
 
     enum class State { Up, Over, Down };
@@ -187,6 +188,9 @@ public:
     DisplayObject *createEmptyClip(const QString &name, int depth);
 
     bool isRoot = false;
+    // What scripts drew into the clip (beginFill, lineTo, ...), under its children.
+    std::unique_ptr<Drawing> drawing;
+    Drawing &drawingForWrite();
 
 private:
     void applyFrameTags(int frame, ActionQueue &queue, std::vector<MovieClip *> &created, bool queueActions);

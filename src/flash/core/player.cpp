@@ -1,6 +1,7 @@
 #include "flash/core/player.h"
 #include "flash/core/textEditing.h"
 
+#include "flash/core/drawing.h"
 #include "flash/core/inputRouter.h"
 #include "flash/core/loader.h"
 #include "flash/core/renderTreeBuilder.h"
@@ -349,6 +350,9 @@ DisplayObject *Player::duplicateClip(DisplayObject *source, const QString &name,
     copy->clipActions = source->clipActions;
     copy->name = name;
     copy->dynamic = true;
+    // What a script drew into the clip goes with the copy.
+    if (MovieClip *from = source->asClip(); from && from->drawing && copy->asClip())
+        copy->asClip()->drawing = std::make_unique<Drawing>(*from->drawing);
     if (MovieClip *mc = copy->asClip())
         mc->enterFirstFrame(m_queue);
     return copy;

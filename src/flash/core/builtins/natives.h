@@ -92,5 +92,6 @@ void installStage(Vm &vm);
 void installSystem(Vm &vm);
 void installStubs(Vm &vm);
 void installSelection(Vm &vm);
+void installMovieClipDrawing(Vm &vm, Object *movieClipProto);
 
 } // namespace vedaris::flash::avm1
