@@ -394,8 +394,13 @@ void MovieClip::applyPlace(const swf::PlaceObject &po, ActionQueue &queue, std::
             obj->name = keepName;
             obj->clipDepth = keepClip;
             obj->ratio = keepRatio;
-            if (po.hasClipActions)
+            if (po.hasClipActions) {
+                // The player fired only the events the tag's AllEventFlags names,
+                // whatever a record's own flags say.
                 obj->clipActions = po.clipActions;
+                for (swf::ClipAction &ca : obj->clipActions)
+                    ca.events &= po.allEventFlags;
+            }
             obj->placeFrame = m_current;
             if (MovieClip *mc = obj->asClip()) {
                 created.push_back(mc);
@@ -516,7 +521,7 @@ void MovieClip::enterFirstFrame(ActionQueue &queue, bool queueConstructor)
     enterCreated(this, created, queue);
 }
 
-void MovieClip::gotoFrame(int frame, ActionQueue &queue)
+void MovieClip::gotoFrame(int frame, ActionQueue &queue, bool frameActions)
 {
     frame = std::clamp(frame, 0, totalFrames() - 1);
     if (frame == m_current)
@@ -535,7 +540,8 @@ void MovieClip::gotoFrame(int frame, ActionQueue &queue)
         applyFrameTags(frame, queue, placed, false);
     }
     enterCreated(this, passed, queue);
-    queueFrameActions(frame, queue);
+    if (frameActions)
+        queueFrameActions(frame, queue);
     enterCreated(this, placed, queue);
 }
 

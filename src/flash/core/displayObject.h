@@ -154,7 +154,9 @@ public:
     void enterFirstFrame(ActionQueue &queue, bool queueConstructor = true);
     // Seeks; forward applies the control tags of the skipped frames, backward
     // rebuilds from frame 0; only the target frame's actions are queued.
-    void gotoFrame(int frame, ActionQueue &queue);
+    // A seek past the last frame stops on it without running its scripts, as the
+    // player did (`frameActions` false).
+    void gotoFrame(int frame, ActionQueue &queue, bool frameActions = true);
     void queueFrameActions(int frame, ActionQueue &queue);
 
     const std::map<int, std::unique_ptr<DisplayObject>> &children() const { return m_children; }

@@ -323,6 +323,13 @@ void Player::scriptGoto(MovieClip *clip, int frame, bool play)
     clip->gotoFrame(frame, m_queue);
 }
 
+void Player::scriptGotoPastEnd(MovieClip *clip, bool play)
+{
+    m_vm->chargeInstructions(200);
+    clip->playing = play;
+    clip->gotoFrame(clip->totalFrames() - 1, m_queue, false);
+}
+
 DisplayObject *Player::duplicateClip(DisplayObject *source, const QString &name, int scriptDepth)
 {
     MovieClip *parent = source ? source->parent : nullptr;

@@ -162,6 +162,8 @@ public:
 
     // Called by scripts.
     void scriptGoto(MovieClip *clip, int frame, bool play);
+    // gotoAndPlay/gotoAndStop with a frame past the end: the last frame, its scripts not run.
+    void scriptGotoPastEnd(MovieClip *clip, bool play);
     DisplayObject *duplicateClip(DisplayObject *source, const QString &name, int scriptDepth);
     void removeScriptClip(DisplayObject *clip);
     void startDrag(DisplayObject *clip, bool lockCenter, bool constrain, const QRectF &bounds);
