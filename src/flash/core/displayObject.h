@@ -179,9 +179,14 @@ private:
     void applyPlace(const swf::PlaceObject &po, ActionQueue &queue, std::vector<MovieClip *> &created);
     void rewindTo(int frame, ActionQueue &queue, std::vector<MovieClip *> &passed, std::vector<MovieClip *> &placed);
 
+    void buildFirstFrame(ActionQueue &queue);
+
     const std::vector<swf::Frame> *m_frames;
     const QHash<QString, int> *m_labels;
     int m_current = -1;
+    // buildFirstFrame ran: the first frame's children exist, its scripts are not queued yet.
+    bool m_firstFrameBuilt = false;
+    std::vector<MovieClip *> m_builtChildren;
     std::map<int, std::unique_ptr<DisplayObject>> m_children;
 };
 
