@@ -383,6 +383,7 @@ void MovieClip::applyPlace(const swf::PlaceObject &po, ActionQueue &queue, std::
 {
     const int d = po.depth;
     DisplayObject *existing = childAt(d);
+    MovieClip *newClip = nullptr;
     const bool place = po.version == 1 || po.hasCharacter;
     if (place) {
         if (existing && po.move && existing->characterId == po.characterId && !po.hasClipActions) {
@@ -403,18 +404,26 @@ void MovieClip::applyPlace(const swf::PlaceObject &po, ActionQueue &queue, std::
             obj->name = keepName;
             obj->clipDepth = keepClip;
             obj->ratio = keepRatio;
-            if (po.hasClipActions)
+            if (po.hasClipActions) {
+                // The player fired only the events the tag's AllEventFlags names,
+                // whatever a record's own flags say.
                 obj->clipActions = po.clipActions;
+                for (swf::ClipAction &ca : obj->clipActions)
+                    ca.events &= po.allEventFlags;
+            }
             obj->placeFrame = m_current;
             if (MovieClip *mc = obj->asClip()) {
                 created.push_back(mc);
                 player().queuePlacementEvents(mc);
+                newClip = mc;
             }
             existing = obj;
             if (po.version == 1) {
                 existing->matrix = po.matrix;
                 if (po.hasColorTransform)
                     existing->cxform = po.colorTransform;
+                if (newClip)
+                    newClip->buildFirstFrame(queue);
                 return;
             }
         }
@@ -435,9 +444,24 @@ void MovieClip::applyPlace(const swf::PlaceObject &po, ActionQueue &queue, std::
         existing->clipDepth = po.clipDepth;
     if (po.hasVisible)
         existing->visible = po.visible;
-    if (existing->name.isEmpty() && existing->type() == Type::MovieClip)
+    // Every scriptable instance the timeline places unnamed takes the next default
+    // name, text fields and buttons as well as clips.
+    if (existing->name.isEmpty() && existing->type() != Type::Graphic)
         existing->name = QStringLiteral("instance") + QString::number(++instanceCounter);
-    (void)queue;
+    if (newClip)
+        newClip->buildFirstFrame(queue);
+}
+
+void MovieClip::buildFirstFrame(ActionQueue &queue)
+{
+    // A placed clip's first frame is built at once, so that its children take
+    // their default names before the parent's later tags are read; its scripts
+    // wait for enterFirstFrame.
+    if (m_current >= 0)
+        return;
+    m_current = 0;
+    m_firstFrameBuilt = true;
+    applyFrameTags(0, queue, m_builtChildren, false);
 }
 
 void MovieClip::applyFrameTags(int frame, ActionQueue &queue, std::vector<MovieClip *> &created, bool queueActions)
@@ -474,7 +498,7 @@ void MovieClip::applyFrameTags(int frame, ActionQueue &queue, std::vector<MovieC
         }
     }
     for (auto &a : init)
-        queue.add(std::move(a));
+        queue.add(std::move(a), QueueBand::InitActions);
     for (auto &a : actions)
         queue.add(std::move(a));
 }
@@ -513,19 +537,30 @@ void enterCreated(MovieClip *parent, const std::vector<MovieClip *> &created, Ac
 
 void MovieClip::enterFirstFrame(ActionQueue &queue, bool queueConstructor)
 {
-    if (m_current >= 0)
+    const bool built = m_firstFrameBuilt;
+    if (m_current >= 0 && !built)
         return;
-    m_current = 0;
+    m_firstFrameBuilt = false;
+    // A script may have moved a built clip on before it entered its first frame.
+    const bool stillFirst = !built || m_current == 0;
+    if (!built)
+        m_current = 0;
     if (queueConstructor)
         player().constructRegisteredClass(this, false);
     // The load event comes before the first frame's scripts.
     player().queueLoadEvent(this);
     std::vector<MovieClip *> created;
-    applyFrameTags(0, queue, created, true);
+    if (built) {
+        created.swap(m_builtChildren);
+        if (stillFirst)
+            queueFrameActions(0, queue);
+    } else {
+        applyFrameTags(0, queue, created, true);
+    }
     enterCreated(this, created, queue);
 }
 
-void MovieClip::gotoFrame(int frame, ActionQueue &queue)
+void MovieClip::gotoFrame(int frame, ActionQueue &queue, bool frameActions)
 {
     frame = std::clamp(frame, 0, totalFrames() - 1);
     if (frame == m_current)
@@ -544,7 +579,8 @@ void MovieClip::gotoFrame(int frame, ActionQueue &queue)
         applyFrameTags(frame, queue, placed, false);
     }
     enterCreated(this, passed, queue);
-    queueFrameActions(frame, queue);
+    if (frameActions)
+        queueFrameActions(frame, queue);
     enterCreated(this, placed, queue);
 }
 

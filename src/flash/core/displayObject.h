@@ -171,7 +171,9 @@ public:
     void enterFirstFrame(ActionQueue &queue, bool queueConstructor = true);
     // Seeks; forward applies the control tags of the skipped frames, backward
     // rebuilds from frame 0; only the target frame's actions are queued.
-    void gotoFrame(int frame, ActionQueue &queue);
+    // A seek past the last frame stops on it without running its scripts, as the
+    // player did (`frameActions` false).
+    void gotoFrame(int frame, ActionQueue &queue, bool frameActions = true);
     void queueFrameActions(int frame, ActionQueue &queue);
 
     const std::map<int, std::unique_ptr<DisplayObject>> &children() const { return m_children; }
@@ -197,9 +199,14 @@ private:
     void applyPlace(const swf::PlaceObject &po, ActionQueue &queue, std::vector<MovieClip *> &created);
     void rewindTo(int frame, ActionQueue &queue, std::vector<MovieClip *> &passed, std::vector<MovieClip *> &placed);
 
+    void buildFirstFrame(ActionQueue &queue);
+
     const std::vector<swf::Frame> *m_frames;
     const QHash<QString, int> *m_labels;
     int m_current = -1;
+    // buildFirstFrame ran: the first frame's children exist, its scripts are not queued yet.
+    bool m_firstFrameBuilt = false;
+    std::vector<MovieClip *> m_builtChildren;
     std::map<int, std::unique_ptr<DisplayObject>> m_children;
 };
 

@@ -48,33 +48,46 @@ Player::Player(std::shared_ptr<const swf::Movie> movie) : m_movie(std::move(movi
     }
 }
 
-void Player::constructRegisteredClass(DisplayObject *d, bool now)
+avm1::Object *Player::registeredClass(const DisplayObject *d)
 {
     if (!d->characterId || !m_exportNames.contains(d->characterId))
-        return;
+        return nullptr;
     avm1::Property *reg = m_vm->global()->findOwn(QStringLiteral("__registeredClasses"));
     avm1::Object *classes = reg ? reg->value.asObject() : nullptr;
     if (!classes)
-        return;
+        return nullptr;
     avm1::Object *ctor = nullptr;
     for (const QString &name : m_exportNames.values(d->characterId))
         if (avm1::Property *p = classes->findOwn(name))
             if (avm1::Object *o = p->value.asObject(); o && o->kind() == avm1::Object::Kind::Function)
                 ctor = o;
-    if (!ctor)
-        return;
-    avm1::MovieClipObject *face = d->scriptObject();
+    return ctor;
+}
+
+namespace {
+void assignClassProto(avm1::MovieClipObject *face, avm1::Object *ctor)
+{
     avm1::Property *proto = ctor->findOwn(QStringLiteral("prototype"));
     if (proto && proto->value.asObject())
         face->setProto(proto->value.asObject());
+}
+} // namespace
+
+void Player::constructRegisteredClass(DisplayObject *d, bool now)
+{
+    if (!d->characterId || !m_exportNames.contains(d->characterId))
+        return;
     if (now) {
-        m_vm->call(avm1::Value(ctor), face, {});
+        if (avm1::Object *ctor = registeredClass(d)) {
+            avm1::MovieClipObject *face = d->scriptObject();
+            assignClassProto(face, ctor);
+            m_vm->call(avm1::Value(ctor), face, {});
+        }
         return;
     }
     QueuedAction a;
     a.kind = QueuedAction::Kind::Construct;
-    a.clip = face;
-    a.function = ctor;
+    a.clip = d->scriptObject();
     a.what = QStringLiteral("class constructor");
     m_queue.add(std::move(a), QueueBand::Construct);
 }
@@ -201,9 +214,14 @@ void Player::runQueue()
             if (face->display || a.evenIfRemoved)
                 m_vm->callMethodFromHost(face, a.method, {});
             break;
+        case QueuedAction::Kind::AssignClass:
         case QueuedAction::Kind::Construct:
             if (face->display)
-                m_vm->callFromHost(avm1::Value(a.function), face, {}, a.what);
+                if (avm1::Object *ctor = registeredClass(face->display)) {
+                    assignClassProto(face, ctor);
+                    if (a.kind == QueuedAction::Kind::Construct)
+                        m_vm->callFromHost(avm1::Value(ctor), face, {}, a.what);
+                }
             break;
         }
     }
@@ -247,6 +265,13 @@ void Player::queuePlacementEvents(DisplayObject *d)
     if (d->type() != DisplayObject::Type::MovieClip)
         return;
     queueClipEvent(d, clipEvent::Initialize, QString(), QueueBand::Initialize);
+    // The class's prototype is in place before the construct events run.
+    if (d->characterId && m_exportNames.contains(d->characterId)) {
+        QueuedAction a;
+        a.kind = QueuedAction::Kind::AssignClass;
+        a.clip = d->scriptObject();
+        m_queue.add(std::move(a), QueueBand::Construct);
+    }
     queueClipEvent(d, clipEvent::Construct, QString(), QueueBand::Construct);
 }
 
@@ -323,6 +348,13 @@ void Player::scriptGoto(MovieClip *clip, int frame, bool play)
     m_vm->chargeInstructions(200);
     clip->playing = play;
     clip->gotoFrame(frame, m_queue);
+}
+
+void Player::scriptGotoPastEnd(MovieClip *clip, bool play)
+{
+    m_vm->chargeInstructions(200);
+    clip->playing = play;
+    clip->gotoFrame(clip->totalFrames() - 1, m_queue, false);
 }
 
 DisplayObject *Player::duplicateClip(DisplayObject *source, const QString &name, int scriptDepth)
