@@ -6,6 +6,7 @@
 #include "flash/core/drawing.h"
 #include "flash/core/shapeHitTest.h"
 #include "flash/core/player.h"
+#include "flash/core/soundScene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -464,6 +465,16 @@ void MovieClip::buildFirstFrame(ActionQueue &queue)
     applyFrameTags(0, queue, m_builtChildren, false);
 }
 
+namespace {
+// Event sounds and stream blocks of a frame the timeline stops at (not one it passes over).
+void frameSounds(MovieClip *clip, const swf::Frame &f, int frame)
+{
+    for (const swf::ControlTag &tag : f.tags)
+        if (auto *o = std::get_if<swf::OtherTag>(&tag))
+            clip->player().sound().frameTag(clip, frame, o->code, o->data);
+}
+} // namespace
+
 void MovieClip::applyFrameTags(int frame, ActionQueue &queue, std::vector<MovieClip *> &created, bool queueActions)
 {
     if (!m_frames || frame < 0 || frame >= int(m_frames->size()))
@@ -501,12 +512,15 @@ void MovieClip::applyFrameTags(int frame, ActionQueue &queue, std::vector<MovieC
         queue.add(std::move(a), QueueBand::InitActions);
     for (auto &a : actions)
         queue.add(std::move(a));
+    if (queueActions)
+        frameSounds(this, (*m_frames)[size_t(frame)], frame);
 }
 
 void MovieClip::queueFrameActions(int frame, ActionQueue &queue)
 {
     if (!m_frames || frame < 0 || frame >= int(m_frames->size()))
         return;
+    frameSounds(this, (*m_frames)[size_t(frame)], frame);
     for (const swf::ControlTag &tag : (*m_frames)[size_t(frame)].tags)
         if (auto *da = std::get_if<swf::DoAction>(&tag)) {
             QueuedAction a;

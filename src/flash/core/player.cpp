@@ -5,6 +5,7 @@
 #include "flash/core/inputRouter.h"
 #include "flash/core/loader.h"
 #include "flash/core/renderTreeBuilder.h"
+#include "flash/core/soundScene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +30,7 @@ Player::Player(std::shared_ptr<const swf::Movie> movie) : m_movie(std::move(movi
         version = 6;
     m_input = std::make_unique<InputRouter>(*this);
     m_loader = std::make_unique<Loader>(*this);
+    m_sound = std::make_unique<SoundScene>(*this);
     m_vm = std::make_unique<avm1::Vm>(*this, version);
     // A ScriptLimits tag sets the recursion limit (within what the stack guard allows).
     if (m_movie->maxRecursionDepth > 0)
@@ -119,6 +121,7 @@ void Player::start()
     m_loader->deliver();
     clearPlaced(m_root.get());
     updateTextFields();
+    m_sound->afterFrame(1.0 / frameRate());
 }
 
 // Children run their frame before their parent, the most recently placed first,
@@ -159,6 +162,7 @@ void Player::tick()
     m_loader->deliver();
     clearPlaced(m_root.get());
     updateTextFields();
+    m_sound->afterFrame(1.0 / frameRate());
     if (m_vm->heap().wantsCollection()) {
         std::vector<avm1::Object *> roots;
         collectRoots(m_root.get(), roots);
@@ -175,6 +179,7 @@ void Player::collectRoots(DisplayObject *d, std::vector<avm1::Object *> &out) co
     if (d == m_root.get()) {
         m_input->addRoots(out);
         m_loader->addRoots(out);
+        m_sound->addRoots(out);
     }
     if (MovieClip *mc = d->asClip())
         for (const auto &[depth, c] : mc->children())
@@ -304,6 +309,7 @@ void Player::queueLoadEvent(DisplayObject *d)
 void Player::aboutToRemove(DisplayObject *d)
 {
     m_input->forget(d);
+    m_sound->clipRemoved(d);
     // Children unload before their parent; the handlers run although the clip is gone.
     if (MovieClip *mc = d->asClip())
         for (const auto &[depth, c] : mc->children())
@@ -320,6 +326,7 @@ void Player::gotoFrame(int frame)
     runQueue();
     clearPlaced(m_root.get());
     updateTextFields();
+    m_sound->afterFrame(0); // the stream restarts at the new frame's sample
 }
 
 int Player::currentFrame() const
@@ -340,7 +347,11 @@ bool Player::isPlaying() const
 void Player::setPlaying(bool playing)
 {
     m_root->playing = playing;
+    if (m_started)
+        m_sound->afterFrame(0); // a paused timeline's stream stops; playing on restarts it
 }
+
+void Player::stopSounds() { m_sound->stopAll(); }
 
 void Player::scriptGoto(MovieClip *clip, int frame, bool play)
 {

@@ -119,6 +119,7 @@ enum : uint32_t {
 class InputRouter;
 class Loader;
 class FocusManager;
+class SoundScene;
 
 class Player : public avm1::Host {
 public:
@@ -216,6 +217,9 @@ public:
     double mouseY() override;
     bool isKeyDown(int code) override;
     int lastKey() override;
+    void stopSounds() override;
+    // Event and stream sound, the clips' sound transforms, the audio output.
+    SoundScene &sound() { return *m_sound; }
     void setMouseVisible(bool visible) override
     {
         if (callbacks.mouseVisible)
@@ -250,6 +254,7 @@ private:
     int m_queueDepth = 0;
     std::unique_ptr<InputRouter> m_input;
     std::unique_ptr<Loader> m_loader;
+    std::unique_ptr<SoundScene> m_sound; // last: goes first, before the clips its voices name
 };
 
 } // namespace vedaris::flash::core
