@@ -445,6 +445,16 @@ void MovieClip::applyPlace(const swf::PlaceObject &po, ActionQueue &queue, std::
         existing->clipDepth = po.clipDepth;
     if (po.hasVisible)
         existing->visible = po.visible;
+    if (po.hasFilterList)
+        existing->filters = swf::decodeFilters(po.filterData);
+    if (po.hasBlendMode)
+        existing->blendMode = po.blendMode;
+    if (po.hasCacheAsBitmap)
+        existing->cacheAsBitmap = po.bitmapCache != 0;
+    if (po.hasBackgroundColor) {
+        existing->hasOpaqueBackground = true;
+        existing->opaqueBackground = po.backgroundColor;
+    }
     // Every scriptable instance the timeline places unnamed takes the next default
     // name, text fields and buttons as well as clips.
     if (existing->name.isEmpty() && existing->type() != Type::Graphic)

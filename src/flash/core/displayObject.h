@@ -3,6 +3,7 @@
 // fields, buttons and movie clips with their own timelines.
 
 #include "flash/core/textContent.h"
+#include "flash/swf/swfFilters.h"
 #include "flash/swf/swfTypes.h"
 
 #include <QRectF>
@@ -75,6 +76,15 @@ public:
     std::vector<swf::ClipAction> clipActions;
     // setMask(): the face of the clip that masks this one, if any.
     avm1::MovieClipObject *maskedBy = nullptr;
+    // How the object is composited: bitmap filters, blend mode (0 and 1 both
+    // normal), bitmap caching (accepted; drawing is the same), an opaque
+    // background behind its bounds, the 9-slice grid of a clip (twips; empty: none).
+    std::vector<swf::Filter> filters;
+    uint8_t blendMode = 0;
+    bool cacheAsBitmap = false;
+    bool hasOpaqueBackground = false;
+    swf::RGBA opaqueBackground;
+    QRectF scale9Grid;
 
 private:
     static quint64 nextSerial();

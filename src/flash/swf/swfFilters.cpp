@@ -3,10 +3,11 @@
 #include "flash/swf/bitReader.h"
 #include "flash/swf/swfDecoders.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace vedaris::flash::swf {
+
+using detail::readRGBA;
 
 namespace {
 
@@ -42,16 +43,12 @@ void readFlags(BitReader &r, Filter &f, bool hasOnTop)
 bool readFilter(BitReader &r, Filter &f)
 {
     const uint8_t id = r.u8();
-    if (id > GradientBevel) return false;
+    if (id > Filter::GradientBevel) return false;
     f.type = Filter::Type(id);
     switch (f.type) {
     case Filter::DropShadow:
         f.color = readRGBA(r);
-        f.blurX = r.fixed16();
-        f.blurY = r.fixed16();
-        f.angle = r.fixed16();
-        f.distance = r.fixed16();
-        f.strength = r.fixed8();
+        readGeometry(r, f);
         readFlags(r, f, false);
         break;
     case Filter::Blur:
@@ -70,14 +67,16 @@ bool readFilter(BitReader &r, Filter &f)
         readFlags(r, f, false);
         break;
     case Filter::Bevel:
-        f.color = readRGBA(r);
+        // Files store the highlight colour before the shadow colour.
         f.highlight = readRGBA(r);
+        f.color = readRGBA(r);
         readGeometry(r, f);
         readFlags(r, f, true);
         break;
     case Filter::GradientGlow:
     case Filter::GradientBevel: {
         const int n = r.u8();
+        if (n * 5 > r.remaining()) return false;
         f.gradient.resize(size_t(n));
         for (GradientRecord &g : f.gradient) g.color = readRGBA(r);
         for (GradientRecord &g : f.gradient) g.ratio = r.u8();
