@@ -165,7 +165,10 @@ bool playEvents(core::Player &player, const QJsonArray &events, qsizetype &next)
         const QJsonObject e = events.at(next++).toObject();
         const QString type = e.value(QLatin1String("type")).toString();
         const QJsonArray pos = e.value(QLatin1String("pos")).toArray();
-        const QPointF at(pos.at(0).toDouble() * 20, pos.at(1).toDouble() * 20);
+        // Event positions are window pixels from the stage's top-left corner, which
+        // a movie's frame rectangle may place away from the origin.
+        const swf::Rect &frame = player.movie().header.frameSize;
+        const QPointF at(pos.at(0).toDouble() * 20 + frame.xMin, pos.at(1).toDouble() * 20 + frame.yMin);
         const bool left = e.value(QLatin1String("btn")).toString(QStringLiteral("Left")) == QLatin1String("Left");
         if (type == QLatin1String("Wait"))
             return true;
@@ -185,8 +188,18 @@ bool playEvents(core::Player &player, const QJsonArray &events, qsizetype &next)
             else if (key)
                 player.keyReleased(key);
         }
-        // Typed text, editing actions, focus and the clipboard need input fields, which
-        // the engine does not have yet: those events are accepted and have no effect.
+        else if (type == QLatin1String("TextInput"))
+            player.textInput(e.value(QLatin1String("codepoint")).toString());
+        else if (type == QLatin1String("SetClipboardText"))
+            player.clipboard = e.value(QLatin1String("text")).toString();
+        else if (type == QLatin1String("TextControl")) {
+            static const QStringList actions = {"Enter", "Backspace", "Delete", "MoveLeft", "MoveRight", "MoveLeftLine",
+                                                "MoveRightLine", "SelectAll", "Copy", "Cut", "Paste"};
+            const qsizetype action = actions.indexOf(e.value(QLatin1String("code")).toString());
+            if (action >= 0)
+                player.textEdit(int(action));
+        }
+        // Window focus and input-method composition have no effect on a headless run.
     }
     return false;
 }

@@ -1,5 +1,7 @@
 #include "flash/core/player.h"
+#include "flash/core/textEditing.h"
 
+#include "flash/core/drawing.h"
 #include "flash/core/inputRouter.h"
 #include "flash/core/loader.h"
 #include "flash/core/renderTreeBuilder.h"
@@ -48,33 +50,46 @@ Player::Player(std::shared_ptr<const swf::Movie> movie) : m_movie(std::move(movi
     }
 }
 
-void Player::constructRegisteredClass(DisplayObject *d, bool now)
+avm1::Object *Player::registeredClass(const DisplayObject *d)
 {
     if (!d->characterId || !m_exportNames.contains(d->characterId))
-        return;
+        return nullptr;
     avm1::Property *reg = m_vm->global()->findOwn(QStringLiteral("__registeredClasses"));
     avm1::Object *classes = reg ? reg->value.asObject() : nullptr;
     if (!classes)
-        return;
+        return nullptr;
     avm1::Object *ctor = nullptr;
     for (const QString &name : m_exportNames.values(d->characterId))
         if (avm1::Property *p = classes->findOwn(name))
             if (avm1::Object *o = p->value.asObject(); o && o->kind() == avm1::Object::Kind::Function)
                 ctor = o;
-    if (!ctor)
-        return;
-    avm1::MovieClipObject *face = d->scriptObject();
+    return ctor;
+}
+
+namespace {
+void assignClassProto(avm1::MovieClipObject *face, avm1::Object *ctor)
+{
     avm1::Property *proto = ctor->findOwn(QStringLiteral("prototype"));
     if (proto && proto->value.asObject())
         face->setProto(proto->value.asObject());
+}
+} // namespace
+
+void Player::constructRegisteredClass(DisplayObject *d, bool now)
+{
+    if (!d->characterId || !m_exportNames.contains(d->characterId))
+        return;
     if (now) {
-        m_vm->call(avm1::Value(ctor), face, {});
+        if (avm1::Object *ctor = registeredClass(d)) {
+            avm1::MovieClipObject *face = d->scriptObject();
+            assignClassProto(face, ctor);
+            m_vm->call(avm1::Value(ctor), face, {});
+        }
         return;
     }
     QueuedAction a;
     a.kind = QueuedAction::Kind::Construct;
-    a.clip = face;
-    a.function = ctor;
+    a.clip = d->scriptObject();
     a.what = QStringLiteral("class constructor");
     m_queue.add(std::move(a), QueueBand::Construct);
 }
@@ -204,9 +219,14 @@ void Player::runQueue()
             if (face->display || a.evenIfRemoved)
                 m_vm->callMethodFromHost(face, a.method, {});
             break;
+        case QueuedAction::Kind::AssignClass:
         case QueuedAction::Kind::Construct:
             if (face->display)
-                m_vm->callFromHost(avm1::Value(a.function), face, {}, a.what);
+                if (avm1::Object *ctor = registeredClass(face->display)) {
+                    assignClassProto(face, ctor);
+                    if (a.kind == QueuedAction::Kind::Construct)
+                        m_vm->callFromHost(avm1::Value(ctor), face, {}, a.what);
+                }
             break;
         }
     }
@@ -250,6 +270,13 @@ void Player::queuePlacementEvents(DisplayObject *d)
     if (d->type() != DisplayObject::Type::MovieClip)
         return;
     queueClipEvent(d, clipEvent::Initialize, QString(), QueueBand::Initialize);
+    // The class's prototype is in place before the construct events run.
+    if (d->characterId && m_exportNames.contains(d->characterId)) {
+        QueuedAction a;
+        a.kind = QueuedAction::Kind::AssignClass;
+        a.clip = d->scriptObject();
+        m_queue.add(std::move(a), QueueBand::Construct);
+    }
     queueClipEvent(d, clipEvent::Construct, QString(), QueueBand::Construct);
 }
 
@@ -334,6 +361,13 @@ void Player::scriptGoto(MovieClip *clip, int frame, bool play)
     clip->gotoFrame(frame, m_queue);
 }
 
+void Player::scriptGotoPastEnd(MovieClip *clip, bool play)
+{
+    m_vm->chargeInstructions(200);
+    clip->playing = play;
+    clip->gotoFrame(clip->totalFrames() - 1, m_queue, false);
+}
+
 DisplayObject *Player::duplicateClip(DisplayObject *source, const QString &name, int scriptDepth)
 {
     MovieClip *parent = source ? source->parent : nullptr;
@@ -359,6 +393,9 @@ DisplayObject *Player::duplicateClip(DisplayObject *source, const QString &name,
     copy->clipActions = source->clipActions;
     copy->name = name;
     copy->dynamic = true;
+    // What a script drew into the clip goes with the copy.
+    if (MovieClip *from = source->asClip(); from && from->drawing && copy->asClip())
+        copy->asClip()->drawing = std::make_unique<Drawing>(*from->drawing);
     if (MovieClip *mc = copy->asClip())
         mc->enterFirstFrame(m_queue);
     return copy;
@@ -392,6 +429,8 @@ void Player::mouseDown(QPointF stageTwips) { m_input->mouseDown(stageTwips); }
 void Player::mouseUp(QPointF stageTwips) { m_input->mouseUp(stageTwips); }
 void Player::keyPressed(int code) { m_input->keyPressed(code); }
 void Player::keyReleased(int code) { m_input->keyReleased(code); }
+void Player::textInput(const QString &typed) { typeText(*this, typed); }
+void Player::textEdit(int action) { editText(*this, TextEdit(action)); }
 DisplayObject *Player::mouseTargetAt(QPointF stage) { return m_input->mouseTargetAt(stage); }
 
 render::RenderNode Player::renderTree() { return RenderTreeBuilder(*m_movie).build(m_root.get()); }
@@ -443,7 +482,7 @@ void Player::updateTextFields()
         const avm1::Value v = m_vm->getVariablePath(t->variable, t->parent->scriptObject());
         t = o->display ? static_cast<EditTextInstance *>(o->display) : nullptr;
         if (t && !v.isUndefined())
-            t->text = m_vm->toString(v);
+            t->takeBoundValue(m_vm->toString(v));
     }
 }
 

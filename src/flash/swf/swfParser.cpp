@@ -101,7 +101,7 @@ bool readClipActions(BitReader &r, int version, PlaceObject &p)
     r.u16();  // reserved
     const bool wide = version >= 6;
     auto flags = [&]() -> uint32_t { return wide ? r.u32() : r.u16(); };
-    flags();  // AllEventFlags
+    p.allEventFlags = flags();
     while (!r.failed()) {
         const uint32_t events = flags();
         if (events == 0) break;

@@ -321,6 +321,7 @@ struct PlaceObject {
     uint16_t clipDepth = 0;
     QByteArray clipActionsData;        // the raw CLIPACTIONS bytes
     std::vector<ClipAction> clipActions;
+    uint32_t allEventFlags = 0;        // CLIPACTIONS' AllEventFlags
     QString className;
     QByteArray filterData;             // raw FILTERLIST
     uint8_t blendMode = 0;

@@ -93,5 +93,6 @@ void installSystem(Vm &vm);
 void installStubs(Vm &vm);
 void installSound(Vm &vm);
 void installSelection(Vm &vm);
+void installMovieClipDrawing(Vm &vm, Object *movieClipProto);
 
 } // namespace vedaris::flash::avm1
