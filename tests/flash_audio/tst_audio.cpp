@@ -104,6 +104,37 @@ swf::SoundDef suiteMp3()
     return r.movie->sounds.begin().value();
 }
 
+// A 10 fps movie with a constant 16-bit sound of `samples` exported as "beep".
+SwfWriter beepMovie(uint32_t samples)
+{
+    SwfWriter w(8, {0, 2000, 0, 2000}, 10);
+    w.tag(swf::tag::DefineSound, defineSoundBody(5, 3, 3, true, false, samples, pcm16(std::vector<int16_t>(samples, 500))));
+    BitWriter ex;
+    ex.u16(1);
+    ex.u16(5);
+    ex.string(QStringLiteral("beep"));
+    w.tag(swf::tag::ExportAssets, ex.take());
+    return w;
+}
+
+// Creates _root.mc, Sound objects a and b on it and g, the movie's own.
+const QString kClipAndSounds = QStringLiteral(R"(
+    push 1, 'mc', 2, '_root'
+    getVariable
+    push 'createEmptyMovieClip'
+    callMethod
+    pop
+    push 'a', 'mc', 1, 'Sound'
+    newObject
+    setVariable
+    push 'b', 'mc', 1, 'Sound'
+    newObject
+    setVariable
+    push 'g', 0, 'Sound'
+    newObject
+    setVariable
+)");
+
 } // namespace
 
 class TestAudio : public QObject {
@@ -122,6 +153,7 @@ private slots:
     void mp3StreamPlaysItsSamplesAndSeeks();
     void streamWithoutHeadIsSilent();
     void soundObjectScopesAndTransforms();
+    void clipAndMovieTransformsMultiply();
     void buttonStateChangesPlayTheirSounds();
     void loadSoundReadsBesideTheMovieOnly();
     void toolWritesTheRunsSound();
@@ -269,6 +301,18 @@ void TestAudio::mixerRangesLoopsAndGains()
     QCOMPARE(out, (std::vector<int16_t>{100, -100, 150, -150, 100, -100, 150, -150, 100, -100, 150, -150, 0, 0, 0, 0}));
     QCOMPARE(m.takeFinished(), std::vector<int>{h});
     QVERIFY(!m.isPlaying(h));
+
+    // An envelope ramps each side between its points and holds after the last.
+    auto flat = std::make_shared<audio::Pcm>();
+    flat->samples.assign(2 * 6, 1000);
+    audio::VoiceSpec e;
+    e.pcm = flat;
+    e.envelope = {{0, 0.f, 1.f}, {4, 1.f, 0.f}};
+    m.play(e);
+    std::vector<int16_t> ramp(12);
+    m.mix(ramp.data(), 6);
+    QCOMPARE(ramp, (std::vector<int16_t>{0, 1000, 250, 750, 500, 500, 750, 250, 1000, 0, 1000, 0}));
+    m.takeFinished();
 
     // A sound looping 65,535 times costs what the frames mixed cost, no more.
     v.begin = 0;
@@ -440,28 +484,8 @@ void TestAudio::soundObjectScopesAndTransforms()
 {
     // Two Sound objects on one clip share its transform; the movie's own is apart;
     // start(offset, loops), position and onSoundComplete on movie time.
-    SwfWriter w(8, {0, 2000, 0, 2000}, 10);
-    w.tag(swf::tag::DefineSound, defineSoundBody(5, 3, 3, true, false, 8820, pcm16(std::vector<int16_t>(8820, 500))));
-    BitWriter ex;
-    ex.u16(1);
-    ex.u16(5);
-    ex.string(QStringLiteral("beep"));
-    w.tag(swf::tag::ExportAssets, ex.take());
-    w.doAction(test::actions(QStringLiteral(R"(
-        push 1, 'mc', 2, '_root'
-        getVariable
-        push 'createEmptyMovieClip'
-        callMethod
-        pop
-        push 'a', 'mc', 1, 'Sound'
-        newObject
-        setVariable
-        push 'b', 'mc', 1, 'Sound'
-        newObject
-        setVariable
-        push 'g', 0, 'Sound'
-        newObject
-        setVariable
+    SwfWriter w = beepMovie(8820);
+    w.doAction(test::actions(kClipAndSounds + QStringLiteral(R"(
         push 30, 1, 'a'
         getVariable
         push 'setVolume'
@@ -535,6 +559,46 @@ void TestAudio::soundObjectScopesAndTransforms()
     // Positions count from the sound's start; from 0.1 s on it lasts one frame, so it
     // ends with frame 1 and says so.
     QCOMPARE(p.log->traces, (QStringList{"30", "100", "-40", "0", "200", "undefined", "100", "done", "200"}));
+}
+
+void TestAudio::clipAndMovieTransformsMultiply()
+{
+    // A clip at volume 50 panned fully left, inside the movie panned 60 to the right:
+    // the levels multiply.
+    SwfWriter w = beepMovie(44100);
+    w.doAction(test::actions(kClipAndSounds + QStringLiteral(R"(
+        push 50, 1, 'a'
+        getVariable
+        push 'setVolume'
+        callMethod
+        pop
+        push -100, 1, 'a'
+        getVariable
+        push 'setPan'
+        callMethod
+        pop
+        push 60, 1, 'g'
+        getVariable
+        push 'setPan'
+        callMethod
+        pop
+        push 'beep', 1, 'a'
+        getVariable
+        push 'attachSound'
+        callMethod
+        pop
+        push 0, 'a'
+        getVariable
+        push 'start'
+        callMethod
+        pop
+    )")));
+    w.showFrame();
+    test::TestPlayer p(w.finish());
+    QList<float> gain;
+    p->sound().mixer().forEachVoice([&](int, const audio::VoiceSpec &v) { gain << v.gain.ll << v.gain.lr << v.gain.rl << v.gain.rr; });
+    // Clip: left 0.5, right 0 (pan -100); movie: left 0.4, right 1 (pan 60).
+    QCOMPARE(gain, (QList<float>{0.2f, 0.f, 0.f, 0.f}));
 }
 
 void TestAudio::buttonStateChangesPlayTheirSounds()
