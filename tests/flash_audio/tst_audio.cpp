@@ -279,6 +279,11 @@ void TestAudio::hostileSoundDataStaysBounded()
     const audio::DecodeResult r = audio::decodeDefineSound(s);
     QVERIFY(r.pcm);
     QVERIFY2(r.pcm->frames() <= maxFrames, qPrintable(QString::number(r.pcm->frames())));
+
+    // Within a small allowance the sound is cut there, and says so.
+    const audio::DecodeResult small = audio::decodeDefineSound(s, 3);
+    QVERIFY(small.pcm->frames() <= 3);
+    QVERIFY(small.pcm->frames() < 3 || !small.warning.isEmpty());
 }
 
 void TestAudio::mixerRangesLoopsAndGains()
