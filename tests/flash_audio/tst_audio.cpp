@@ -135,6 +135,23 @@ const QString kClipAndSounds = QStringLiteral(R"(
     setVariable
 )");
 
+// An ID3v2.3 tag of the frames given (id, body).
+QByteArray id3v23(const std::vector<std::pair<const char *, QByteArray>> &frames)
+{
+    QByteArray body;
+    for (const auto &[id, data] : frames) {
+        body += id;
+        for (int shift : {24, 16, 8, 0})
+            body += char((data.size() >> shift) & 0xFF);
+        body += QByteArray(2, '\0');
+        body += data;
+    }
+    QByteArray tag("ID3\3\0\0", 6);
+    for (int shift : {21, 14, 7, 0})
+        tag += char((body.size() >> shift) & 0x7F);
+    return tag + body;
+}
+
 } // namespace
 
 class TestAudio : public QObject {
@@ -646,10 +663,15 @@ void TestAudio::buttonStateChangesPlayTheirSounds()
 
 void TestAudio::loadSoundReadsBesideTheMovieOnly()
 {
-    // An MP3 file beside the movie streams at once; one outside its directory is refused.
+    // An MP3 file beside the movie streams at once, its ID3 tags read first; one outside
+    // its directory is refused.
     QTemporaryDir dir;
     QFile mp3(dir.filePath(QStringLiteral("voice.mp3")));
     QVERIFY(mp3.open(QIODevice::WriteOnly));
+    mp3.write(id3v23({{"TIT2", QByteArray("\x01\xff\xfe", 3) + QByteArray(reinterpret_cast<const char *>(u"Урок 1"), 12)},
+                      {"TPE1", QByteArray("\0Author", 7)},
+                      {"COMM", QByteArray("\0rus\0first", 10)},
+                      {"COMM", QByteArray("\3rus\0second", 11)}}));
     mp3.write(suiteMp3().data.mid(2)); // the frames, without the tag's SeekSamples
     mp3.close();
     SwfWriter w(8, {0, 2000, 0, 2000}, 10);
@@ -681,6 +703,42 @@ void TestAudio::loadSoundReadsBesideTheMovieOnly()
         push 'loadSound'
         callMethod
         pop
+        push 's'
+        getVariable
+        push 'onID3'
+        function - >L4
+        push 's'
+        getVariable
+        push 'id3'
+        getMember
+        push 'songname'
+        getMember
+        trace
+        push 's'
+        getVariable
+        push 'id3'
+        getMember
+        push 'artist'
+        getMember
+        trace
+        push 's'
+        getVariable
+        push 'id3'
+        getMember
+        push 'comment'
+        getMember
+        trace
+        push 's'
+        getVariable
+        push 'id3'
+        getMember
+        push 'COMM'
+        getMember
+        push 'length'
+        getMember
+        trace
+        L4:
+        setMember
         push 't', 0, 'Sound'
         newObject
         setVariable
@@ -710,10 +768,10 @@ void TestAudio::loadSoundReadsBesideTheMovieOnly()
         return core::readFileIn(movieDir, path, data);
     };
     p->start();
-    QCOMPARE(p.log->traces, (QStringList{"loaded true", "outside false"}));
+    QCOMPARE(p.log->traces, (QStringList{"Урок 1", "Author", "second", "2", "loaded true", "outside false"}));
     for (int i = 0; i < 12; ++i)
         p->tick();
-    QCOMPARE(p.log->traces.value(2), QStringLiteral("complete"));
+    QCOMPARE(p.log->traces.value(6), QStringLiteral("complete"));
 }
 
 void TestAudio::toolWritesTheRunsSound()
