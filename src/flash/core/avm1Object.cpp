@@ -100,7 +100,7 @@ Value Object::get(Vm &vm, const QString &name, Object *self)
     if (!self)
         self = this;
     if (name == QLatin1String("__proto__"))
-        return Value(m_proto);
+        return m_proto ? Value(m_proto) : Value(); // an object made without a prototype has none to show
     int guard = 0;
     for (Object *o = this; o; o = o->m_proto, ++guard) {
         // A chain that loops (a.__proto__ = a) stopped the script in the player.
