@@ -3,7 +3,10 @@
 #include <QSet>
 
 #include "flash/core/avm1Vm.h"
+#include "flash/core/drawing.h"
+#include "flash/core/shapeHitTest.h"
 #include "flash/core/player.h"
+#include "flash/core/soundScene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -127,32 +130,7 @@ const swf::Button *ButtonInstance::definition() const
 
 bool ButtonInstance::hitTest(QPointF stage) const
 {
-    const swf::Button *b = definition();
-    if (!b)
-        return false;
-    const swf::Matrix m = stageMatrix();
-    const double det = m.a * m.d - m.b * m.c;
-    if (std::fabs(det) < 1e-12)
-        return false;
-    const double x = stage.x() - m.tx, y = stage.y() - m.ty;
-    const QPointF local((m.d * x - m.c * y) / det, (-m.b * x + m.a * y) / det);
-    for (const swf::ButtonRecord &rec : b->records) {
-        if (!rec.stateHitTest)
-            continue;
-        const swf::Character *c = player().movie().character(rec.characterId);
-        if (!c)
-            continue;
-        QRectF cb;
-        if (auto *s = std::get_if<swf::Shape>(&c->data))
-            cb = toRectF(s->bounds);
-        else if (auto *t = std::get_if<swf::StaticText>(&c->data))
-            cb = mapRect(t->matrix, toRectF(t->bounds));
-        else if (auto *e = std::get_if<swf::EditText>(&c->data))
-            cb = toRectF(e->bounds);
-        if (mapRect(rec.matrix, cb).contains(local))
-            return true;
-    }
-    return false;
+    return hitsShape(this, stage, HitVisibility::Respect);
 }
 
 const swf::EditText *EditTextInstance::definition() const
@@ -334,9 +312,16 @@ int MovieClip::highestDepth() const
     return m_children.empty() ? -1 : m_children.rbegin()->first;
 }
 
+Drawing &MovieClip::drawingForWrite()
+{
+    if (!drawing)
+        drawing = std::make_unique<Drawing>();
+    return *drawing;
+}
+
 QRectF MovieClip::localBounds() const
 {
-    QRectF r;
+    QRectF r = drawing ? drawing->bounds() : QRectF();
     for (const auto &[d, c] : m_children) {
         const QRectF b = c->boundsInParent();
         if (!b.isNull())
@@ -407,6 +392,7 @@ void MovieClip::applyPlace(const swf::PlaceObject &po, ActionQueue &queue, std::
 {
     const int d = po.depth;
     DisplayObject *existing = childAt(d);
+    MovieClip *newClip = nullptr;
     const bool place = po.version == 1 || po.hasCharacter;
     if (place) {
         if (existing && po.move && existing->characterId == po.characterId && !po.hasClipActions) {
@@ -427,18 +413,26 @@ void MovieClip::applyPlace(const swf::PlaceObject &po, ActionQueue &queue, std::
             obj->name = keepName;
             obj->clipDepth = keepClip;
             obj->ratio = keepRatio;
-            if (po.hasClipActions)
+            if (po.hasClipActions) {
+                // The player fired only the events the tag's AllEventFlags names,
+                // whatever a record's own flags say.
                 obj->clipActions = po.clipActions;
+                for (swf::ClipAction &ca : obj->clipActions)
+                    ca.events &= po.allEventFlags;
+            }
             obj->placeFrame = m_current;
             if (MovieClip *mc = obj->asClip()) {
                 created.push_back(mc);
                 player().queuePlacementEvents(mc);
+                newClip = mc;
             }
             existing = obj;
             if (po.version == 1) {
                 existing->matrix = po.matrix;
                 if (po.hasColorTransform)
                     existing->cxform = po.colorTransform;
+                if (newClip)
+                    newClip->buildFirstFrame(queue);
                 return;
             }
         }
@@ -459,10 +453,45 @@ void MovieClip::applyPlace(const swf::PlaceObject &po, ActionQueue &queue, std::
         existing->clipDepth = po.clipDepth;
     if (po.hasVisible)
         existing->visible = po.visible;
-    if (existing->name.isEmpty() && existing->type() == Type::MovieClip)
+    if (po.hasFilterList)
+        existing->filters = swf::decodeFilters(po.filterData);
+    if (po.hasBlendMode)
+        existing->blendMode = po.blendMode;
+    if (po.hasCacheAsBitmap)
+        existing->cacheAsBitmap = po.bitmapCache != 0;
+    if (po.hasBackgroundColor) {
+        existing->hasOpaqueBackground = true;
+        existing->opaqueBackground = po.backgroundColor;
+    }
+    // Every scriptable instance the timeline places unnamed takes the next default
+    // name, text fields and buttons as well as clips.
+    if (existing->name.isEmpty() && existing->type() != Type::Graphic)
         existing->name = QStringLiteral("instance") + QString::number(++instanceCounter);
-    (void)queue;
+    if (newClip)
+        newClip->buildFirstFrame(queue);
 }
+
+void MovieClip::buildFirstFrame(ActionQueue &queue)
+{
+    // A placed clip's first frame is built at once, so that its children take
+    // their default names before the parent's later tags are read; its scripts
+    // wait for enterFirstFrame.
+    if (m_current >= 0)
+        return;
+    m_current = 0;
+    m_firstFrameBuilt = true;
+    applyFrameTags(0, queue, m_builtChildren, false);
+}
+
+namespace {
+// Event sounds and stream blocks of a frame the timeline stops at (not one it passes over).
+void frameSounds(MovieClip *clip, const swf::Frame &f, int frame)
+{
+    for (const swf::ControlTag &tag : f.tags)
+        if (auto *o = std::get_if<swf::OtherTag>(&tag))
+            clip->player().sound().frameTag(clip, frame, o->code, o->data);
+}
+} // namespace
 
 void MovieClip::applyFrameTags(int frame, ActionQueue &queue, std::vector<MovieClip *> &created, bool queueActions)
 {
@@ -498,15 +527,18 @@ void MovieClip::applyFrameTags(int frame, ActionQueue &queue, std::vector<MovieC
         }
     }
     for (auto &a : init)
-        queue.add(std::move(a));
+        queue.add(std::move(a), QueueBand::InitActions);
     for (auto &a : actions)
         queue.add(std::move(a));
+    if (queueActions)
+        frameSounds(this, (*m_frames)[size_t(frame)], frame);
 }
 
 void MovieClip::queueFrameActions(int frame, ActionQueue &queue)
 {
     if (!m_frames || frame < 0 || frame >= int(m_frames->size()))
         return;
+    frameSounds(this, (*m_frames)[size_t(frame)], frame);
     for (const swf::ControlTag &tag : (*m_frames)[size_t(frame)].tags)
         if (auto *da = std::get_if<swf::DoAction>(&tag)) {
             QueuedAction a;
@@ -537,19 +569,30 @@ void enterCreated(MovieClip *parent, const std::vector<MovieClip *> &created, Ac
 
 void MovieClip::enterFirstFrame(ActionQueue &queue, bool queueConstructor)
 {
-    if (m_current >= 0)
+    const bool built = m_firstFrameBuilt;
+    if (m_current >= 0 && !built)
         return;
-    m_current = 0;
+    m_firstFrameBuilt = false;
+    // A script may have moved a built clip on before it entered its first frame.
+    const bool stillFirst = !built || m_current == 0;
+    if (!built)
+        m_current = 0;
     if (queueConstructor)
         player().constructRegisteredClass(this, false);
     // The load event comes before the first frame's scripts.
     player().queueLoadEvent(this);
     std::vector<MovieClip *> created;
-    applyFrameTags(0, queue, created, true);
+    if (built) {
+        created.swap(m_builtChildren);
+        if (stillFirst)
+            queueFrameActions(0, queue);
+    } else {
+        applyFrameTags(0, queue, created, true);
+    }
     enterCreated(this, created, queue);
 }
 
-void MovieClip::gotoFrame(int frame, ActionQueue &queue)
+void MovieClip::gotoFrame(int frame, ActionQueue &queue, bool frameActions)
 {
     frame = std::clamp(frame, 0, totalFrames() - 1);
     if (frame == m_current)
@@ -568,7 +611,8 @@ void MovieClip::gotoFrame(int frame, ActionQueue &queue)
         applyFrameTags(frame, queue, placed, false);
     }
     enterCreated(this, passed, queue);
-    queueFrameActions(frame, queue);
+    if (frameActions)
+        queueFrameActions(frame, queue);
     enterCreated(this, placed, queue);
 }
 

@@ -4,6 +4,7 @@
 #include "flash/core/renderTreeBuilder.h"
 
 #include "flash/core/avm1Vm.h"
+#include "flash/core/drawing.h"
 
 #include <QSet>
 
@@ -81,6 +82,8 @@ void RenderTreeBuilder::buildNode(DisplayObject *d, render::RenderNode &node) co
     switch (d->type()) {
     case DisplayObject::Type::MovieClip: {
         node.kind = render::RenderNode::Container;
+        if (const Drawing *dr = d->asClip()->drawing.get())
+            node.drawing = dr->shape();
         buildChildren(d->asClip(), node);
         break;
     }

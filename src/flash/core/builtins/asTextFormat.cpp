@@ -76,9 +76,9 @@ void store(Vm &vm, TextFormatObject *tf, int f, const Value &v, bool construct)
     case T::TabStops: {
         ArrayObject *out = vm.newArray();
         if (ArrayObject *in = asArray(v.asObject())) {
-            const std::vector<Value> items = in->items; // a conversion may run script that edits it
+            const std::vector<Value> items = in->values(); // a conversion may run script that edits it
             for (const Value &e : items)
-                out->items.push_back(Value(toWhole(vm.toNumber(e), true)));
+                out->push(Value(toWhole(vm.toNumber(e), true)));
             slot = Value(out);
         } else {
             slot = Value::null();
