@@ -143,7 +143,7 @@ public:
     void setPlainText(const QString &s) { content.setText(s, newFormat); }
     // HTML fields read the HTML subset; others take the source as it stands.
     void setHtmlText(const QString &s);
-    QString htmlText() const { return content.toHtml(newFormat); }
+    QString htmlText() const;
     // The bound variable's value: the text is set again only when the value changed, so
     // formats and the selection survive frames where it stays the same.
     void takeBoundValue(const QString &v)

@@ -371,7 +371,8 @@ void Player::scriptGotoPastEnd(MovieClip *clip, bool play)
 DisplayObject *Player::duplicateClip(DisplayObject *source, const QString &name, int scriptDepth)
 {
     MovieClip *parent = source ? source->parent : nullptr;
-    if (!parent || source->type() != DisplayObject::Type::MovieClip)
+    const bool scriptField = source && source->type() == DisplayObject::Type::EditText && !source->characterId;
+    if (!parent || (source->type() != DisplayObject::Type::MovieClip && !scriptField))
         return nullptr;
     // Outside the depths scripts may use nothing is created.
     if (scriptDepth < -ScriptDepthOffset || scriptDepth > 2130690044)
@@ -380,7 +381,15 @@ DisplayObject *Player::duplicateClip(DisplayObject *source, const QString &name,
     if (d == source->depth)
         return nullptr;
     DisplayObject *copy = nullptr;
-    if (source->characterId) {
+    if (scriptField) {
+        // A field made by createTextField comes back as a new, empty one in its place.
+        if (displayObjectCount >= MaxDisplayObjects)
+            return nullptr;
+        ++displayObjectCount;
+        auto field = std::make_unique<EditTextInstance>(*this);
+        field->props.input = static_cast<EditTextInstance *>(source)->props.input; // only its type goes along
+        copy = parent->insertChild(d, std::move(field));
+    } else if (source->characterId) {
         copy = parent->placeCharacter(source->characterId, d, nullptr);
     } else {
         copy = parent->createEmptyClip(name, d);
@@ -389,7 +398,7 @@ DisplayObject *Player::duplicateClip(DisplayObject *source, const QString &name,
         return nullptr;
     copy->matrix = source->matrix;
     copy->cxform = source->cxform;
-    copy->visible = source->visible;
+    copy->visible = source->visible || scriptField;
     copy->clipActions = source->clipActions;
     copy->name = name;
     copy->dynamic = true;

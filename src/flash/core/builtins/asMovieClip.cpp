@@ -5,6 +5,7 @@
 #include "flash/core/displayObject.h"
 #include "flash/core/player.h"
 #include "flash/core/shapeHitTest.h"
+#include "flash/core/textMetrics.h"
 
 #include <cmath>
 #include <limits>
@@ -542,6 +543,7 @@ void setClipProperty(Vm &vm, Object *face, int index, const Value &v)
                 box.setHeight(std::min(n * 20 / std::abs(m.d), 1e9));
             t->scriptBounds = box;
             t->ownBox = true;
+            core::applyAutoSize(t); // an autoSize field keeps the size of its text
             break;
         }
         if (!std::isfinite(n) || n < 0 || cur <= 0)
