@@ -104,6 +104,8 @@ public:
     // Inside natives and the interpreter:
     Value call(const Value &fn, Object *self, const Args &args);
     Value construct(const Value &ctor, const Args &args);
+    // The object a class deriving from a built-in class starts from; null for plain ones.
+    Object *nativeBase(Object *proto);
     Value callMethod(const Value &target, const QString &name, const Args &args);
     Object *newObject();
     ArrayObject *newArray(const std::vector<Value> &items = {});
