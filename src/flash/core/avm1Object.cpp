@@ -118,10 +118,23 @@ Value Object::get(Vm &vm, const QString &name, Object *self, bool resolve)
         }
     }
     // A missing member asks the object's __resolve, where it has one.
+    // The nearest __resolve along the chain answers when it holds a function; any other
+    // object there (an accessor's too) answers undefined; a primitive or a clip is passed
+    // over for the next one, as the player did.
     if (resolve && name != QLatin1String("__resolve")) {
-        const Value resolver = get(vm, QStringLiteral("__resolve"), self);
-        if (Object *fn = resolver.asObject(); fn && fn->kind() == Kind::Function)
-            return vm.call(resolver, self, {Value(name)});
+        int depth = 0;
+        for (Object *o = this; o && depth < 256; o = o->m_proto, ++depth) {
+            const Property *p = o->findOwn(QStringLiteral("__resolve"));
+            if (!p)
+                continue;
+            if (p->getter)
+                return Value();
+            Object *r = p->value.asObject();
+            if (r && r->kind() == Kind::Function)
+                return vm.call(p->value, self, {Value(name)});
+            if (r && r->kind() != Kind::MovieClip && r->kind() != Kind::TextField)
+                return Value();
+        }
     }
     return Value();
 }
