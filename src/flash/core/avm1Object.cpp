@@ -101,8 +101,8 @@ Value Object::get(Vm &vm, const QString &name, Object *self, bool resolve)
 {
     if (!self)
         self = this;
-    if (name == QLatin1String("__proto__"))
-        return Value(m_proto);
+    if (name == QLatin1String("__proto__")) // the end of a chain holds no __proto__ at all
+        return m_proto ? Value(m_proto) : Value();
     int guard = 0;
     for (Object *o = this; o; o = o->m_proto, ++guard) {
         // A chain that loops (a.__proto__ = a) stopped the script in the player.
@@ -113,7 +113,7 @@ Value Object::get(Vm &vm, const QString &name, Object *self, bool resolve)
             return out;
         if (Property *p = o->findOwn(name)) {
             if (p->getter)
-                return vm.call(Value(p->getter), self, {});
+                return vm.call(Value(p->getter), self, {}, o);
             return p->value;
         }
     }
@@ -210,7 +210,7 @@ void Object::assign(Vm &vm, const QString &name, const Value &v)
         return;
     if (Property *p = findOwn(name)) {
         if (p->setter) {
-            vm.call(Value(p->setter), this, {v});
+            vm.call(Value(p->setter), this, {v}, this);
             return;
         }
         if (p->getter || (p->flags & ReadOnly))
@@ -222,7 +222,7 @@ void Object::assign(Vm &vm, const QString &name, const Value &v)
     for (Object *o = m_proto; o && guard < 256; o = o->m_proto, ++guard) {
         if (Property *p = o->findOwn(name)) {
             if (p->setter) {
-                vm.call(Value(p->setter), this, {v});
+                vm.call(Value(p->setter), this, {v}, o);
                 return;
             }
             if (p->getter)
