@@ -209,6 +209,10 @@ private:
     const bool v4;        // SWF 4 rules: booleans as numbers, #ERROR# on division by zero
     swf::ActionRecord a;  // the action being run
     int next = 0;         // where the loop continues
+    // ifFrameLoaded: steps over the next `count` action records.
+    void skipActions(int count);
+    // Whether ifFrameLoaded finds a 1-based frame loaded; a whole movie is in memory.
+    static bool frameLoaded(qint64 frame);
     bool returned = false;
 };
 

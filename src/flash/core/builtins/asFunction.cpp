@@ -25,7 +25,7 @@ Value fnApply(Vm &vm, Object *self, const Args &a)
     Args rest;
     // Any object with a length will do as the argument list, as `arguments` objects built by hand.
     if (ArrayObject *arr = asArray(arg(a, 1).asObject())) {
-        rest = arr->items;
+        rest = arr->values();
     } else if (Object *list = arg(a, 1).asObject()) {
         const double n = vm.toNumber(list->get(vm, QStringLiteral("length")));
         const size_t count = n > 0 ? size_t(std::min(n, double(ArrayObject::MaxLength))) : 0;
