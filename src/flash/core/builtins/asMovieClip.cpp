@@ -693,8 +693,9 @@ bool MovieClipObject::getSpecial(Vm &vm, const QString &name, Value &out)
     if (MovieClip *mc = display->asClip()) {
         DisplayObject *c = mc->childByName(name, heap().caseSensitive);
         // Buttons are script objects too (SWF 6 on): components hide theirs through _visible.
-        if (c && c->type() != DisplayObject::Type::Graphic) {
-            out = Value(c->scriptObject());
+        // A named shape has no object of its own: its name stands for the clip holding it.
+        if (c) {
+            out = c->type() == DisplayObject::Type::Graphic ? Value(this) : Value(c->scriptObject());
             return true;
         }
     }
