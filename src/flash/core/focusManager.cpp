@@ -233,15 +233,33 @@ QString FocusManager::replaceSelection(const EditTextInstance *t, const QString 
 void FocusManager::forget(DisplayObject *d)
 {
     if (m_focus && m_focus->display == d) {
+        // Listeners hear of it once the removal is over (notifyLostFocus).
+        m_lost = m_focus;
+        m_lostPath = m_player.vm().targetPath(m_focus);
         m_focus = nullptr;
         m_anchor = m_caret = -1;
     }
+}
+
+void FocusManager::notifyLostFocus()
+{
+    // The removed object is named by the path it had: its face no longer has one.
+    avm1::MovieClipObject *old = m_lost;
+    m_lost = nullptr;
+    if (!old || m_focus)
+        return;
+    avm1::Vm &vm = m_player.vm();
+    if (avm1::Object *sel = vm.protos().selection)
+        vm.callMethodFromHost(sel, QStringLiteral("broadcastMessage"),
+                              {avm1::Value("onSetFocus"), avm1::Value(m_lostPath), avm1::Value::null()});
 }
 
 void FocusManager::addRoots(std::vector<avm1::Object *> &out) const
 {
     if (m_focus)
         out.push_back(m_focus);
+    if (m_lost)
+        out.push_back(m_lost);
 }
 
 } // namespace vedaris::flash::core

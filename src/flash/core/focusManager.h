@@ -43,7 +43,17 @@ public:
     // follows the insertion); null when the field has no selection.
     QString replaceSelection(const EditTextInstance *t, const QString &plain, const QString &text);
 
+    // The object is leaving the display list: it loses the focus without a word
+    // while the display list is being changed; notifyLostFocus() then tells
+    // Selection's listeners that the focus went to null.
     void forget(DisplayObject *d);
+    void notifyLostFocus();
+
+    // _focusrect: while it is on, Enter and Space press the focused button or clip.
+    bool showsFocusRect = true;
+    // The focus was reached with Tab and the mouse has not moved since: only then
+    // do keys go to the focused button or clip.
+    bool highlighted = false;
     void addRoots(std::vector<avm1::Object *> &out) const;
 
 private:
@@ -62,6 +72,8 @@ private:
 
     Player &m_player;
     avm1::MovieClipObject *m_focus = nullptr;
+    avm1::MovieClipObject *m_lost = nullptr; // removed while focused, listeners not told yet
+    QString m_lostPath;
     int m_anchor = -1, m_caret = -1;
     int m_notifying = 0;
     int m_notifyBudget = 0;

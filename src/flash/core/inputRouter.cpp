@@ -342,6 +342,7 @@ void InputRouter::mouseMove(QPointF stage)
     if (!std::isfinite(stage.x()) || !std::isfinite(stage.y()))
         return; // a host that lost track of the pointer: keep the last position
     m_mouse = stage;
+    m_focus.highlighted = false;
     {
         DisplayObject *now = mouseTargetAt(stage);
         DisplayObject *hover = displayOf(m_hover);
@@ -476,6 +477,38 @@ void InputRouter::keyPressed(int code)
     // Tab moves the focus after the key's own handlers have seen it.
     if (code == 9) {
         m_focus.tabNext(m_keys.contains(16));
+        m_focus.highlighted = true;
+        m_player.runQueue();
+        return;
+    }
+    keyToFocused(code, "onKeyDown");
+}
+
+namespace {
+bool takesKeys(const DisplayObject *d)
+{
+    return d && (d->type() == DisplayObject::Type::Button ||
+                 (d->type() == DisplayObject::Type::MovieClip && !static_cast<const MovieClip *>(d)->isRoot));
+}
+} // namespace
+
+void InputRouter::keyToFocused(int code, const char *method)
+{
+    // The focused button or clip hears the key; Enter and Space press and release
+    // it while the focus is shown.
+    DisplayObject *f = m_focus.focused();
+    if (!m_focus.highlighted || !takesKeys(f))
+        return;
+    avm1::MovieClipObject *face = f->scriptObject();
+    m_player.vm().callMethodFromHost(face, QString::fromLatin1(method), {});
+    m_player.runQueue();
+    if ((code != 13 && code != 32) || std::strcmp(method, "onKeyDown") != 0 || !m_focus.showsFocusRect)
+        return;
+    for (auto [condition, handler] : {std::pair{condOverUpToOverDown, "onPress"}, std::pair{condOverDownToOverUp, "onRelease"}}) {
+        DisplayObject *target = displayOf(face); // a handler may have removed it
+        if (!target)
+            return;
+        mouseEvent(target, condition, handler);
         m_player.runQueue();
     }
 }
@@ -491,6 +524,7 @@ void InputRouter::keyReleased(int code)
     if (m_player.vm().protos().key)
         m_player.vm().callMethodFromHost(m_player.vm().protos().key, QStringLiteral("broadcastMessage"), {avm1::Value("onKeyUp")});
     m_player.runQueue();
+    keyToFocused(code, "onKeyUp");
 }
 
 

@@ -172,6 +172,7 @@ void Player::runQueue()
     if (m_queueDepth > 0)
         return;
     ++m_queueDepth;
+    m_input->focus().notifyLostFocus(); // a timeline removed the focused object
     size_t processed = 0;
     QueuedAction a;
     while (m_queue.take(a)) {
@@ -363,6 +364,7 @@ void Player::removeScriptClip(DisplayObject *clip)
     if (!clip || !clip->parent || clip->depth < ScriptDepthOffset)
         return;
     clip->parent->removeChild(clip->depth);
+    m_input->focus().notifyLostFocus();
 }
 
 void Player::startDrag(DisplayObject *clip, bool lockCenter, bool constrain, const QRectF &bounds)

@@ -4,6 +4,7 @@
 #include "flash/core/avm1Vm.h"
 #include "flash/core/displayObject.h"
 #include "flash/core/player.h"
+#include "flash/core/focusManager.h"
 #include "flash/core/shapeHitTest.h"
 
 #include <cmath>
@@ -498,7 +499,7 @@ Value getClipProperty(Vm &vm, DisplayObject *d, int index)
     case 13: return Value(d->name);
     case 14: return Value(d->player().dropTargetOf(d));
     case 15: return Value(d->player().url);
-    case 16: return Value(1);
+    case 16: return Value(d->player().focus().showsFocusRect ? 1 : 0);
     case 17: return Value(1);
     case 18: return Value(5);
     case 19: return Value("HIGH");
@@ -512,8 +513,9 @@ void setClipProperty(Vm &vm, Object *face, int index, const Value &v)
 {
     // Conversions can run valueOf/toString, which may remove the clip: convert first.
     const QString text = index == 13 ? vm.toString(v) : QString();
-    const double n = index == 13 || index == 7 ? 0.0 : vm.toNumber(v);
-    const bool flag = index == 7 && vm.toBoolean(v);
+    const bool boolean = index == 7 || index == 16;
+    const double n = index == 13 || boolean ? 0.0 : vm.toNumber(v);
+    const bool flag = boolean && vm.toBoolean(v);
     DisplayObject *d = vm.clipOf(face);
     if (!d)
         return;
@@ -529,6 +531,8 @@ void setClipProperty(Vm &vm, Object *face, int index, const Value &v)
     case 3: if (std::isfinite(n)) { setScaleRotation(m, scaleX(m), n / 100, rotation(m)); d->scriptTransformed = true; } break;
     case 6: if (std::isfinite(n)) { d->cxform.aMult = n / 100; d->scriptTransformed = true; } break;
     case 7: d->visible = flag; break;
+    // One setting for the whole player: whether keyboard focus is shown (and keys act on it).
+    case 16: d->player().focus().showsFocusRect = flag; break;
     case 8: case 9: {
         const QRectF b = d->boundsInParent();
         const double cur = index == 8 ? b.width() : b.height();
