@@ -74,6 +74,10 @@ bool FocusManager::setFocus(DisplayObject *d, bool anyObject)
         return false;
     avm1::MovieClipObject *old = focused() ? m_focus : nullptr;
     avm1::MovieClipObject *now = d ? d->scriptObject() : nullptr;
+    // A button or clip given the focus by a script or by Tab is rolled over, and
+    // the one before rolled out (again, when a script names the same one twice).
+    if (m_cause != Cause::Mouse)
+        moveHighlight(d);
     if (old == now)
         return true;
     m_focus = now;
@@ -190,7 +194,50 @@ void FocusManager::tabNext(bool reverse)
         next = reverse ? &*std::lower_bound(order.begin(), order.end(), order.back(),
                                             [](const TabStop &a, const TabStop &b) { return a.key < b.key; })
                        : &order.front();
+    m_cause = Cause::Tab;
     setFocus(next->object, true);
+    m_cause = Cause::Script;
+    highlighted = true;
+}
+
+void FocusManager::setFocusByMouse(DisplayObject *d)
+{
+    m_cause = Cause::Mouse;
+    setFocus(d);
+    m_cause = Cause::Script;
+}
+
+bool FocusManager::isButtonLike(const DisplayObject *d)
+{
+    return d && (d->type() == DisplayObject::Type::Button ||
+                 (d->type() == DisplayObject::Type::MovieClip && !static_cast<const MovieClip *>(d)->isRoot));
+}
+
+void FocusManager::moveHighlight(DisplayObject *d)
+{
+    // Tab shows the change at once, before the focus handlers; a script's change
+    // is heard with the frame's other events.
+    const bool now = m_cause == Cause::Tab;
+    if (m_highlight) {
+        avm1::MovieClipObject *old = m_highlight;
+        m_highlight = nullptr;
+        if (old->display && onHighlight)
+            onHighlight(old->display, false, now);
+    }
+    if (isButtonLike(d)) {
+        m_highlight = d->scriptObject();
+        if (onHighlight)
+            onHighlight(d, true, now);
+    }
+}
+
+void FocusManager::dropHighlight()
+{
+    const Cause keep = m_cause;
+    m_cause = Cause::Tab;
+    moveHighlight(nullptr);
+    m_cause = keep;
+    highlighted = false;
 }
 
 int FocusManager::beginIndex() const
@@ -234,6 +281,8 @@ void FocusManager::forget(DisplayObject *d)
 {
     if (m_focus && m_focus->display == d) {
         // Listeners hear of it once the removal is over (notifyLostFocus).
+        if (m_highlight == m_focus)
+            m_highlight = nullptr;
         m_lost = m_focus;
         m_lostPath = m_player.vm().targetPath(m_focus);
         m_focus = nullptr;
@@ -260,6 +309,8 @@ void FocusManager::addRoots(std::vector<avm1::Object *> &out) const
         out.push_back(m_focus);
     if (m_lost)
         out.push_back(m_lost);
+    if (m_highlight)
+        out.push_back(m_highlight);
 }
 
 } // namespace vedaris::flash::core

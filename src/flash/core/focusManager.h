@@ -6,6 +6,7 @@
 
 #include "flash/core/displayObject.h"
 
+#include <functional>
 #include <vector>
 
 namespace vedaris::flash::avm1 {
@@ -54,6 +55,14 @@ public:
     // The focus was reached with Tab and the mouse has not moved since: only then
     // do keys go to the focused button or clip.
     bool highlighted = false;
+    // A click moves the focus without rolling anything over.
+    void setFocusByMouse(DisplayObject *d);
+    // A button or a clip other than the root: what rolls over and hears keys when focused.
+    static bool isButtonLike(const DisplayObject *d);
+    // Escape: the rolled-over focus is rolled out at once; the focus stays.
+    void dropHighlight();
+    // Rolls a button or clip over (true) or out; `now`: run its handlers at once.
+    std::function<void(DisplayObject *, bool over, bool now)> onHighlight;
     void addRoots(std::vector<avm1::Object *> &out) const;
 
 private:
@@ -72,6 +81,10 @@ private:
 
     Player &m_player;
     avm1::MovieClipObject *m_focus = nullptr;
+    enum class Cause { Script, Tab, Mouse };
+    void moveHighlight(DisplayObject *d);
+    Cause m_cause = Cause::Script;
+    avm1::MovieClipObject *m_highlight = nullptr; // the focused button or clip shown rolled over
     avm1::MovieClipObject *m_lost = nullptr; // removed while focused, listeners not told yet
     QString m_lostPath;
     int m_anchor = -1, m_caret = -1;

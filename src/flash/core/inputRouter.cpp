@@ -78,7 +78,14 @@ int flashKeyCode(int k)
     return k & 0xFF;
 }
 
-InputRouter::InputRouter(Player &player) : m_player(player), m_focus(player) {}
+InputRouter::InputRouter(Player &player) : m_player(player), m_focus(player)
+{
+    m_focus.onHighlight = [this](DisplayObject *d, bool over, bool now) {
+        mouseEvent(d, over ? 0x0100 : 0x0200, over ? "onRollOver" : "onRollOut"); // IdleToOverUp, OverUpToIdle
+        if (now)
+            m_player.runQueue();
+    };
+}
 
 void InputRouter::startDrag(DisplayObject *clip, bool lockCenter, bool constrain, const QRectF &bounds)
 {
@@ -230,7 +237,7 @@ EditTextInstance *InputRouter::textFieldAt(MovieClip *clip, QPointF stage, int d
             continue;
         auto *t = static_cast<EditTextInstance *>(c);
         QPointF local;
-        if ((t->props.selectable || t->props.input) && toLocal(t, stage, local) && t->localBounds().contains(local))
+        if (t->props.selectable && toLocal(t, stage, local) && t->localBounds().contains(local))
             return t;
     }
     return nullptr;
@@ -418,7 +425,7 @@ void InputRouter::mouseDown(QPointF stage)
     if (m_player.vm().protos().mouse)
         m_player.vm().callMethodFromHost(m_player.vm().protos().mouse, QStringLiteral("broadcastMessage"), {avm1::Value("onMouseDown")});
     m_player.runQueue();
-    m_focus.setFocus(textFieldAt(m_player.root(), stage, 0));
+    m_focus.setFocusByMouse(textFieldAt(m_player.root(), stage, 0));
     m_player.runQueue();
     if (DisplayObject *t = mouseTargetAt(stage)) {
         m_hover = m_pressed = t->scriptObject();
@@ -481,23 +488,17 @@ void InputRouter::keyPressed(int code)
         m_player.runQueue();
         return;
     }
+    if (code == 27)
+        m_focus.dropHighlight();
     keyToFocused(code, "onKeyDown");
 }
-
-namespace {
-bool takesKeys(const DisplayObject *d)
-{
-    return d && (d->type() == DisplayObject::Type::Button ||
-                 (d->type() == DisplayObject::Type::MovieClip && !static_cast<const MovieClip *>(d)->isRoot));
-}
-} // namespace
 
 void InputRouter::keyToFocused(int code, const char *method)
 {
     // The focused button or clip hears the key; Enter and Space press and release
     // it while the focus is shown.
     DisplayObject *f = m_focus.focused();
-    if (!m_focus.highlighted || !takesKeys(f))
+    if (!m_focus.highlighted || !FocusManager::isButtonLike(f))
         return;
     avm1::MovieClipObject *face = f->scriptObject();
     m_player.vm().callMethodFromHost(face, QString::fromLatin1(method), {});
