@@ -76,8 +76,11 @@ bool FocusManager::setFocus(DisplayObject *d, bool anyObject)
     avm1::MovieClipObject *now = d ? d->scriptObject() : nullptr;
     // A button or clip given the focus by a script or by Tab is rolled over, and
     // the one before rolled out (again, when a script names the same one twice).
-    if (m_cause != Cause::Mouse)
-        moveHighlight(d);
+    // Handlers that move the focus again are a script's doing, whatever began it.
+    const Cause cause = m_cause;
+    m_cause = Cause::Script;
+    if (cause != Cause::Mouse)
+        moveHighlight(d, cause == Cause::Tab);
     if (old == now)
         return true;
     m_focus = now;
@@ -213,11 +216,10 @@ bool FocusManager::isButtonLike(const DisplayObject *d)
                  (d->type() == DisplayObject::Type::MovieClip && !static_cast<const MovieClip *>(d)->isRoot));
 }
 
-void FocusManager::moveHighlight(DisplayObject *d)
+void FocusManager::moveHighlight(DisplayObject *d, bool now)
 {
     // Tab shows the change at once, before the focus handlers; a script's change
     // is heard with the frame's other events.
-    const bool now = m_cause == Cause::Tab;
     if (m_highlight) {
         avm1::MovieClipObject *old = m_highlight;
         m_highlight = nullptr;
@@ -225,6 +227,7 @@ void FocusManager::moveHighlight(DisplayObject *d)
             onHighlight(old->display, false, now);
     }
     if (isButtonLike(d)) {
+        highlighted = true;
         m_highlight = d->scriptObject();
         if (onHighlight)
             onHighlight(d, true, now);
@@ -233,10 +236,10 @@ void FocusManager::moveHighlight(DisplayObject *d)
 
 void FocusManager::dropHighlight()
 {
-    const Cause keep = m_cause;
-    m_cause = Cause::Tab;
-    moveHighlight(nullptr);
-    m_cause = keep;
+    // Only a button loses the look; a focused clip keeps it, and the keys.
+    if (!m_highlight || !m_highlight->display || m_highlight->display->type() != DisplayObject::Type::Button)
+        return;
+    moveHighlight(nullptr, true);
     highlighted = false;
 }
 

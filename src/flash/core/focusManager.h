@@ -82,7 +82,7 @@ private:
     Player &m_player;
     avm1::MovieClipObject *m_focus = nullptr;
     enum class Cause { Script, Tab, Mouse };
-    void moveHighlight(DisplayObject *d);
+    void moveHighlight(DisplayObject *d, bool now);
     Cause m_cause = Cause::Script;
     avm1::MovieClipObject *m_highlight = nullptr; // the focused button or clip shown rolled over
     avm1::MovieClipObject *m_lost = nullptr; // removed while focused, listeners not told yet

@@ -474,6 +474,9 @@ void InputRouter::keyPressed(int code)
         flipToggle(code);
     m_keys.insert(code);
     m_lastKey = code;
+    // The focused button or clip hears the key first, then the listeners.
+    avm1::MovieClipObject *focused = focusedForKeys();
+    notifyFocused(focused, "onKeyDown");
     std::vector<avm1::MovieClipObject *> clips;
     collectClips(m_player.root(), clips);
     for (auto *o : clips)
@@ -490,21 +493,10 @@ void InputRouter::keyPressed(int code)
     }
     if (code == 27)
         m_focus.dropHighlight();
-    keyToFocused(code, "onKeyDown");
-}
-
-void InputRouter::keyToFocused(int code, const char *method)
-{
-    // The focused button or clip hears the key; Enter and Space press and release
-    // it while the focus is shown.
-    DisplayObject *f = m_focus.focused();
-    if (!m_focus.highlighted || !FocusManager::isButtonLike(f))
+    // Enter and Space press and release the focused button or clip while the focus is shown.
+    if (!focused || (code != 13 && code != 32) || !m_focus.showsFocusRect)
         return;
-    avm1::MovieClipObject *face = f->scriptObject();
-    m_player.vm().callMethodFromHost(face, QString::fromLatin1(method), {});
-    m_player.runQueue();
-    if ((code != 13 && code != 32) || std::strcmp(method, "onKeyDown") != 0 || !m_focus.showsFocusRect)
-        return;
+    avm1::MovieClipObject *face = focused;
     for (auto [condition, handler] : {std::pair{condOverUpToOverDown, "onPress"}, std::pair{condOverDownToOverUp, "onRelease"}}) {
         DisplayObject *target = displayOf(face); // a handler may have removed it
         if (!target)
@@ -512,6 +504,21 @@ void InputRouter::keyToFocused(int code, const char *method)
         mouseEvent(target, condition, handler);
         m_player.runQueue();
     }
+}
+
+avm1::MovieClipObject *InputRouter::focusedForKeys()
+{
+    // Only while the focus was given by Tab or a script and the mouse has not moved since.
+    DisplayObject *f = m_focus.focused();
+    return m_focus.highlighted && FocusManager::isButtonLike(f) ? f->scriptObject() : nullptr;
+}
+
+void InputRouter::notifyFocused(avm1::MovieClipObject *face, const char *method)
+{
+    if (!face || !face->display)
+        return;
+    m_player.vm().callMethodFromHost(face, QString::fromLatin1(method), {});
+    m_player.runQueue();
 }
 
 void InputRouter::keyReleased(int code)
@@ -525,7 +532,7 @@ void InputRouter::keyReleased(int code)
     if (m_player.vm().protos().key)
         m_player.vm().callMethodFromHost(m_player.vm().protos().key, QStringLiteral("broadcastMessage"), {avm1::Value("onKeyUp")});
     m_player.runQueue();
-    keyToFocused(code, "onKeyUp");
+    notifyFocused(focusedForKeys(), "onKeyUp");
 }
 
 

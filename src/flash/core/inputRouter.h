@@ -73,7 +73,8 @@ private:
     void mouseEvent(DisplayObject *target, uint16_t buttonCondition, const char *clipMethod);
     void setButtonState(ButtonInstance *b, ButtonInstance::State state);
     void flipToggle(int code);
-    void keyToFocused(int code, const char *method);
+    avm1::MovieClipObject *focusedForKeys();
+    void notifyFocused(avm1::MovieClipObject *face, const char *method);
     void queueButtonActions(ButtonInstance *b, uint16_t conditionMask);
 
     Player &m_player;
