@@ -6,6 +6,7 @@
 #include "flash/core/drawing.h"
 #include "flash/core/shapeHitTest.h"
 #include "flash/core/player.h"
+#include "flash/core/soundScene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -137,6 +138,14 @@ const swf::EditText *EditTextInstance::definition() const
     return character ? std::get_if<swf::EditText>(&character->data) : nullptr;
 }
 
+void EditTextInstance::setHtmlText(const QString &s)
+{
+    if (html)
+        content.setHtml(s, newFormat, props.multiline, props.condenseWhite);
+    else
+        content.setText(s, newFormat);
+}
+
 QRectF EditTextInstance::localBounds() const
 {
     const swf::EditText *e = definition();
@@ -151,17 +160,34 @@ void EditTextInstance::initFromDefinition()
     props.input = !e->readOnly;
     // The definition's border flag draws both the border and the background.
     props.border = props.background = e->border;
-    if (e->hasTextColor)
-        props.textColor = (uint32_t(e->textColor.r) << 16) | (uint32_t(e->textColor.g) << 8) | e->textColor.b;
     props.maxChars = e->hasMaxLength ? e->maxLength : 0;
     props.multiline = e->multiline;
     props.wordWrap = e->wordWrap;
     props.password = e->password;
     props.selectable = !e->noSelect;
     props.embedFonts = e->useOutlines;
-    props.fontSize = e->fontHeight / 20.0;
-    static const char *const aligns[] = {"left", "right", "center", "justify"};
-    props.align = QString::fromLatin1(aligns[std::clamp(int(e->align), 0, 3)]);
+    CharFormat &c = newFormat.c;
+    if (e->hasTextColor)
+        c.color = (uint32_t(e->textColor.r) << 16) | (uint32_t(e->textColor.g) << 8) | e->textColor.b;
+    c.size = e->fontHeight / 20.0;
+    if (e->hasFont)
+        if (const swf::Character *fc = player().movie().character(e->fontId))
+            if (auto *font = std::get_if<swf::Font>(&fc->data)) {
+                c.font = font->name;
+                // An HTML field's styles come from its tags, not from the font's own.
+                c.bold = font->bold && !e->html;
+                c.italic = font->italic && !e->html;
+            }
+    if (e->hasFontClass && !e->fontClass.isEmpty())
+        c.font = e->fontClass;
+    ParaFormat &p = newFormat.p;
+    p.align = ParaAlign(std::clamp(int(e->align), 0, 3));
+    if (e->hasLayout) {
+        p.leftMargin = e->leftMargin / 20.0;
+        p.rightMargin = e->rightMargin / 20.0;
+        p.indent = e->indent / 20.0;
+        p.leading = e->leading / 20.0;
+    }
     if (e->hasTextSettings) {
         props.antiAliasType = e->antiAlias == 1 ? QStringLiteral("advanced") : QStringLiteral("normal");
         static const char *const fits[] = {"none", "pixel", "subpixel"};
@@ -308,9 +334,9 @@ DisplayObject *MovieClip::placeCharacter(uint16_t id, int d, ActionQueue *queue)
         auto t = std::make_unique<EditTextInstance>(player());
         t->variable = e->variableName;
         t->html = e->html;
-        t->text = e->hasText ? e->initialText : QString();
         t->character = c;
         t->initFromDefinition();
+        t->setHtmlText(e->hasText ? e->initialText : QString());
         obj = std::move(t);
     } else if (std::holds_alternative<swf::Button>(c->data)) {
         obj = std::make_unique<ButtonInstance>(player());
@@ -332,7 +358,7 @@ DisplayObject *MovieClip::placeCharacter(uint16_t id, int d, ActionQueue *queue)
             !t->variable.contains(QLatin1Char('/'))) {
             avm1::MovieClipObject *home = scriptObject();
             if (!home->findOwn(t->variable))
-                home->putOwn(t->variable, avm1::Value(t->text));
+                home->putOwn(t->variable, avm1::Value(t->plainText()));
         }
     }
     if (queue)
@@ -358,6 +384,7 @@ void MovieClip::applyPlace(const swf::PlaceObject &po, ActionQueue &queue, std::
 {
     const int d = po.depth;
     DisplayObject *existing = childAt(d);
+    MovieClip *newClip = nullptr;
     const bool place = po.version == 1 || po.hasCharacter;
     if (place) {
         if (existing && po.move && existing->characterId == po.characterId && !po.hasClipActions) {
@@ -378,18 +405,26 @@ void MovieClip::applyPlace(const swf::PlaceObject &po, ActionQueue &queue, std::
             obj->name = keepName;
             obj->clipDepth = keepClip;
             obj->ratio = keepRatio;
-            if (po.hasClipActions)
+            if (po.hasClipActions) {
+                // The player fired only the events the tag's AllEventFlags names,
+                // whatever a record's own flags say.
                 obj->clipActions = po.clipActions;
+                for (swf::ClipAction &ca : obj->clipActions)
+                    ca.events &= po.allEventFlags;
+            }
             obj->placeFrame = m_current;
             if (MovieClip *mc = obj->asClip()) {
                 created.push_back(mc);
                 player().queuePlacementEvents(mc);
+                newClip = mc;
             }
             existing = obj;
             if (po.version == 1) {
                 existing->matrix = po.matrix;
                 if (po.hasColorTransform)
                     existing->cxform = po.colorTransform;
+                if (newClip)
+                    newClip->buildFirstFrame(queue);
                 return;
             }
         }
@@ -410,10 +445,45 @@ void MovieClip::applyPlace(const swf::PlaceObject &po, ActionQueue &queue, std::
         existing->clipDepth = po.clipDepth;
     if (po.hasVisible)
         existing->visible = po.visible;
-    if (existing->name.isEmpty() && existing->type() == Type::MovieClip)
+    if (po.hasFilterList)
+        existing->filters = swf::decodeFilters(po.filterData);
+    if (po.hasBlendMode)
+        existing->blendMode = po.blendMode;
+    if (po.hasCacheAsBitmap)
+        existing->cacheAsBitmap = po.bitmapCache != 0;
+    if (po.hasBackgroundColor) {
+        existing->hasOpaqueBackground = true;
+        existing->opaqueBackground = po.backgroundColor;
+    }
+    // Every scriptable instance the timeline places unnamed takes the next default
+    // name, text fields and buttons as well as clips.
+    if (existing->name.isEmpty() && existing->type() != Type::Graphic)
         existing->name = QStringLiteral("instance") + QString::number(++instanceCounter);
-    (void)queue;
+    if (newClip)
+        newClip->buildFirstFrame(queue);
 }
+
+void MovieClip::buildFirstFrame(ActionQueue &queue)
+{
+    // A placed clip's first frame is built at once, so that its children take
+    // their default names before the parent's later tags are read; its scripts
+    // wait for enterFirstFrame.
+    if (m_current >= 0)
+        return;
+    m_current = 0;
+    m_firstFrameBuilt = true;
+    applyFrameTags(0, queue, m_builtChildren, false);
+}
+
+namespace {
+// Event sounds and stream blocks of a frame the timeline stops at (not one it passes over).
+void frameSounds(MovieClip *clip, const swf::Frame &f, int frame)
+{
+    for (const swf::ControlTag &tag : f.tags)
+        if (auto *o = std::get_if<swf::OtherTag>(&tag))
+            clip->player().sound().frameTag(clip, frame, o->code, o->data);
+}
+} // namespace
 
 void MovieClip::applyFrameTags(int frame, ActionQueue &queue, std::vector<MovieClip *> &created, bool queueActions)
 {
@@ -449,15 +519,18 @@ void MovieClip::applyFrameTags(int frame, ActionQueue &queue, std::vector<MovieC
         }
     }
     for (auto &a : init)
-        queue.add(std::move(a));
+        queue.add(std::move(a), QueueBand::InitActions);
     for (auto &a : actions)
         queue.add(std::move(a));
+    if (queueActions)
+        frameSounds(this, (*m_frames)[size_t(frame)], frame);
 }
 
 void MovieClip::queueFrameActions(int frame, ActionQueue &queue)
 {
     if (!m_frames || frame < 0 || frame >= int(m_frames->size()))
         return;
+    frameSounds(this, (*m_frames)[size_t(frame)], frame);
     for (const swf::ControlTag &tag : (*m_frames)[size_t(frame)].tags)
         if (auto *da = std::get_if<swf::DoAction>(&tag)) {
             QueuedAction a;
@@ -488,19 +561,30 @@ void enterCreated(MovieClip *parent, const std::vector<MovieClip *> &created, Ac
 
 void MovieClip::enterFirstFrame(ActionQueue &queue, bool queueConstructor)
 {
-    if (m_current >= 0)
+    const bool built = m_firstFrameBuilt;
+    if (m_current >= 0 && !built)
         return;
-    m_current = 0;
+    m_firstFrameBuilt = false;
+    // A script may have moved a built clip on before it entered its first frame.
+    const bool stillFirst = !built || m_current == 0;
+    if (!built)
+        m_current = 0;
     if (queueConstructor)
         player().constructRegisteredClass(this, false);
     // The load event comes before the first frame's scripts.
     player().queueLoadEvent(this);
     std::vector<MovieClip *> created;
-    applyFrameTags(0, queue, created, true);
+    if (built) {
+        created.swap(m_builtChildren);
+        if (stillFirst)
+            queueFrameActions(0, queue);
+    } else {
+        applyFrameTags(0, queue, created, true);
+    }
     enterCreated(this, created, queue);
 }
 
-void MovieClip::gotoFrame(int frame, ActionQueue &queue)
+void MovieClip::gotoFrame(int frame, ActionQueue &queue, bool frameActions)
 {
     frame = std::clamp(frame, 0, totalFrames() - 1);
     if (frame == m_current)
@@ -519,7 +603,8 @@ void MovieClip::gotoFrame(int frame, ActionQueue &queue)
         applyFrameTags(frame, queue, placed, false);
     }
     enterCreated(this, passed, queue);
-    queueFrameActions(frame, queue);
+    if (frameActions)
+        queueFrameActions(frame, queue);
     enterCreated(this, placed, queue);
 }
 

@@ -90,8 +90,8 @@ void RenderTreeBuilder::buildNode(DisplayObject *d, render::RenderNode &node) co
     case DisplayObject::Type::EditText: {
         auto *t = static_cast<EditTextInstance *>(d);
         node.kind = render::RenderNode::EditText;
-        node.text = t->text;
         node.html = t->html;
+        node.text = t->html ? t->htmlText() : t->plainText();
         break;
     }
     case DisplayObject::Type::Button: {
