@@ -75,6 +75,16 @@ int flashKeyCode(int k)
     }
     if ((k >= Qt::Key_0 && k <= Qt::Key_9) || (k >= Qt::Key_A && k <= Qt::Key_Z))
         return k;
+    // Punctuation reports the code of its key on a US keyboard, shifted or not
+    // (the player took Windows' virtual-key codes).
+    static const std::pair<const char *, int> keys[] = {
+        {";:", 186}, {"=+", 187}, {",<", 188}, {"-_", 189}, {".>", 190}, {"/?", 191}, {"`~", 192},
+        {"[{", 219}, {"\\|", 220}, {"]}", 221}, {"'\"", 222}, {")!@#$%^&*(", 48}};
+    if (k > 32 && k < 127) {
+        for (auto [chars, code] : keys)
+            if (const char *at = std::strchr(chars, k))
+                return code == 48 ? 48 + int(at - chars) : code;
+    }
     return k & 0xFF;
 }
 
@@ -468,6 +478,40 @@ void InputRouter::flipToggle(int code)
         m_toggled.insert(code);
 }
 
+bool InputRouter::characterTyped(int ch)
+{
+    if (ch < 32 || ch > 126 || !queueKeyPressActions(m_player.root(), ch, 0))
+        return false;
+    m_player.runQueue();
+    return true;
+}
+
+bool InputRouter::queueKeyPressActions(DisplayObject *d, int key, int depth)
+{
+    if (depth > 64)
+        return false;
+    bool any = false;
+    if (d->type() == DisplayObject::Type::Button) {
+        auto *b = static_cast<ButtonInstance *>(d);
+        const swf::Button *def = b->definition();
+        if (!def || !b->parent)
+            return false;
+        for (const swf::ButtonCondAction &ca : def->actions)
+            if (ca.keyCode == key && !ca.actions.isEmpty()) {
+                any = true;
+                QueuedAction a;
+                a.clip = b->parent->scriptObject();
+                a.code = std::make_shared<const QByteArray>(ca.actions);
+                a.what = QStringLiteral("button key");
+                m_player.queue().add(std::move(a));
+            }
+    } else if (MovieClip *mc = d->asClip()) {
+        for (const auto &[dep, c] : mc->children())
+            any = queueKeyPressActions(c.get(), key, depth + 1) || any;
+    }
+    return any;
+}
+
 void InputRouter::keyPressed(int code)
 {
     if (!m_keys.contains(code))
@@ -493,6 +537,12 @@ void InputRouter::keyPressed(int code)
     }
     if (code == 27)
         m_focus.dropHighlight();
+    // Keys that type nothing have numbers of their own in keyPress conditions.
+    static const std::pair<int, int> special[] = {{37, 1}, {39, 2}, {36, 3}, {35, 4}, {45, 5}, {46, 6}, {8, 8},
+                                                  {13, 13}, {38, 14}, {40, 15}, {33, 16}, {34, 17}, {9, 18}, {27, 19}};
+    for (auto [key, condition] : special)
+        if (key == code && queueKeyPressActions(m_player.root(), condition, 0))
+            m_player.runQueue();
     // Enter and Space press and release the focused button or clip while the focus is shown.
     if (!focused || (code != 13 && code != 32) || !m_focus.showsFocusRect)
         return;

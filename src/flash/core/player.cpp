@@ -431,7 +431,16 @@ void Player::mouseDown(QPointF stageTwips) { m_input->mouseDown(stageTwips); }
 void Player::mouseUp(QPointF stageTwips) { m_input->mouseUp(stageTwips); }
 void Player::keyPressed(int code) { m_input->keyPressed(code); }
 void Player::keyReleased(int code) { m_input->keyReleased(code); }
-void Player::textInput(const QString &typed) { typeText(*this, typed); }
+void Player::textInput(const QString &typed)
+{
+    // A character a button's keyPress condition names goes to the button, not the text field.
+    QString rest;
+    for (const QChar c : typed)
+        if (!m_input->characterTyped(c.unicode()))
+            rest += c;
+    if (!rest.isEmpty())
+        typeText(*this, rest);
+}
 void Player::textEdit(int action) { editText(*this, TextEdit(action)); }
 DisplayObject *Player::mouseTargetAt(QPointF stage) { return m_input->mouseTargetAt(stage); }
 
