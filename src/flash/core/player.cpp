@@ -191,6 +191,7 @@ void Player::runQueue()
     if (m_queueDepth > 0)
         return;
     ++m_queueDepth;
+    m_input->focus().notifyLostFocus(); // a timeline removed the focused object
     size_t processed = 0;
     QueuedAction a;
     while (m_queue.take(a)) {
@@ -416,6 +417,7 @@ void Player::removeScriptClip(DisplayObject *clip)
     if (!clip || !clip->parent || clip->depth < ScriptDepthOffset)
         return;
     clip->parent->removeChild(clip->depth);
+    m_input->focus().notifyLostFocus();
 }
 
 void Player::startDrag(DisplayObject *clip, bool lockCenter, bool constrain, const QRectF &bounds)
@@ -438,7 +440,16 @@ void Player::mouseDown(QPointF stageTwips) { m_input->mouseDown(stageTwips); }
 void Player::mouseUp(QPointF stageTwips) { m_input->mouseUp(stageTwips); }
 void Player::keyPressed(int code) { m_input->keyPressed(code); }
 void Player::keyReleased(int code) { m_input->keyReleased(code); }
-void Player::textInput(const QString &typed) { typeText(*this, typed); }
+void Player::textInput(const QString &typed)
+{
+    // A character a button's keyPress condition names goes to the button, not the text field.
+    QString rest;
+    for (const QChar c : typed)
+        if (!m_input->characterTyped(c.unicode()))
+            rest += c;
+    if (!rest.isEmpty())
+        typeText(*this, rest);
+}
 void Player::textEdit(int action) { editText(*this, TextEdit(action)); }
 DisplayObject *Player::mouseTargetAt(QPointF stage) { return m_input->mouseTargetAt(stage); }
 

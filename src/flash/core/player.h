@@ -135,7 +135,6 @@ public:
     // The movie-wide settings scripts read and set as clip properties.
     struct ScriptSettings {
         int highQuality = 1; // 0 low, 1 high, 2 best
-        bool focusRect = true;
         int soundBufTime = 5;
     } settings;
 

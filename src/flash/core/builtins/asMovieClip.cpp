@@ -4,6 +4,7 @@
 #include "flash/core/avm1Vm.h"
 #include "flash/core/displayObject.h"
 #include "flash/core/player.h"
+#include "flash/core/focusManager.h"
 #include "flash/core/shapeHitTest.h"
 #include "flash/core/textMetrics.h"
 
@@ -529,7 +530,11 @@ Value getClipProperty(Vm &vm, DisplayObject *d, int index)
     case 14: return Value(d->player().dropTargetOf(d));
     case 15: return Value(d->player().url);
     case 16: return Value(d->player().settings.highQuality);
-    case 17: return vm.version() >= 7 ? Value(d->player().settings.focusRect) : Value(d->player().settings.focusRect ? 1 : 0);
+    case 17: {
+        // One setting for the whole player: whether keyboard focus is shown (and keys act on it).
+        const bool shown = d->player().focus().showsFocusRect;
+        return vm.version() >= 7 ? Value(shown) : Value(shown ? 1 : 0);
+    }
     case 18: return Value(d->player().settings.soundBufTime);
     case 19: return Value(qualityName(d->player().settings.highQuality));
     case 20: return Value(mouseLocal(d, d->player().mouseStage()).x() / 20.0);
@@ -612,7 +617,7 @@ void setClipProperty(Vm &vm, Object *face, int index, const Value &v)
     case 6: d->cxform.aMult = toInt32(n * 2.56) / 256.0; d->scriptTransformed = true; break;
     case 7: d->visible = n != 0; break;
     case 16: settings.highQuality = n == 0 ? 0 : std::trunc(n) >= 2 ? 2 : 1; break;
-    case 17: settings.focusRect = n != 0; break;
+    case 17: d->player().focus().showsFocusRect = n != 0; break;
     case 18: settings.soundBufTime = std::isfinite(n) && std::abs(n) < 2147483648.0 ? int(n) : std::numeric_limits<int>::min(); break;
     case 19: {
         const QString q = text.toUpper();
