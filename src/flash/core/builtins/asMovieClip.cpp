@@ -167,6 +167,14 @@ Value mcBytes(Vm &vm, Object *self, const Args &)
     return Value(double(selfDisplay(vm, self)->player().movie().header.fileLength));
 }
 
+// The version of the movie the clip came from.
+Value mcSwfVersion(Vm &vm, Object *self, const Args &)
+{
+    if (!selfDisplay(vm, self))
+        return {};
+    return Value(double(selfDisplay(vm, self)->player().movie().header.version));
+}
+
 constexpr int MaxScriptDepth = 2130690044;
 constexpr int InvalidDepth = std::numeric_limits<int>::min();
 
@@ -748,7 +756,7 @@ void installMovieClipBuiltins(Vm &vm)
     const M methods[] = {
         {"play", mcPlay}, {"stop", mcStop}, {"gotoAndPlay", mcGotoAndPlay}, {"gotoAndStop", mcGotoAndStop},
         {"nextFrame", mcNextFrame}, {"prevFrame", mcPrevFrame}, {"getBytesLoaded", mcBytes},
-        {"getBytesTotal", mcBytes}, {"attachMovie", mcAttachMovie}, {"duplicateMovieClip", mcDuplicate},
+        {"getBytesTotal", mcBytes}, {"getSWFVersion", mcSwfVersion}, {"attachMovie", mcAttachMovie}, {"duplicateMovieClip", mcDuplicate},
         {"removeMovieClip", mcRemove}, {"createEmptyMovieClip", mcCreateEmpty}, {"createTextField", mcCreateTextField}, {"getDepth", mcGetDepth},
         {"getNextHighestDepth", mcNextDepth}, {"getInstanceAtDepth", mcInstanceAtDepth}, {"hitTest", mcHitTest}, {"localToGlobal", mcLocalToGlobal},
         {"globalToLocal", mcGlobalToLocal}, {"getBounds", mcGetBounds}, {"getRect", mcGetBounds}, {"startDrag", mcStartDrag},
