@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace vedaris::flash::render {
@@ -30,6 +31,8 @@ struct RenderNode {
     bool hasOpaqueBackground = false;
     swf::RGBA opaqueBackground;
     std::vector<RenderNode> children;  // Container and Button (the current state's records), by depth
+    // Container: what scripts drew into the clip, drawn under its children.
+    std::shared_ptr<const swf::Shape> drawing;
 
     // EditText: what the field shows now (its variable's value or its own text).
     QString text;

@@ -109,14 +109,14 @@ ArrayObject *numbersOf(Vm &vm, const Value &v, bool colors)
     const int count = std::isfinite(n) ? int(std::clamp(n, 0.0, double(MaxArray))) : 0;
     for (int i = 0; i < count; ++i) {
         const double x = vm.toNumber(src->get(vm, QString::number(i)));
-        out->items.push_back(Value(colors ? double(quint32(toInt32(x)) & 0xffffff) : x));
+        out->push(Value(colors ? double(quint32(toInt32(x)) & 0xffffff) : x));
     }
     return out;
 }
 ArrayObject *copyOf(Vm &vm, const Value &v)
 {
     auto *a = asArray(v.asObject());
-    return a ? vm.newArray(a->items) : nullptr;
+    return a ? vm.newArray(a->values()) : nullptr;
 }
 
 // A whole-pixel point as the player's map point took it: a coordinate that is
