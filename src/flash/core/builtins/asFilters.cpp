@@ -371,7 +371,7 @@ std::vector<double> numbersIn(Vm &vm, const Value &v)
 {
     std::vector<double> out;
     if (auto *a = asArray(v.asObject()))
-        for (const Value &x : a->items)
+        for (const Value &x : a->values())
             out.push_back(vm.toNumber(x));
     return out;
 }
@@ -475,7 +475,7 @@ Value clipSetFilters(Vm &vm, Object *self, const Args &a)
         return {};
     std::vector<swf::Filter> filters;
     if (auto *list = asArray(arg(a, 0).asObject()))
-        for (const Value &v : list->items) {
+        for (const Value &v : list->values()) {
             auto *o = dynamic_cast<FilterObject *>(v.asObject());
             if (!o || filters.size() >= swf::kMaxFilters)
                 continue;

@@ -200,7 +200,7 @@ Value mcBeginGradientFill(Vm &vm, Object *self, const Args &a)
     }
     // A gradient holds at most 15 colours; every array must give one for each.
     // Copies: converting an entry can run a script that changes the arrays.
-    const std::vector<Value> cs = colours->items, as = alphas->items, rs = ratios->items;
+    const std::vector<Value> cs = colours->values(), as = alphas->values(), rs = ratios->values();
     const size_t n = std::min<size_t>(15, cs.size());
     if (n == 0 || as.size() < n || rs.size() < n) {
         d->beginFill(std::nullopt);

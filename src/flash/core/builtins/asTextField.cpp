@@ -31,7 +31,7 @@ Value tabStopsArray(Vm &vm, const std::vector<double> &stops)
 {
     ArrayObject *a = vm.newArray();
     for (double d : stops)
-        a->items.push_back(Value(d));
+        a->push(Value(d));
     return Value(a);
 }
 
@@ -128,7 +128,7 @@ FormatChange formatChange(Vm &vm, Object *fo)
     bool hasStops = false;
     if (ArrayObject *a = asArray(v[T::TabStops].asObject())) {
         hasStops = true;
-        for (const Value &e : a->items)
+        for (const Value &e : a->values())
             stops.push_back(vm.toNumber(e));
     }
     const QString font = v[T::Font].isNullish() ? QString() : vm.toString(v[T::Font]);
