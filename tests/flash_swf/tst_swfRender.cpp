@@ -378,6 +378,22 @@ void TstSwfRender::features_data()
                             << Probes{{{90, 90}, Qt::magenta}, {{60, 60}, Qt::black}, {{110, 110}, Qt::green}};
     QTest::newRow("erase without a layer shows nothing") << filteredSquare({.blendMode = 12}) << QSize(200, 150)
                                                          << Probes{{{75, 75}, white}};
+    // A 2-pixel vertical stroke, its clip scaled 5 times: it widens to 10 pixels
+    // unless its DefineShape4 style keeps the width.
+    for (const bool keepsWidth : {false, true}) {
+        SwfWriter w = stageWriter();
+        ShapeSpec s;
+        swf::LineStyle l = lineStyle(40, kBlue);
+        l.noHScale = l.noVScale = keepsWidth;
+        s.lines = {l};
+        s.moveStyle(400, 40, 0, 0, 1).lineTo(400, 560);
+        w.defineShape(1, s, 4);
+        w.placeObject2({.depth = 1, .characterId = 1, .matrix = swf::Matrix{5, 0, 0, 5, 0, 0}});
+        w.showFrame();
+        QTest::newRow(keepsWidth ? "stroke keeps its width" : "stroke scales with its clip")
+            << w.finish() << QSize(200, 150)
+            << Probes{{{100, 75}, Qt::blue}, {{96, 75}, keepsWidth ? white : QColor(Qt::blue)}, {{110, 75}, white}};
+    }
     QTest::newRow("opaque background") << filteredSquare({.backgroundColor = kGreen}) << QSize(200, 150)
                                        << Probes{{{75, 75}, Qt::red}, {{40, 75}, white}};
 }

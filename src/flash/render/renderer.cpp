@@ -44,7 +44,9 @@ const Renderer::Private::ShapeCache &Renderer::Private::shapeCache(const Shape &
         CachedPath cp;
         cp.kind = sp.kind;
         cp.style = sp.style;
-        cp.path = toPainterPath(sp.commands, rule);
+        const bool closes = sp.kind != ShapePath::Fill && sp.style < shape.lineStyles.size() &&
+                            !shape.lineStyles[sp.style].noClose;
+        cp.path = toPainterPath(sp.commands, rule, closes);
         if (sp.kind == ShapePath::Fill && sp.style < shape.fillStyles.size())
             cp.identityBrush = brushFor(shape.fillStyles[sp.style], ColorTransform());
         c.paths.push_back(std::move(cp));
@@ -169,9 +171,15 @@ QPen Renderer::Private::penFor(const LineStyle &l, const ColorTransform &cx, con
         pen.setBrush(const_cast<Private *>(this)->brushFor(l.fill, cx));
     else
         pen.setColor(toQColor(cx.apply(l.color)));
-    const double scale = std::sqrt(std::abs(t.determinant()));
+    // A DefineShape4 stroke may keep its width when its object scales along one
+    // axis or both: it then scales with the other axis only, or with the stage.
+    const double sx = std::hypot(t.m11(), t.m12()), sy = std::hypot(t.m21(), t.m22());
     const bool nonScaling = l.noHScale || l.noVScale;
-    const double deviceWidth = nonScaling ? l.width / 20.0 : l.width * scale;
+    const double scale = l.noHScale && l.noVScale ? stageScale / 20
+                         : l.noHScale             ? sy
+                         : l.noVScale             ? sx
+                                                  : std::sqrt(std::abs(t.determinant()));
+    const double deviceWidth = l.width * scale;
     if (!(deviceWidth >= 1.0)) {
         // Flash never draws a stroke thinner than one pixel (width 0 is a hairline).
         pen.setCosmetic(true);
