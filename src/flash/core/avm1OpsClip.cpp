@@ -61,18 +61,40 @@ void Vm::gotoFrameValue(Object *t, const Value &frameVal, bool play, int bias)
             return;
         bool ok = false;
         const double n = s.toDouble(&ok);
+        // The scene bias counts for labels too, as the player added it to any frame.
         frame = ok ? std::max(0, toIntSafe(n) - 1 + bias) : mc->frameForLabel(s);
+        if (!ok && frame >= 0)
+            frame += bias;
     } else {
         mc = clipOfTarget(t);
-        const double n = toNumber(frameVal);
-        if (!mc || !std::isfinite(n))
+        if (!mc)
             return;
-        frame = int(std::max(1.0, std::min(std::floor(n), 1e6))) - 1 + bias;
+        if (!frameVal.isNumber()) {
+            // undefined, null and booleans moved the player one frame on, as it did
+            // for a frame it could not read.
+            if (frameVal.isObject())
+                return;
+            frame = mc->currentFrame() + 1;
+        } else {
+            // Frame numbers wrap to 32 bits; fractions, NaN and frames before the
+            // first leave the clip where it is.
+            const double n = frameVal.asNumber();
+            if (!std::isfinite(n) || n != std::floor(n))
+                return;
+            const qint64 wrapped = qint64(toInt32(n)) + bias;
+            if (wrapped < 1)
+                return;
+            frame = int(std::min<qint64>(wrapped, 1000000)) - 1;
+        }
     }
     if (frame < 0)
         return;
-    if (core::DisplayObject *root = clipOf(m_host.rootClip()))
-        root->player().scriptGoto(mc, frame, play);
+    if (core::DisplayObject *root = clipOf(m_host.rootClip())) {
+        if (frame >= mc->totalFrames())
+            root->player().scriptGotoPastEnd(mc, play);
+        else
+            root->player().scriptGoto(mc, frame, play);
+    }
 }
 
 void Interpreter::opNextFrame()
@@ -147,11 +169,46 @@ void Interpreter::opGetUrl2()
 // A movie is read whole before it plays, so every frame counts as loaded, those
 // past the end included, as the player reported once a movie had finished loading:
 // preloaders fall straight through. The actions to skip are never skipped.
-void Interpreter::opWaitForFrame() {}
+// A movie here is always wholly loaded, yet the player still answered "not
+// loaded" for frames it could never hold: a zero-based index past 16000, the
+// most frames a movie may have (indexes wrap to 32 bits, negatives are loaded).
+bool Interpreter::frameLoaded(qint64 frame)
+{
+    const qint32 index = qint32(quint32(quint64(frame) - 1));
+    return index <= 16000;
+}
+
+void Interpreter::skipActions(int count)
+{
+    swf::ActionRecord skipped;
+    for (int i = 0; i < count && next >= 0 && next < end; ++i) {
+        if (!swf::readAction(code.constData(), int(code.size()), next, skipped)) {
+            next = end;
+            return;
+        }
+        next = skipped.next();
+    }
+}
+
+void Interpreter::opWaitForFrame()
+{
+    if (a.length < 3)
+        return;
+    if (!frameLoaded(qint64(u16(a.data)) + 1))
+        skipActions(u8(a.data + 2));
+}
 
 void Interpreter::opWaitForFrame2()
 {
-    pop();
+    const int skip = a.length >= 1 ? u8(a.data) : 0;
+    const Value v = pop();
+    // A frame the player read as a number (integral, as its string form is); any
+    // other value is looked up as a label, and a label names a loaded frame.
+    bool ok = false;
+    const qint64 n = v.isString() ? v.asString().toLongLong(&ok)
+                                  : (v.isNumber() ? vm.toString(v).toLongLong(&ok) : 0);
+    if (ok && !frameLoaded(qint64(quint32(quint64(n)))))
+        skipActions(skip);
 }
 
 void Interpreter::opSetTarget()
@@ -162,8 +219,7 @@ void Interpreter::opSetTarget()
         f.target = f.originalTarget;
         return;
     }
-    Object *o = vm.resolveTarget(t, f.originalTarget);
-    f.target = o && vm.clipOf(o) ? o : f.originalTarget;
+    retarget(vm.resolveTarget(t, f.originalTarget), false);
 }
 
 void Interpreter::opSetTarget2()
@@ -173,8 +229,27 @@ void Interpreter::opSetTarget2()
         f.target = f.originalTarget;
         return;
     }
-    Object *o = targetOf(t);
-    f.target = o ? o : f.originalTarget;
+    // A clip stands for its path, found again by name (an earlier clip of the same name
+    // wins, as in the player); anything else converts to a path string.
+    QString path;
+    if (Object *o = t.asObject(); o && vm.clipOf(o))
+        path = vm.targetPath(o);
+    else if (!t.isNullish())
+        path = vm.toString(t);
+    retarget(path.isEmpty() ? nullptr : vm.resolveTarget(path, f.home()), t.isNullish());
+}
+
+// A target that names no clip: SWF 7 movies then act on nothing (reads are undefined,
+// timeline actions do nothing); older ones stay on their own timeline for an undefined
+// target and act on the root for a path that leads nowhere.
+void Interpreter::retarget(Object *found, bool undefinedTarget)
+{
+    if (found && vm.clipOf(found))
+        f.target = found;
+    else if (f.version >= 7)
+        f.target = vm.m_heap.make<Object>();
+    else
+        f.target = undefinedTarget ? f.originalTarget : vm.host().rootClip();
 }
 
 void Interpreter::opGotoLabel()

@@ -1,8 +1,11 @@
 #include "flash/core/player.h"
+#include "flash/core/textEditing.h"
 
+#include "flash/core/drawing.h"
 #include "flash/core/inputRouter.h"
 #include "flash/core/loader.h"
 #include "flash/core/renderTreeBuilder.h"
+#include "flash/core/soundScene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +30,7 @@ Player::Player(std::shared_ptr<const swf::Movie> movie) : m_movie(std::move(movi
         version = 6;
     m_input = std::make_unique<InputRouter>(*this);
     m_loader = std::make_unique<Loader>(*this);
+    m_sound = std::make_unique<SoundScene>(*this);
     m_vm = std::make_unique<avm1::Vm>(*this, version);
     // A ScriptLimits tag sets the recursion limit (within what the stack guard allows).
     if (m_movie->maxRecursionDepth > 0)
@@ -46,33 +50,46 @@ Player::Player(std::shared_ptr<const swf::Movie> movie) : m_movie(std::move(movi
     }
 }
 
-void Player::constructRegisteredClass(DisplayObject *d, bool now)
+avm1::Object *Player::registeredClass(const DisplayObject *d)
 {
     if (!d->characterId || !m_exportNames.contains(d->characterId))
-        return;
+        return nullptr;
     avm1::Property *reg = m_vm->global()->findOwn(QStringLiteral("__registeredClasses"));
     avm1::Object *classes = reg ? reg->value.asObject() : nullptr;
     if (!classes)
-        return;
+        return nullptr;
     avm1::Object *ctor = nullptr;
     for (const QString &name : m_exportNames.values(d->characterId))
         if (avm1::Property *p = classes->findOwn(name))
             if (avm1::Object *o = p->value.asObject(); o && o->kind() == avm1::Object::Kind::Function)
                 ctor = o;
-    if (!ctor)
-        return;
-    avm1::MovieClipObject *face = d->scriptObject();
+    return ctor;
+}
+
+namespace {
+void assignClassProto(avm1::MovieClipObject *face, avm1::Object *ctor)
+{
     avm1::Property *proto = ctor->findOwn(QStringLiteral("prototype"));
     if (proto && proto->value.asObject())
         face->setProto(proto->value.asObject());
+}
+} // namespace
+
+void Player::constructRegisteredClass(DisplayObject *d, bool now)
+{
+    if (!d->characterId || !m_exportNames.contains(d->characterId))
+        return;
     if (now) {
-        m_vm->call(avm1::Value(ctor), face, {});
+        if (avm1::Object *ctor = registeredClass(d)) {
+            avm1::MovieClipObject *face = d->scriptObject();
+            assignClassProto(face, ctor);
+            m_vm->call(avm1::Value(ctor), face, {});
+        }
         return;
     }
     QueuedAction a;
     a.kind = QueuedAction::Kind::Construct;
-    a.clip = face;
-    a.function = ctor;
+    a.clip = d->scriptObject();
     a.what = QStringLiteral("class constructor");
     m_queue.add(std::move(a), QueueBand::Construct);
 }
@@ -104,6 +121,7 @@ void Player::start()
     m_loader->deliver();
     clearPlaced(m_root.get());
     updateTextFields();
+    m_sound->afterFrame(1.0 / frameRate());
 }
 
 // Children run their frame before their parent, the most recently placed first,
@@ -144,6 +162,7 @@ void Player::tick()
     m_loader->deliver();
     clearPlaced(m_root.get());
     updateTextFields();
+    m_sound->afterFrame(1.0 / frameRate());
     if (m_vm->heap().wantsCollection()) {
         std::vector<avm1::Object *> roots;
         collectRoots(m_root.get(), roots);
@@ -160,6 +179,7 @@ void Player::collectRoots(DisplayObject *d, std::vector<avm1::Object *> &out) co
     if (d == m_root.get()) {
         m_input->addRoots(out);
         m_loader->addRoots(out);
+        m_sound->addRoots(out);
     }
     if (MovieClip *mc = d->asClip())
         for (const auto &[depth, c] : mc->children())
@@ -199,9 +219,14 @@ void Player::runQueue()
             if (face->display || a.evenIfRemoved)
                 m_vm->callMethodFromHost(face, a.method, {});
             break;
+        case QueuedAction::Kind::AssignClass:
         case QueuedAction::Kind::Construct:
             if (face->display)
-                m_vm->callFromHost(avm1::Value(a.function), face, {}, a.what);
+                if (avm1::Object *ctor = registeredClass(face->display)) {
+                    assignClassProto(face, ctor);
+                    if (a.kind == QueuedAction::Kind::Construct)
+                        m_vm->callFromHost(avm1::Value(ctor), face, {}, a.what);
+                }
             break;
         }
     }
@@ -245,6 +270,13 @@ void Player::queuePlacementEvents(DisplayObject *d)
     if (d->type() != DisplayObject::Type::MovieClip)
         return;
     queueClipEvent(d, clipEvent::Initialize, QString(), QueueBand::Initialize);
+    // The class's prototype is in place before the construct events run.
+    if (d->characterId && m_exportNames.contains(d->characterId)) {
+        QueuedAction a;
+        a.kind = QueuedAction::Kind::AssignClass;
+        a.clip = d->scriptObject();
+        m_queue.add(std::move(a), QueueBand::Construct);
+    }
     queueClipEvent(d, clipEvent::Construct, QString(), QueueBand::Construct);
 }
 
@@ -277,6 +309,7 @@ void Player::queueLoadEvent(DisplayObject *d)
 void Player::aboutToRemove(DisplayObject *d)
 {
     m_input->forget(d);
+    m_sound->clipRemoved(d);
     // Children unload before their parent; the handlers run although the clip is gone.
     if (MovieClip *mc = d->asClip())
         for (const auto &[depth, c] : mc->children())
@@ -293,6 +326,7 @@ void Player::gotoFrame(int frame)
     runQueue();
     clearPlaced(m_root.get());
     updateTextFields();
+    m_sound->afterFrame(0); // the stream restarts at the new frame's sample
 }
 
 int Player::currentFrame() const
@@ -313,7 +347,11 @@ bool Player::isPlaying() const
 void Player::setPlaying(bool playing)
 {
     m_root->playing = playing;
+    if (m_started)
+        m_sound->afterFrame(0); // a paused timeline's stream stops; playing on restarts it
 }
+
+void Player::stopSounds() { m_sound->stopAll(); }
 
 void Player::scriptGoto(MovieClip *clip, int frame, bool play)
 {
@@ -321,6 +359,13 @@ void Player::scriptGoto(MovieClip *clip, int frame, bool play)
     m_vm->chargeInstructions(200);
     clip->playing = play;
     clip->gotoFrame(frame, m_queue);
+}
+
+void Player::scriptGotoPastEnd(MovieClip *clip, bool play)
+{
+    m_vm->chargeInstructions(200);
+    clip->playing = play;
+    clip->gotoFrame(clip->totalFrames() - 1, m_queue, false);
 }
 
 DisplayObject *Player::duplicateClip(DisplayObject *source, const QString &name, int scriptDepth)
@@ -348,6 +393,9 @@ DisplayObject *Player::duplicateClip(DisplayObject *source, const QString &name,
     copy->clipActions = source->clipActions;
     copy->name = name;
     copy->dynamic = true;
+    // What a script drew into the clip goes with the copy.
+    if (MovieClip *from = source->asClip(); from && from->drawing && copy->asClip())
+        copy->asClip()->drawing = std::make_unique<Drawing>(*from->drawing);
     if (MovieClip *mc = copy->asClip())
         mc->enterFirstFrame(m_queue);
     return copy;
@@ -381,6 +429,8 @@ void Player::mouseDown(QPointF stageTwips) { m_input->mouseDown(stageTwips); }
 void Player::mouseUp(QPointF stageTwips) { m_input->mouseUp(stageTwips); }
 void Player::keyPressed(int code) { m_input->keyPressed(code); }
 void Player::keyReleased(int code) { m_input->keyReleased(code); }
+void Player::textInput(const QString &typed) { typeText(*this, typed); }
+void Player::textEdit(int action) { editText(*this, TextEdit(action)); }
 DisplayObject *Player::mouseTargetAt(QPointF stage) { return m_input->mouseTargetAt(stage); }
 
 render::RenderNode Player::renderTree() { return RenderTreeBuilder(*m_movie).build(m_root.get()); }
@@ -432,7 +482,7 @@ void Player::updateTextFields()
         const avm1::Value v = m_vm->getVariablePath(t->variable, t->parent->scriptObject());
         t = o->display ? static_cast<EditTextInstance *>(o->display) : nullptr;
         if (t && !v.isUndefined())
-            t->text = m_vm->toString(v);
+            t->takeBoundValue(m_vm->toString(v));
     }
 }
 

@@ -33,7 +33,10 @@ public:
 
 // Scripts and events waiting for their turn within the current frame.
 struct QueuedAction {
-    enum class Kind { Actions, Method, Init, Construct } kind = Kind::Actions;
+    // AssignClass gives a clip its registered class's prototype; Construct calls the
+    // class (both look the class up when they run: init actions may register it
+    // later in the same frame).
+    enum class Kind { Actions, Method, Init, Construct, AssignClass } kind = Kind::Actions;
     bool evenIfRemoved = false; // unload handlers run although their clip is gone
     avm1::Object *clip = nullptr; // the clip's script object: survives the clip's removal
     std::shared_ptr<const QByteArray> code;
@@ -42,14 +45,16 @@ struct QueuedAction {
     QString what; // names the script in abort reports
 };
 
-// The player ran a frame's queued work in three bands: initialize events of new
-// clips first, then their constructors (construct events, registered classes),
-// then frame scripts and every other event in the order they were queued.
-enum class QueueBand { Normal = 0, Construct = 1, Initialize = 2 };
+// The player ran a frame's queued work in bands: the frame's init actions (class
+// definitions) first, initialize events of new clips next, then their constructors
+// (construct events, registered classes), then frame scripts and every other event
+// in the order they were queued.
+enum class QueueBand { Normal = 0, Construct = 1, Initialize = 2, InitActions = 3 };
 
 struct ActionQueue {
-    std::vector<QueuedAction> bands[3];
-    size_t taken[3] = {0, 0, 0};
+    static constexpr int Bands = 4;
+    std::vector<QueuedAction> bands[Bands];
+    size_t taken[Bands] = {0, 0, 0, 0};
     size_t dropped = 0;
     static constexpr size_t Limit = 20000;
     void add(QueuedAction a, QueueBand band = QueueBand::Normal)
@@ -63,14 +68,14 @@ struct ActionQueue {
     size_t pending() const
     {
         size_t n = 0;
-        for (int b = 0; b < 3; ++b)
+        for (int b = 0; b < Bands; ++b)
             n += bands[b].size() - taken[b];
         return n;
     }
     // The next item by band, or false when all is done.
     bool take(QueuedAction &out)
     {
-        for (int b = 2; b >= 0; --b)
+        for (int b = Bands - 1; b >= 0; --b)
             if (taken[b] < bands[b].size()) {
                 out = std::move(bands[b][taken[b]++]);
                 return true;
@@ -79,7 +84,7 @@ struct ActionQueue {
     }
     void clear()
     {
-        for (int b = 0; b < 3; ++b) {
+        for (int b = 0; b < Bands; ++b) {
             bands[b].clear();
             taken[b] = 0;
         }
@@ -114,6 +119,7 @@ enum : uint32_t {
 class InputRouter;
 class Loader;
 class FocusManager;
+class SoundScene;
 
 class Player : public avm1::Host {
 public:
@@ -155,6 +161,11 @@ public:
     void mouseUp(QPointF stageTwips);
     void keyPressed(int code);
     void keyReleased(int code);
+    // Typing and editing actions in the focused text field (textEditing.h).
+    void textInput(const QString &typed);
+    void textEdit(int action); // a TextEdit
+    // What Copy and Cut put aside and Paste takes; the control mirrors the system clipboard.
+    QString clipboard;
     QPointF mouseStage() const;
     // What a click at the point would reach: a button or a clip with mouse handlers
     // (onPress, onRelease, ...), whichever is on top; null for none.
@@ -162,6 +173,8 @@ public:
 
     // Called by scripts.
     void scriptGoto(MovieClip *clip, int frame, bool play);
+    // gotoAndPlay/gotoAndStop with a frame past the end: the last frame, its scripts not run.
+    void scriptGotoPastEnd(MovieClip *clip, bool play);
     DisplayObject *duplicateClip(DisplayObject *source, const QString &name, int scriptDepth);
     void removeScriptClip(DisplayObject *clip);
     void startDrag(DisplayObject *clip, bool lockCenter, bool constrain, const QRectF &bounds);
@@ -190,6 +203,8 @@ public:
     // runs the constructor now (from a script's attachMovie, which holds no display
     // pointers across it) or queues it ahead of the clip's frame scripts.
     void constructRegisteredClass(DisplayObject *d, bool now);
+    // The class Object.registerClass gave the clip's symbol; null for none.
+    avm1::Object *registeredClass(const DisplayObject *d);
 
     // avm1::Host
     avm1::Object *rootClip() override;
@@ -202,6 +217,9 @@ public:
     double mouseY() override;
     bool isKeyDown(int code) override;
     int lastKey() override;
+    void stopSounds() override;
+    // Event and stream sound, the clips' sound transforms, the audio output.
+    SoundScene &sound() { return *m_sound; }
     void setMouseVisible(bool visible) override
     {
         if (callbacks.mouseVisible)
@@ -236,6 +254,7 @@ private:
     int m_queueDepth = 0;
     std::unique_ptr<InputRouter> m_input;
     std::unique_ptr<Loader> m_loader;
+    std::unique_ptr<SoundScene> m_sound; // last: goes first, before the clips its voices name
 };
 
 } // namespace vedaris::flash::core

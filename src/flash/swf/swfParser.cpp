@@ -3,6 +3,7 @@
 #include "flash/swf/swfParser.h"
 
 #include "flash/swf/swfDecoders.h"
+#include "flash/swf/swfSound.h"
 
 #include <QFile>
 
@@ -100,7 +101,7 @@ bool readClipActions(BitReader &r, int version, PlaceObject &p)
     r.u16();  // reserved
     const bool wide = version >= 6;
     auto flags = [&]() -> uint32_t { return wide ? r.u32() : r.u16(); };
-    flags();  // AllEventFlags
+    p.allEventFlags = flags();
     while (!r.failed()) {
         const uint32_t events = flags();
         if (events == 0) break;
@@ -359,6 +360,14 @@ struct Walker {
             auto it = movie.dictionary.find(id);
             if (Button *b = it == movie.dictionary.end() ? nullptr : std::get_if<Button>(&it->data))
                 b->soundData = r.rest();
+            break;
+        }
+        case tag::DefineSound: {
+            SoundDef snd;
+            if ((ok = decodeDefineSound(r, snd))) {
+                id = snd.id;
+                movie.sounds.insert(snd.id, std::move(snd));
+            }
             break;
         }
         case tag::DefineBinaryData: {
