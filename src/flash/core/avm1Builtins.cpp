@@ -22,6 +22,7 @@ void installBuiltins(Vm &vm)
     installError(vm);
     installStubs(vm);
     installContextMenu(vm);
+    installNative(vm);
     installSound(vm);
     installXml(vm);
     installLoadVars(vm);
