@@ -103,9 +103,8 @@ Object *Interpreter::targetOf(const Value &v)
     if (Object *o = v.asObject())
         return vm.clipOf(o) ? o : nullptr;
     const QString s = vm.toString(v);
-    if (s.isEmpty())
-        return liveTarget();
-    return vm.resolveTarget(s, f.home());
+    Object *base = liveTarget();
+    return s.isEmpty() ? base : vm.resolveTarget(s, base);
 }
 
 // The timeline actions act on: a removed tellTarget clip hands back to the script's own
