@@ -4,7 +4,9 @@
 #include "flash/core/avm1Vm.h"
 #include "flash/core/displayObject.h"
 #include "flash/core/player.h"
+#include "flash/core/focusManager.h"
 #include "flash/core/shapeHitTest.h"
+#include "flash/core/textMetrics.h"
 
 #include <cmath>
 #include <limits>
@@ -163,6 +165,14 @@ Value mcBytes(Vm &vm, Object *self, const Args &)
     if (!selfDisplay(vm, self))
         return {};
     return Value(double(selfDisplay(vm, self)->player().movie().header.fileLength));
+}
+
+// The version of the movie the clip came from.
+Value mcSwfVersion(Vm &vm, Object *self, const Args &)
+{
+    if (!selfDisplay(vm, self))
+        return {};
+    return Value(double(selfDisplay(vm, self)->player().movie().header.version));
 }
 
 constexpr int MaxScriptDepth = 2130690044;
@@ -528,7 +538,11 @@ Value getClipProperty(Vm &vm, DisplayObject *d, int index)
     case 14: return Value(d->player().dropTargetOf(d));
     case 15: return Value(d->player().url);
     case 16: return Value(d->player().settings.highQuality);
-    case 17: return vm.version() >= 7 ? Value(d->player().settings.focusRect) : Value(d->player().settings.focusRect ? 1 : 0);
+    case 17: {
+        // One setting for the whole player: whether keyboard focus is shown (and keys act on it).
+        const bool shown = d->player().focus().showsFocusRect;
+        return vm.version() >= 7 ? Value(shown) : Value(shown ? 1 : 0);
+    }
     case 18: return Value(d->player().settings.soundBufTime);
     case 19: return Value(qualityName(d->player().settings.highQuality));
     case 20: return Value(mouseLocal(d, d->player().mouseStage()).x() / 20.0);
@@ -611,7 +625,7 @@ void setClipProperty(Vm &vm, Object *face, int index, const Value &v)
     case 6: d->cxform.aMult = toInt32(n * 2.56) / 256.0; d->scriptTransformed = true; break;
     case 7: d->visible = n != 0; break;
     case 16: settings.highQuality = n == 0 ? 0 : std::trunc(n) >= 2 ? 2 : 1; break;
-    case 17: settings.focusRect = n != 0; break;
+    case 17: d->player().focus().showsFocusRect = n != 0; break;
     case 18: settings.soundBufTime = std::isfinite(n) && std::abs(n) < 2147483648.0 ? int(n) : std::numeric_limits<int>::min(); break;
     case 19: {
         const QString q = text.toUpper();
@@ -636,6 +650,7 @@ void setClipProperty(Vm &vm, Object *face, int index, const Value &v)
                 box.setHeight(std::min(n * 20 / std::abs(m.d), 1e9));
             t->scriptBounds = box;
             t->ownBox = true;
+            core::applyAutoSize(t); // an autoSize field keeps the size of its text
             break;
         }
         if (!std::isfinite(n) || n < 0 || cur <= 0)
@@ -741,7 +756,7 @@ void installMovieClipBuiltins(Vm &vm)
     const M methods[] = {
         {"play", mcPlay}, {"stop", mcStop}, {"gotoAndPlay", mcGotoAndPlay}, {"gotoAndStop", mcGotoAndStop},
         {"nextFrame", mcNextFrame}, {"prevFrame", mcPrevFrame}, {"getBytesLoaded", mcBytes},
-        {"getBytesTotal", mcBytes}, {"attachMovie", mcAttachMovie}, {"duplicateMovieClip", mcDuplicate},
+        {"getBytesTotal", mcBytes}, {"getSWFVersion", mcSwfVersion}, {"attachMovie", mcAttachMovie}, {"duplicateMovieClip", mcDuplicate},
         {"removeMovieClip", mcRemove}, {"createEmptyMovieClip", mcCreateEmpty}, {"createTextField", mcCreateTextField}, {"getDepth", mcGetDepth},
         {"getNextHighestDepth", mcNextDepth}, {"getInstanceAtDepth", mcInstanceAtDepth}, {"hitTest", mcHitTest}, {"localToGlobal", mcLocalToGlobal},
         {"globalToLocal", mcGlobalToLocal}, {"getBounds", mcGetBounds}, {"getRect", mcGetBounds}, {"startDrag", mcStartDrag},
