@@ -45,8 +45,6 @@ Player::Player(std::shared_ptr<const swf::Movie> movie) : m_movie(std::move(movi
         const swf::Rect &fs = m_movie->header.frameSize;
         stage->putOwn(QStringLiteral("width"), avm1::Value(fs.width() / 20.0));
         stage->putOwn(QStringLiteral("height"), avm1::Value(fs.height() / 20.0));
-        stage->putOwn(QStringLiteral("scaleMode"), avm1::Value("showAll"));
-        stage->putOwn(QStringLiteral("align"), avm1::Value(""));
     }
 }
 
