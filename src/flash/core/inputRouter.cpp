@@ -155,7 +155,7 @@ ButtonInstance *InputRouter::buttonAt(DisplayObject *d, QPointF stage) const
         return nullptr;
     if (d->type() == DisplayObject::Type::Button) {
         auto *b = static_cast<ButtonInstance *>(d);
-        return b->hitTest(stage) ? b : nullptr;
+        return isEnabled(b) && b->hitTest(stage) ? b : nullptr;
     }
     if (MovieClip *mc = d->asClip()) {
         for (auto it = mc->children().rbegin(); it != mc->children().rend(); ++it)
@@ -200,8 +200,20 @@ bool InputRouter::tracksAsMenu(DisplayObject *d)
     return face && m_player.vm().toBoolean(face->get(m_player.vm(), QStringLiteral("trackAsMenu")));
 }
 
+bool InputRouter::isEnabled(const DisplayObject *d) const
+{
+    // A clip whose `enabled` was set to undefined still takes the mouse.
+    avm1::MovieClipObject *face = d->existingScriptObject();
+    if (!face)
+        return true;
+    const avm1::Value v = face->get(m_player.vm(), QStringLiteral("enabled"));
+    return v.isUndefined() || m_player.vm().toBoolean(v);
+}
+
 bool InputRouter::actsAsButton(MovieClip *mc)
 {
+    if (!isEnabled(mc))
+        return false;
     for (const swf::ClipAction &ca : mc->clipActions)
         if (ca.events & buttonEvents)
             return true;

@@ -68,6 +68,8 @@ private:
     MovieClip *mouseClipAt(MovieClip *clip, QPointF stage);
     // Has button handlers or button clip events (on(press), ...).
     bool actsAsButton(MovieClip *mc);
+    // `enabled` (true unless a script sets a false value): a disabled one takes no mouse events.
+    bool isEnabled(const DisplayObject *d) const;
     bool tracksAsMenu(DisplayObject *d);
     MovieClip *dropTargetAt(MovieClip *clip, QPointF stage, const DisplayObject *skip, int depth);
     void updateDropTarget();
