@@ -5,6 +5,7 @@
 #include "flash/core/inputRouter.h"
 
 #include "flash/core/player.h"
+#include "flash/core/shapeHitTest.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,13 +17,7 @@ namespace {
 // A stage point in the object's own space; false when the object is scaled to nothing.
 bool toLocal(const DisplayObject *d, QPointF stage, QPointF &local)
 {
-    const swf::Matrix m = d->stageMatrix();
-    const double det = m.a * m.d - m.b * m.c;
-    if (!(std::fabs(det) > 1e-12))
-        return false;
-    const double x = stage.x() - m.tx, y = stage.y() - m.ty;
-    local = QPointF((m.d * x - m.c * y) / det, (-m.b * x + m.a * y) / det);
-    return true;
+    return invertPoint(d->stageMatrix(), stage, local);
 }
 
 constexpr uint32_t buttonEvents = clipEvent::Press | clipEvent::Release | clipEvent::ReleaseOutside |
@@ -405,13 +400,9 @@ void InputRouter::mouseMove(QPointF stage)
     }
     if (m_drag && m_drag->parent) {
         // The drag position is in the parent's space; invert the parent's stage matrix.
-        const swf::Matrix pm = m_drag->parent->stageMatrix();
-        const double det = pm.a * pm.d - pm.b * pm.c;
         QPointF p = stage;
-        if (std::fabs(det) > 1e-12) {
-            const double x = stage.x() - pm.tx, y = stage.y() - pm.ty;
-            p = QPointF((pm.d * x - pm.c * y) / det, (-pm.b * x + pm.a * y) / det);
-        }
+        if (!invertPoint(m_drag->parent->stageMatrix(), stage, p))
+            p = stage;
         p += m_dragOffset;
         if (m_dragConstrain) {
             p.setX(std::clamp(p.x(), m_dragBounds.left() * 20, m_dragBounds.right() * 20));
