@@ -3,6 +3,7 @@
 // and listener broadcasts every input causes.
 
 #include "flash/core/inputRouter.h"
+#include "flash/core/soundScene.h"
 
 #include "flash/core/player.h"
 #include "flash/core/shapeHitTest.h"
@@ -330,8 +331,11 @@ void InputRouter::mouseEvent(DisplayObject *target, uint16_t condition, const ch
 
 void InputRouter::setButtonState(ButtonInstance *b, ButtonInstance::State state)
 {
-    if (b)
-        b->state = state;
+    if (!b)
+        return;
+    if (const swf::Button *def = b->definition(); def && b->state != state)
+        m_player.sound().buttonTransition(b, def->soundData, int(b->state), int(state));
+    b->state = state;
 }
 
 namespace {
