@@ -284,8 +284,8 @@ MovieClip *InputRouter::mouseClipAt(MovieClip *clip, QPointF stage)
         if (!mc || !mc->visible)
             continue;
         if (actsAsButton(mc)) {
-            QPointF local;
-            if (toLocal(mc, stage, local) && mc->localBounds().contains(local))
+            // What the clip draws takes the mouse, not the box around it.
+            if (hitsShape(mc, stage, HitVisibility::Respect))
                 return mc;
             continue; // a clip with handlers takes the mouse for its whole content
         }
