@@ -479,6 +479,27 @@ void InputRouter::mouseUp(QPointF stage)
     m_player.runQueue();
 }
 
+void InputRouter::mouseWheel(int delta)
+{
+    // Listeners hear the lines and what is under the pointer (undefined over nothing).
+    DisplayObject *target = mouseTargetAt(m_mouse);
+    const avm1::Value over = target ? avm1::Value(target->scriptObject()) : avm1::Value();
+    if (m_player.vm().protos().mouse)
+        m_player.vm().callMethodFromHost(m_player.vm().protos().mouse, QStringLiteral("broadcastMessage"),
+                                         {avm1::Value("onMouseWheel"), avm1::Value(double(delta)), over});
+    m_player.runQueue();
+}
+
+bool InputRouter::showsHandAt(QPointF stage)
+{
+    DisplayObject *target = mouseTargetAt(stage);
+    avm1::MovieClipObject *face = target ? target->existingScriptObject() : nullptr;
+    if (!target || !face)
+        return target != nullptr;
+    const avm1::Value v = face->get(m_player.vm(), QStringLiteral("useHandCursor"));
+    return v.isUndefined() || m_player.vm().toBoolean(v);
+}
+
 void InputRouter::flipToggle(int code)
 {
     if (!m_toggled.remove(code))

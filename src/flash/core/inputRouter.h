@@ -35,6 +35,8 @@ public:
     void mouseMove(QPointF stage);
     void mouseDown(QPointF stage);
     void mouseUp(QPointF stage);
+    void mouseWheel(int delta);
+    bool showsHandAt(QPointF stage);
     void keyPressed(int code);
     // A character was typed: buttons whose keyPress condition names it run their
     // actions. True when one did, and the character is taken.
