@@ -58,11 +58,12 @@ struct Prototypes {
     // flash.geom and flash.display
     Object *point = nullptr, *rectangle = nullptr, *matrix = nullptr, *colorTransform = nullptr;
     Object *transform = nullptr, *bitmapData = nullptr;
+    Object *button = nullptr;
     template <class F> void forEach(F fn) const
     {
         for (Object *o : {object, function, array, string, number, boolean, date, movieClip, textField, error,
                           textFormat, xmlNode, xml, broadcaster, key, mouse, stage, selection, point, rectangle,
-                          matrix, colorTransform, transform, bitmapData})
+                          matrix, colorTransform, transform, bitmapData, button})
             if (o)
                 fn(o);
     }

@@ -286,7 +286,14 @@ void FlashPlayer::mouseMoveEvent(QMouseEvent *e)
     m_player->mouseMove(stage);
     // The hand over what a click would reach, as the player showed it.
     if (m_player && !m_mouseHidden)
-        setCursor(m_player->mouseTargetAt(stage) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        setCursor(m_player->showsHandAt(stage) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void FlashPlayer::wheelEvent(QWheelEvent *e)
+{
+    // The player reported three lines for each notch of the wheel.
+    if (m_player && e->angleDelta().y() != 0)
+        m_player->mouseWheel(e->angleDelta().y() * 3 / 120);
 }
 
 void FlashPlayer::mousePressEvent(QMouseEvent *e)
