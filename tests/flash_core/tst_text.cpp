@@ -7,6 +7,8 @@
 
 #include "testMovie.h"
 
+#include "flash/render/renderTree.h"
+
 #include <QtTest>
 
 using namespace vedaris::flash::core;
@@ -160,6 +162,30 @@ private slots:
         QCOMPARE(p.log->traces, QStringList({"ABBA", "AB\nBA", "4", "2", "undefined"}));
     }
 
+    // A field made by createTextField draws with the background, border and text its
+    // script gave it.
+    void scriptFieldDraws()
+    {
+        TestPlayer p(scriptMovie(QStringLiteral(
+            "push 40, 100, 10, 10, 1, 't', 6, '_root'; getvariable; push 'createTextField'; callmethod; pop; "
+            "push 't'; getvariable; push 'background', true; setmember; "
+            "push 't'; getvariable; push 'backgroundColor', 16711680; setmember; "
+            "push 't'; getvariable; push 'border', true; setmember; "
+            "push 't'; getvariable; push 'borderColor', 255; setmember; "
+            "push 't'; getvariable; push 'text', 'WWWW'; setmember")));
+        QCOMPARE(p.log->aborts, QStringList());
+        vedaris::flash::render::Renderer renderer(p.movie);
+        const QImage img = renderer.renderToImage(p->renderTree(), QSize(400, 300));
+        QCOMPARE(img.pixelColor(100, 45), QColor(255, 0, 0)); // inside, right of the text
+        const QColor edge = img.pixelColor(10, 30);              // the left border (anti-aliased)
+        QVERIFY(edge.blue() > 100 && edge.red() < edge.blue());
+        int dark = 0;                                            // the text's strokes
+        for (int x = 12; x < 60; ++x)
+            for (int y = 12; y < 30; ++y)
+                dark += img.pixelColor(x, y).red() < 100;
+        QVERIFY(dark > 20);
+    }
+
     // Hostile sources: deep nesting, a megabyte of tags, entities that name nothing.
     void hostileHtmlStaysBounded()
     {
@@ -173,5 +199,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestText)
+QTEST_MAIN(TestText)
 #include "tst_text.moc"
