@@ -83,6 +83,10 @@ void RenderTreeBuilder::buildNode(DisplayObject *d, render::RenderNode &node) co
     node.blendMode = d->blendMode;
     node.hasOpaqueBackground = d->hasOpaqueBackground;
     node.opaqueBackground = d->opaqueBackground;
+    node.scale9Grid = d->scale9Grid;
+    if (node.scale9Grid.isEmpty())
+        if (auto it = m_movie.scalingGrids.constFind(d->characterId); it != m_movie.scalingGrids.constEnd())
+            node.scale9Grid = QRectF(it->xMin, it->yMin, it->width(), it->height());
     switch (d->type()) {
     case DisplayObject::Type::MovieClip: {
         node.kind = render::RenderNode::Container;

@@ -46,6 +46,15 @@ struct Renderer::Private {
     int nesting = 0;  // current tree depth while drawing; a hostile tree cannot exhaust the stack
     double stageScale = 1;  // device pixels per stage pixel of the current render
     int layers = 0;         // offscreen layers open while drawing (filters, blend modes)
+    // The 9-slice warp of the clip whose shape is being drawn, in the clip's twips.
+    struct SliceWarp {
+        QRectF bounds, grid;
+        double sx, sy;     // the clip's own scale
+        QTransform child;  // the shape's matrix in the clip
+        static double axis(double v, double b0, double b1, double g0, double g1, double s);
+        QPainterPath map(QPainterPath path) const;
+    };
+    const SliceWarp *slice = nullptr;
     static constexpr int kMaxLayers = 8;
     static constexpr int kMaxLayerSide = 4096;
     static constexpr int kMaxNesting = 256;
@@ -75,6 +84,7 @@ struct Renderer::Private {
     bool drawComposited(QPainter &p, const RenderNode &node, const QTransform &parent,
                         const swf::ColorTransform &parentCx);
     void drawContent(QPainter &p, const RenderNode &node, const QTransform &t, const swf::ColorTransform &cx);
+    void drawSliced(QPainter &p, const RenderNode &node, const QTransform &t, const swf::ColorTransform &cx);
     void drawChildren(QPainter &p, const std::vector<RenderNode> &children, const QTransform &t,
                       const swf::ColorTransform &cx);
     void drawShape(QPainter &p, const swf::Shape &shape, uint64_t key, const QTransform &t,

@@ -207,12 +207,20 @@ void Renderer::Private::drawShape(QPainter &p, const Shape &shape, uint64_t key,
     const ShapeCache &c = shapeCache(shape, key);
     p.setTransform(t);
     const bool identity = cx.isIdentity();
-    for (const CachedPath &cp : c.paths) {
+    for (const CachedPath &cached : c.paths) {
+        // Inside a 9-slice clip, the path is warped in the clip's space and `t` is the clip's.
+        CachedPath sliced;
+        if (slice) {
+            sliced = cached;
+            sliced.path = slice->map(slice->child.map(cached.path));
+        }
+        const CachedPath &cp = slice ? sliced : cached;
         if (cp.kind == ShapePath::Fill) {
             if (cp.style >= shape.fillStyles.size()) continue;
             const FillStyle &f = shape.fillStyles[cp.style];
-            const QBrush b = identity ? cp.identityBrush : brushFor(f, cx);
+            QBrush b = identity ? cp.identityBrush : brushFor(f, cx);
             if (b.style() == Qt::NoBrush) continue;
+            if (slice) b.setTransform(b.transform() * slice->child);
             p.setRenderHint(QPainter::SmoothPixmapTransform, !f.isBitmap() || f.bitmapSmoothed());
             if (f.isBitmap() && cx.onlyAlphaMultiply() && cx.aMult != 1) {
                 // The bitmap itself is not tinted for a pure fade: apply it as opacity.
@@ -482,7 +490,10 @@ void Renderer::Private::drawContent(QPainter &p, const RenderNode &node, const Q
         if (nesting >= kMaxNesting) break;
         ++nesting;
         if (node.drawing) drawShape(p, *node.drawing, drawingKey(node.drawing), t, cx);
-        drawChildren(p, node.children, t, cx);
+        if (!node.scale9Grid.isEmpty() && node.kind == RenderNode::Container)
+            drawSliced(p, node, t, cx);
+        else
+            drawChildren(p, node.children, t, cx);
         --nesting;
         break;
     case RenderNode::Shape:
@@ -504,6 +515,55 @@ void Renderer::Private::drawContent(QPainter &p, const RenderNode &node, const Q
     case RenderNode::Bitmap:
         drawBitmap(p, node.characterId, t, cx);
         break;
+    }
+}
+
+double Renderer::Private::SliceWarp::axis(double v, double b0, double b1, double g0, double g1, double s)
+{
+    // Sizes as shown: the corners keep theirs, the middle takes what is left.
+    const double before = g0 - b0, after = b1 - g1, shown = (b1 - b0) * s;
+    if (!(s > 0) || !(g1 > g0) || before + after >= shown) return v;
+    const double k = (shown - before - after) / (g1 - g0);
+    const double offset = v <= g0 ? v - b0 : v >= g1 ? shown - (b1 - v) : before + (v - g0) * k;
+    return b0 + offset / s;
+}
+
+QPainterPath Renderer::Private::SliceWarp::map(QPainterPath path) const
+{
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        path.setElementPositionAt(i, axis(e.x, bounds.left(), bounds.right(), grid.left(), grid.right(), sx),
+                                  axis(e.y, bounds.top(), bounds.bottom(), grid.top(), grid.bottom(), sy));
+    }
+    return path;
+}
+
+void Renderer::Private::drawSliced(QPainter &p, const RenderNode &node, const QTransform &t, const ColorTransform &cx)
+{
+    const double sx = std::hypot(node.matrix.a, node.matrix.b), sy = std::hypot(node.matrix.c, node.matrix.d);
+    bool plain = slice || (std::abs(sx - 1) < 1e-3 && std::abs(sy - 1) < 1e-3);
+    QPainterPath all;
+    for (const RenderNode &c : node.children) {
+        plain = plain || c.clipDepth > 0;  // masks inside a sliced clip are drawn unsliced
+        all.addPath(outlineIn(c, QTransform()));
+    }
+    const QRectF bounds = all.boundingRect();
+    if (plain || bounds.isEmpty()) {
+        drawChildren(p, node.children, t, cx);
+        return;
+    }
+    // Only shapes directly inside are sliced; nested clips scale as a whole.
+    SliceWarp warp{bounds, node.scale9Grid.intersected(bounds), sx, sy, {}};
+    for (const RenderNode &c : node.children) {
+        const Shape *s = c.kind == RenderNode::Shape && c.visible ? movie->get<Shape>(c.characterId) : nullptr;
+        if (!s) {
+            drawNode(p, c, t, cx);
+            continue;
+        }
+        warp.child = toQTransform(c.matrix);
+        slice = &warp;
+        drawShape(p, *s, c.characterId, t, cx * c.cxform);
+        slice = nullptr;
     }
 }
 
