@@ -206,6 +206,14 @@ void Renderer::Private::drawShape(QPainter &p, const Shape &shape, uint64_t key,
 {
     const ShapeCache &c = shapeCache(shape, key);
     p.setTransform(t);
+    bool shifted = false;  // the half-pixel shift of one-pixel strokes is in place
+    auto place = [&](bool shift) {
+        if (shift != shifted) p.setTransform(shift ? t * QTransform::fromTranslate(0.5, 0.5) : t);
+        shifted = shift;
+    };
+    // Pen and brush are set directly rather than through fillPath/strokePath,
+    // which set and restore both on every call: state changes cost the raster
+    // engine on every path of a frame.
     const bool identity = cx.isIdentity();
     for (const CachedPath &cached : c.paths) {
         // Inside a 9-slice clip, the path is warped in the clip's space and `t` is the clip's.
@@ -221,34 +229,35 @@ void Renderer::Private::drawShape(QPainter &p, const Shape &shape, uint64_t key,
             QBrush b = identity ? cp.identityBrush : brushFor(f, cx);
             if (b.style() == Qt::NoBrush) continue;
             if (slice) b.setTransform(b.transform() * slice->child);
-            p.setRenderHint(QPainter::SmoothPixmapTransform, !f.isBitmap() || f.bitmapSmoothed());
+            const bool smooth = !f.isBitmap() || f.bitmapSmoothed();
+            if (p.testRenderHint(QPainter::SmoothPixmapTransform) != smooth)  // a state change costs on every fill
+                p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+            place(false);
+            if (p.pen().style() != Qt::NoPen) p.setPen(Qt::NoPen);
+            p.setBrush(b);
             if (f.isBitmap() && cx.onlyAlphaMultiply() && cx.aMult != 1) {
                 // The bitmap itself is not tinted for a pure fade: apply it as opacity.
                 const double opacity = p.opacity();
                 p.setOpacity(opacity * std::clamp(cx.aMult, 0.0, 1.0));
-                p.fillPath(cp.path, b);
+                p.drawPath(cp.path);
                 p.setOpacity(opacity);
             } else {
-                p.fillPath(cp.path, b);
+                p.drawPath(cp.path);
             }
         } else {
             if (cp.style >= shape.lineStyles.size()) continue;
             const QPen pen = penFor(shape.lineStyles[cp.style], cx, t);
-            // Strokes an odd number of pixels wide sit on pixel centres, as the
-            // player's did: a 1-pixel rule on whole coordinates is one crisp row
-            // or column (the one below or right of the coordinate), not two
-            // half-tone ones.
+            // One-pixel strokes sit on pixel centres, as the player's did: a
+            // 1-pixel rule on whole coordinates is one crisp row or column (the
+            // one below or right of the coordinate), not two half-tone ones.
             const double w = pen.isCosmetic() ? pen.widthF() : pen.widthF() * std::sqrt(std::abs(t.determinant()));
-            const double whole = std::round(w);
-            if (std::abs(w - whole) < 0.05 && int(whole) % 2 == 1) {
-                p.setTransform(t * QTransform::fromTranslate(0.5, 0.5));
-                p.strokePath(cp.path, pen);
-                p.setTransform(t);
-            } else {
-                p.strokePath(cp.path, pen);
-            }
+            place(std::abs(w - 1) < 0.05);
+            if (p.brush().style() != Qt::NoBrush) p.setBrush(Qt::NoBrush);
+            p.setPen(pen);
+            p.drawPath(cp.path);
         }
     }
+    place(false);
 }
 
 const Shape *Renderer::Private::morphAt(uint16_t id, const MorphShape &m, uint16_t ratio, uint64_t &key)
