@@ -29,6 +29,10 @@ void RenderTreeBuilder::buttonStateNodes(const swf::Button &b, std::vector<rende
         n.matrix = rec.matrix;
         n.cxform = rec.colorTransform;
         n.depth = rec.depth;
+        if (rec.hasFilterList)
+            n.filters = swf::decodeFilters(rec.filterData);
+        if (rec.hasBlendMode)
+            n.blendMode = rec.blendMode;
         if (std::holds_alternative<swf::Shape>(c->data))
             n.kind = render::RenderNode::Shape;
         else if (std::holds_alternative<swf::MorphShape>(c->data))

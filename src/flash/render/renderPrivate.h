@@ -55,8 +55,11 @@ struct Renderer::Private {
         QPainterPath map(QPainterPath path) const;
     };
     const SliceWarp *slice = nullptr;
-    static constexpr int kMaxLayers = 8;
-    static constexpr int kMaxLayerSide = 4096;
+    // Layers nest at most this deep and hold at most a 4K screen's pixels each,
+    // so a hostile tree costs at most a few hundred megabytes; beyond that a
+    // node is drawn without its filters.
+    static constexpr int kMaxLayers = 4;
+    static constexpr qint64 kMaxLayerPixels = 3840LL * 2400;
     static constexpr int kMaxNesting = 256;
     QHash<uint64_t, ShapeCache> shapes;  // character id, or (1<<40 | id<<16 | ratio) for morphs
     QHash<uint64_t, QPainterPath> glyphs;  // fontId<<32 | glyph index, em units

@@ -464,7 +464,7 @@ bool Renderer::Private::drawComposited(QPainter &p, const RenderNode &node, cons
     }
     const QRect area = box.toAlignedRect();
     if (area.isEmpty()) return true;
-    if (area.width() > kMaxLayerSide || area.height() > kMaxLayerSide) return false;
+    if (qint64(area.width()) * area.height() > kMaxLayerPixels) return false;
     QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
     {
