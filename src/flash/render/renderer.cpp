@@ -7,6 +7,7 @@
 #include "flash/swf/swfParser.h"
 
 #include <QPainter>
+#include <QRegion>
 #include <QPainterPathStroker>
 
 #include <cmath>
@@ -486,6 +487,12 @@ bool Renderer::Private::drawComposited(QPainter &p, const RenderNode &node, cons
     } else {
         if (const auto mode = compositionOf(node.blendMode)) p.setCompositionMode(*mode);
         p.drawImage(area.topLeft(), layer);
+        // Alpha keeps the parent's layer only where the node is: clear the rest.
+        if (node.blendMode == 11 && p.device()) {
+            p.setCompositionMode(QPainter::CompositionMode_Clear);
+            const QRegion rest = QRegion(0, 0, p.device()->width(), p.device()->height()) - QRegion(area);
+            for (const QRect &r : rest) p.fillRect(r, Qt::transparent);
+        }
     }
     p.restore();
     return true;
