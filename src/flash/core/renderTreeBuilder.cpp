@@ -57,6 +57,10 @@ void RenderTreeBuilder::buttonStateNodes(const swf::Button &b, std::vector<rende
         n.matrix = rec.matrix;
         n.cxform = rec.colorTransform;
         n.depth = rec.depth;
+        if (rec.hasFilterList)
+            n.filters = swf::decodeFilters(rec.filterData);
+        if (rec.hasBlendMode)
+            n.blendMode = rec.blendMode;
         if (std::holds_alternative<swf::Shape>(c->data))
             n.kind = render::RenderNode::Shape;
         else if (std::holds_alternative<swf::MorphShape>(c->data))
@@ -111,6 +115,10 @@ void RenderTreeBuilder::buildNode(DisplayObject *d, render::RenderNode &node) co
     node.blendMode = d->blendMode;
     node.hasOpaqueBackground = d->hasOpaqueBackground;
     node.opaqueBackground = d->opaqueBackground;
+    node.scale9Grid = d->scale9Grid;
+    if (node.scale9Grid.isEmpty())
+        if (auto it = m_movie.scalingGrids.constFind(d->characterId); it != m_movie.scalingGrids.constEnd())
+            node.scale9Grid = QRectF(it->xMin, it->yMin, it->width(), it->height());
     switch (d->type()) {
     case DisplayObject::Type::MovieClip: {
         node.kind = render::RenderNode::Container;

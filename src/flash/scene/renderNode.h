@@ -6,6 +6,7 @@
 #include "flash/swf/swfFilters.h"
 #include "flash/swf/swfTypes.h"
 
+#include <QRectF>
 #include <QString>
 
 #include <memory>
@@ -31,6 +32,9 @@ struct RenderNode {
     uint8_t blendMode = 0;
     bool hasOpaqueBackground = false;
     swf::RGBA opaqueBackground;
+    // A Container's 9-slice grid in its own twips (empty: none): scaled, the
+    // shapes directly inside keep their corners and stretch only their middles.
+    QRectF scale9Grid;
     std::vector<RenderNode> children;  // Container and Button (the current state's records), by depth
     // Container: what scripts drew into the clip, drawn under its children.
     std::shared_ptr<const swf::Shape> drawing;
