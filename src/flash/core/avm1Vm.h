@@ -72,8 +72,8 @@ struct Prototypes {
 class Vm {
 public:
     struct Limits {
-        int instructionBudget = 2000000; // per script run (a second or so)
-        long long frameBudget = 5000000; // all scripts of one frame together
+        int instructionBudget = 10000000; // per script run (about half a second)
+        long long frameBudget = 25000000; // all scripts of one frame together
         int maxCallDepth = 256;
         int maxStack = 100000;
         int maxStringLength = 1 << 20;
