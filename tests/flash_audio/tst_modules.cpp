@@ -44,6 +44,7 @@ private slots:
     {
         auto mixer = std::make_shared<flash::audio::Mixer>();
         auto out = flash::audio::makeDeviceOutput(mixer);
+        out->frameDone(0.03);
         QThread::msleep(30);
         out->frameDone(0.03);
         // Nothing plays: no device is opened, and the voices' time follows the wall clock.

@@ -264,7 +264,7 @@ private slots:
         QTest::newRow("fscommand function") << "push 'b', 'a', 2, 'fscommand'; callfunction; pop" << "a|b" << "";
         QTest::newRow("MovieClip getURL") << "push '_self', 'FSCommand:x', 2, '_root'; getvariable; push 'getURL'; callmethod" << "x|_self" << "";
         QTest::newRow("web URL to host") << "getUrl 'http://example.org/' '_blank'" << "" << "http://example.org/|_blank";
-        QTest::newRow("web loadVariables to host") << "push 'http://example.org/v.txt', '_level0'; geturl2 64" << "" << "http://example.org/v.txt|";
+        QTest::newRow("web loadVariables to host") << "push 'http://example.org/v.txt', '_level0'; geturl2 128" << "" << "http://example.org/v.txt|";
     }
     void hostRouting()
     {

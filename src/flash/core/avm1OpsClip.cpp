@@ -150,12 +150,13 @@ void Interpreter::opGetUrl()
 
 void Interpreter::opGetUrl2()
 {
-    // Flags: bit 7 the target is a clip, bit 6 load variables, bits 0-1 the method.
+    // Flags: bit 7 load variables, bit 6 the target is a clip path (not a window or
+    // level), bits 0-1 the method. loadVariablesNum sets bit 7 alone.
     const int flags = a.length >= 1 ? u8(a.data) : 0;
     const Value targetValue = pop();
     const QString url = popStr();
     const QString target = vm.toString(targetValue);
-    const bool loadVariables = flags & 0x40, intoClip = flags & 0x80;
+    const bool loadVariables = flags & 0x80, intoClip = flags & 0x40;
     const bool level = target.startsWith(QLatin1String("_level"), Qt::CaseInsensitive);
     if (url.startsWith(QLatin1String("FSCommand:"), Qt::CaseInsensitive) || (!loadVariables && !intoClip && !level)) {
         requestUrl(vm.m_host, url, target, flags & 3);
@@ -166,9 +167,6 @@ void Interpreter::opGetUrl2()
     vm.m_host.loadRequested(loadVariables ? 0 : 2, t ? t : f.home(), nullptr, url);
 }
 
-// A movie is read whole before it plays, so every frame counts as loaded, those
-// past the end included, as the player reported once a movie had finished loading:
-// preloaders fall straight through. The actions to skip are never skipped.
 // A movie here is always wholly loaded, yet the player still answered "not
 // loaded" for frames it could never hold: a zero-based index past 16000, the
 // most frames a movie may have (indexes wrap to 32 bits, negatives are loaded).
@@ -309,7 +307,20 @@ void Interpreter::opRemoveSprite()
 void Interpreter::opTrace()
 {
     const Value v = pop();
-    vm.m_host.trace(v.isUndefined() ? QStringLiteral("undefined") : vm.toString(v));
+    if (v.isUndefined()) {
+        vm.m_host.trace(QStringLiteral("undefined"));
+        return;
+    }
+    try {
+        vm.m_host.trace(vm.toString(v));
+    } catch (const ThrowSignal &) {
+        // An object whose conversion throws is still printed, by its bare type, before
+        // the error goes on to the script's handlers.
+        Object *o = v.asObject();
+        vm.m_host.trace(o && o->kind() == Object::Kind::Function ? QStringLiteral("[type Function]")
+                                                                  : QStringLiteral("[type Object]"));
+        throw;
+    }
 }
 
 void Interpreter::opStartDrag()

@@ -141,9 +141,17 @@ const swf::EditText *EditTextInstance::definition() const
 void EditTextInstance::setHtmlText(const QString &s)
 {
     if (html)
-        content.setHtml(s, newFormat, props.multiline, props.condenseWhite);
+        content.setHtml(s, newFormat, props.multiline, props.condenseWhite, player().movie().header.version < 8);
     else
         content.setText(s, newFormat);
+}
+
+QString EditTextInstance::htmlText() const
+{
+    // Movies before version 8 read an empty field's HTML as empty too.
+    if (content.size() == 0 && player().movie().header.version < 8)
+        return QString(QLatin1String(""));
+    return content.toHtml(newFormat);
 }
 
 QRectF EditTextInstance::localBounds() const
@@ -251,12 +259,13 @@ DisplayObject *MovieClip::childByName(const QString &n, bool caseSensitive) cons
     return nullptr;
 }
 
-void MovieClip::removeChild(int d)
+void MovieClip::removeChild(int d, bool unloadEvents)
 {
     auto it = m_children.find(d);
     if (it == m_children.end())
         return;
-    player().aboutToRemove(it->second.get());
+    if (unloadEvents)
+        player().aboutToRemove(it->second.get());
     std::unique_ptr<DisplayObject> gone = std::move(it->second);
     m_children.erase(it);
     gone.reset();
@@ -272,6 +281,18 @@ DisplayObject *MovieClip::insertChild(int d, std::unique_ptr<DisplayObject> chil
     DisplayObject *raw = child.get();
     m_children[d] = std::move(child);
     return raw;
+}
+
+bool MovieClip::moveChild(int from, int to)
+{
+    auto it = m_children.find(from);
+    if (it == m_children.end() || m_children.count(to))
+        return false;
+    std::unique_ptr<DisplayObject> c = std::move(it->second);
+    m_children.erase(it);
+    c->depth = to;
+    m_children[to] = std::move(c);
+    return true;
 }
 
 void MovieClip::swapDepths(int a, int b)
@@ -489,21 +510,23 @@ void MovieClip::applyFrameTags(int frame, ActionQueue &queue, std::vector<MovieC
 {
     if (!m_frames || frame < 0 || frame >= int(m_frames->size()))
         return;
-    std::vector<QueuedAction> init, actions;
+    std::vector<QueuedAction> init;
     for (const swf::ControlTag &tag : (*m_frames)[size_t(frame)].tags) {
         if (auto *po = std::get_if<swf::PlaceObject>(&tag)) {
             applyPlace(*po, queue, created);
         } else if (auto *ro = std::get_if<swf::RemoveObject>(&tag)) {
             DisplayObject *c = childAt(ro->depth);
-            if (c && !c->dynamic)
+            if (c && !c->dynamic && !player().deferRemoval(c))
                 removeChild(ro->depth);
         } else if (auto *da = std::get_if<swf::DoAction>(&tag)) {
+            // Queued in tag order: unload events of clips the frame removes after
+            // the script come after it.
             if (queueActions && !da->actions.isEmpty()) {
                 QueuedAction a;
                 a.clip = scriptObject();
                 a.code = std::make_shared<const QByteArray>(da->actions);
                 a.what = QStringLiteral("frame %1").arg(frame + 1);
-                actions.push_back(std::move(a));
+                queue.add(std::move(a));
             }
         } else if (auto *ia = std::get_if<swf::DoInitAction>(&tag)) {
             // Class definitions: run once, even when the frame is only passed over.
@@ -520,8 +543,6 @@ void MovieClip::applyFrameTags(int frame, ActionQueue &queue, std::vector<MovieC
     }
     for (auto &a : init)
         queue.add(std::move(a), QueueBand::InitActions);
-    for (auto &a : actions)
-        queue.add(std::move(a));
     if (queueActions)
         frameSounds(this, (*m_frames)[size_t(frame)], frame);
 }
@@ -592,6 +613,7 @@ void MovieClip::gotoFrame(int frame, ActionQueue &queue, bool frameActions)
     // Clips placed in frames passed over run their first frame before the target
     // frame's scripts; clips the target frame places run theirs after them.
     std::vector<MovieClip *> passed, placed;
+    bool queued = !frameActions;
     if (frame < m_current) {
         rewindTo(frame, queue, passed, placed);
     } else {
@@ -600,10 +622,13 @@ void MovieClip::gotoFrame(int frame, ActionQueue &queue, bool frameActions)
             applyFrameTags(f, queue, passed, false);
         }
         m_current = frame;
-        applyFrameTags(frame, queue, placed, false);
+        // With nothing passed over, the frame's scripts take their place among
+        // its tags (a clip removed after a script unloads after it).
+        queued = queued || passed.empty();
+        applyFrameTags(frame, queue, placed, frameActions && passed.empty());
     }
     enterCreated(this, passed, queue);
-    if (frameActions)
+    if (!queued)
         queueFrameActions(frame, queue);
     enterCreated(this, placed, queue);
 }

@@ -62,6 +62,13 @@ public:
     int clipDepth = 0;
     QString name;
     bool visible = true;
+    // Scale and rotation (degrees) as a script last set them, which the matrix cannot tell
+    // (a negative scale, an infinite one): valid while the matrix is the one they made.
+    struct ScriptScale {
+        swf::Matrix made;
+        double xscale = 100, yscale = 100, rotation = 0;
+        bool valid = false;
+    } scriptScale;
     // Once a script sets a transform property, the timeline no longer moves the object.
     bool scriptTransformed = false;
     // Created by attachMovie/duplicateMovieClip/createEmptyMovieClip: kept when the
@@ -71,6 +78,9 @@ public:
     bool placedThisTick = false;
     // Order of creation: the player ran newer clips' frames first.
     quint64 serial = 0;
+    // Removed by its timeline but kept until the next frame for its unload handler
+    // (Player::deferRemoval): no other script or event of it runs.
+    bool unloaded = false;
     // The frame of the timeline tag that placed the object (-1 for script-made ones).
     int placeFrame = -1;
     std::vector<swf::ClipAction> clipActions;
@@ -143,7 +153,7 @@ public:
     void setPlainText(const QString &s) { content.setText(s, newFormat); }
     // HTML fields read the HTML subset; others take the source as it stands.
     void setHtmlText(const QString &s);
-    QString htmlText() const { return content.toHtml(newFormat); }
+    QString htmlText() const;
     // The bound variable's value: the text is set again only when the value changed, so
     // formats and the selection survive frames where it stays the same.
     void takeBoundValue(const QString &v)
@@ -189,7 +199,10 @@ public:
     const std::map<int, std::unique_ptr<DisplayObject>> &children() const { return m_children; }
     DisplayObject *childAt(int depth) const;
     DisplayObject *childByName(const QString &name, bool caseSensitive) const;
-    void removeChild(int depth);
+    // `unloadEvents` false: the unload events were queued already (a deferred removal).
+    void removeChild(int depth, bool unloadEvents = true);
+    // Moves a child to a free depth; false when `to` is taken.
+    bool moveChild(int from, int to);
     DisplayObject *insertChild(int depth, std::unique_ptr<DisplayObject> child);
     void swapDepths(int depth, int otherDepth);
     int highestDepth() const;

@@ -116,6 +116,10 @@ void Loader::deliverOne(const LoadRequest &r)
     switch (r.kind) {
     case LoadKind::Data:
         // XML and LoadVars: onData gets the text (undefined on failure).
+        if (r.target && ok) {
+            r.target->putOwn(QStringLiteral("_bytesLoaded"), avm1::Value(double(data.size())), avm1::DontEnum | avm1::DontDelete);
+            r.target->putOwn(QStringLiteral("_bytesTotal"), avm1::Value(double(data.size())), avm1::DontEnum | avm1::DontDelete);
+        }
         if (r.target)
             vm.callMethodFromHost(r.target, QStringLiteral("onData"), {ok ? avm1::Value(QString::fromUtf8(data)) : avm1::Value()});
         break;

@@ -67,6 +67,15 @@ avm1::Object *Player::registeredClass(const DisplayObject *d)
 }
 
 namespace {
+// Whether the object or a clip holding it is gone but for its unload handlers.
+bool withinUnloaded(const DisplayObject *d)
+{
+    for (; d; d = d->parent)
+        if (d->unloaded)
+            return true;
+    return false;
+}
+
 void assignClassProto(avm1::MovieClipObject *face, avm1::Object *ctor)
 {
     avm1::Property *proto = ctor->findOwn(QStringLiteral("prototype"));
@@ -154,6 +163,7 @@ void Player::tick()
     }
     m_vm->resetFrameBudget();
     m_elapsedMs += 1000.0 / frameRate();
+    finishDeferredRemovals();
     advanceTree(m_root.get());
     runQueue();
     m_vm->runDueIntervals(m_elapsedMs);
@@ -180,6 +190,7 @@ void Player::collectRoots(DisplayObject *d, std::vector<avm1::Object *> &out) co
         m_input->addRoots(out);
         m_loader->addRoots(out);
         m_sound->addRoots(out);
+        out.insert(out.end(), m_deferredRemovals.begin(), m_deferredRemovals.end());
     }
     if (MovieClip *mc = d->asClip())
         for (const auto &[depth, c] : mc->children())
@@ -191,6 +202,7 @@ void Player::runQueue()
     if (m_queueDepth > 0)
         return;
     ++m_queueDepth;
+    m_input->focus().notifyLostFocus(); // a timeline removed the focused object
     size_t processed = 0;
     QueuedAction a;
     while (m_queue.take(a)) {
@@ -209,14 +221,14 @@ void Player::runQueue()
         switch (a.kind) {
         case QueuedAction::Kind::Actions:
             // Frame scripts and events of a clip removed meanwhile do not run.
-            if (face->display || a.evenIfRemoved)
+            if ((face->display && !withinUnloaded(face->display)) || a.evenIfRemoved)
                 m_vm->runActions(a.code, face, a.what);
             break;
         case QueuedAction::Kind::Init:
             m_vm->runActions(a.code, face, a.what);
             break;
         case QueuedAction::Kind::Method:
-            if (face->display || a.evenIfRemoved)
+            if ((face->display && !withinUnloaded(face->display)) || a.evenIfRemoved)
                 m_vm->callMethodFromHost(face, a.method, {});
             break;
         case QueuedAction::Kind::AssignClass:
@@ -306,10 +318,45 @@ void Player::queueLoadEvent(DisplayObject *d)
     queueClipEvent(d, clipEvent::Load, QStringLiteral("onLoad"));
 }
 
+bool Player::deferRemoval(DisplayObject *d)
+{
+    MovieClip *mc = d->asClip();
+    if (!mc || !mc->parent || m_deferredRemovals.size() >= 1000)
+        return false;
+    bool handler = false;
+    for (const swf::ClipAction &ca : mc->clipActions)
+        handler = handler || (ca.events & clipEvent::Unload);
+    avm1::MovieClipObject *face = mc->scriptObject();
+    if (!handler) {
+        const avm1::Value fn = face->get(*m_vm, QStringLiteral("onUnload"));
+        handler = fn.asObject() && fn.asObject()->kind() == avm1::Object::Kind::Function;
+    }
+    if (!handler || mc->depth < 0)
+        return false;
+    if (!mc->parent->moveChild(mc->depth, -1 - mc->depth))
+        return false;
+    aboutToRemove(mc);
+    mc->unloaded = true;
+    m_deferredRemovals.push_back(face);
+    return true;
+}
+
+
+void Player::finishDeferredRemovals()
+{
+    std::vector<avm1::MovieClipObject *> now = std::move(m_deferredRemovals);
+    m_deferredRemovals.clear();
+    for (avm1::MovieClipObject *face : now)
+        if (DisplayObject *d = face->display; d && d->parent)
+            d->parent->removeChild(d->depth, false);
+}
+
 void Player::aboutToRemove(DisplayObject *d)
 {
     m_input->forget(d);
     m_sound->clipRemoved(d);
+    if (d->unloaded)
+        return; // its unload events were queued when its timeline removed it
     // Children unload before their parent; the handlers run although the clip is gone.
     if (MovieClip *mc = d->asClip())
         for (const auto &[depth, c] : mc->children())
@@ -371,7 +418,8 @@ void Player::scriptGotoPastEnd(MovieClip *clip, bool play)
 DisplayObject *Player::duplicateClip(DisplayObject *source, const QString &name, int scriptDepth)
 {
     MovieClip *parent = source ? source->parent : nullptr;
-    if (!parent || source->type() != DisplayObject::Type::MovieClip)
+    const bool scriptField = source && source->type() == DisplayObject::Type::EditText && !source->characterId;
+    if (!parent || (source->type() != DisplayObject::Type::MovieClip && !scriptField))
         return nullptr;
     // Outside the depths scripts may use nothing is created.
     if (scriptDepth < -ScriptDepthOffset || scriptDepth > 2130690044)
@@ -380,7 +428,15 @@ DisplayObject *Player::duplicateClip(DisplayObject *source, const QString &name,
     if (d == source->depth)
         return nullptr;
     DisplayObject *copy = nullptr;
-    if (source->characterId) {
+    if (scriptField) {
+        // A field made by createTextField comes back as a new, empty one in its place.
+        if (displayObjectCount >= MaxDisplayObjects)
+            return nullptr;
+        ++displayObjectCount;
+        auto field = std::make_unique<EditTextInstance>(*this);
+        field->props.input = static_cast<EditTextInstance *>(source)->props.input; // only its type goes along
+        copy = parent->insertChild(d, std::move(field));
+    } else if (source->characterId) {
         copy = parent->placeCharacter(source->characterId, d, nullptr);
     } else {
         copy = parent->createEmptyClip(name, d);
@@ -389,7 +445,7 @@ DisplayObject *Player::duplicateClip(DisplayObject *source, const QString &name,
         return nullptr;
     copy->matrix = source->matrix;
     copy->cxform = source->cxform;
-    copy->visible = source->visible;
+    copy->visible = source->visible || scriptField;
     copy->clipActions = source->clipActions;
     copy->name = name;
     copy->dynamic = true;
@@ -407,6 +463,7 @@ void Player::removeScriptClip(DisplayObject *clip)
     if (!clip || !clip->parent || clip->depth < ScriptDepthOffset)
         return;
     clip->parent->removeChild(clip->depth);
+    m_input->focus().notifyLostFocus();
 }
 
 void Player::startDrag(DisplayObject *clip, bool lockCenter, bool constrain, const QRectF &bounds)
@@ -429,7 +486,16 @@ void Player::mouseDown(QPointF stageTwips) { m_input->mouseDown(stageTwips); }
 void Player::mouseUp(QPointF stageTwips) { m_input->mouseUp(stageTwips); }
 void Player::keyPressed(int code) { m_input->keyPressed(code); }
 void Player::keyReleased(int code) { m_input->keyReleased(code); }
-void Player::textInput(const QString &typed) { typeText(*this, typed); }
+void Player::textInput(const QString &typed)
+{
+    // A character a button's keyPress condition names goes to the button, not the text field.
+    QString rest;
+    for (const QChar c : typed)
+        if (!m_input->characterTyped(c.unicode()))
+            rest += c;
+    if (!rest.isEmpty())
+        typeText(*this, rest);
+}
 void Player::textEdit(int action) { editText(*this, TextEdit(action)); }
 DisplayObject *Player::mouseTargetAt(QPointF stage) { return m_input->mouseTargetAt(stage); }
 

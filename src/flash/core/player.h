@@ -132,6 +132,11 @@ public:
     std::shared_ptr<const swf::Movie> moviePtr() const { return m_movie; }
     PlayerCallbacks callbacks;
     QString url; // what _url reports
+    // The movie-wide settings scripts read and set as clip properties.
+    struct ScriptSettings {
+        int highQuality = 1; // 0 low, 1 high, 2 best
+        int soundBufTime = 5;
+    } settings;
 
     // Enters frame 0 and runs its scripts. Called once before the first tick.
     void start();
@@ -192,6 +197,10 @@ public:
     void markInitActions(uint16_t spriteId) { m_initDone.insert(spriteId); }
     // A display object is going away: queue its unload events, forget drags.
     void aboutToRemove(DisplayObject *d);
+    // A clip the timeline removes while it has an unload handler stays until the
+    // next frame, moved below every timeline depth, as the player kept it: its
+    // unload events are queued now. False when the clip goes at once.
+    bool deferRemoval(DisplayObject *d);
     void queueLoadEvent(DisplayObject *d);
     // Variables arrived for a clip (loadVariables): onClipEvent(data) and onData.
     void queueDataEvent(DisplayObject *d);
@@ -254,6 +263,8 @@ private:
     int m_queueDepth = 0;
     std::unique_ptr<InputRouter> m_input;
     std::unique_ptr<Loader> m_loader;
+    std::vector<avm1::MovieClipObject *> m_deferredRemovals;
+    void finishDeferredRemovals();
     std::unique_ptr<SoundScene> m_sound; // last: goes first, before the clips its voices name
 };
 

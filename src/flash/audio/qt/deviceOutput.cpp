@@ -24,7 +24,10 @@ std::unique_ptr<PcmSink> openSink(Mixer *mixer)
 /// voices keep the wall clock as SilentOutput does.
 class DeviceOutput : public AudioOutput {
 public:
-    explicit DeviceOutput(std::shared_ptr<Mixer> mixer) : AudioOutput(mixer), m_silent(std::move(mixer)) {}
+    explicit DeviceOutput(std::shared_ptr<Mixer> mixer)
+        : AudioOutput(mixer), m_silent(std::make_unique<SilentOutput>(std::move(mixer)))
+    {
+    }
 
     void frameDone(double seconds) override
     {
@@ -33,16 +36,22 @@ public:
             // The output holds the mixer, which so outlives the sink that pulls from it.
             m_sink = openSink(m_mixer.get());
         }
+        // A device that fails or stops pulling (unplugged, taken away) would stop the
+        // sound's clock and with it a stream-paced timeline: play on silently instead.
+        if (m_sink && !m_sink->ok()) {
+            m_sink.reset();
+            m_silent = std::make_unique<SilentOutput>(m_mixer);
+        }
         if (!m_sink)
-            m_silent.frameDone(seconds);
+            m_silent->frameDone(seconds);
     }
     int64_t heardFrames() const override
     {
-        return m_sink ? m_mixer->mixedFrames() - m_sink->bufferedFrames() : m_silent.heardFrames();
+        return m_sink ? m_mixer->mixedFrames() - m_sink->bufferedFrames() : m_silent->heardFrames();
     }
 
 private:
-    SilentOutput m_silent;
+    std::unique_ptr<SilentOutput> m_silent;
     std::unique_ptr<PcmSink> m_sink;
     bool m_tried = false;
 };

@@ -11,7 +11,7 @@ namespace vedaris::flash::audio {
 class PcmSink {
 public:
     virtual ~PcmSink() = default;
-    /// Whether the device took the format and is playing.
+    /// Whether the device took the format and is pulling (active or idle).
     virtual bool ok() const = 0;
     /// Frames handed to the device and not heard yet.
     virtual int64_t bufferedFrames() const = 0;

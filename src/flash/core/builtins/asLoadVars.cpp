@@ -9,12 +9,20 @@ namespace vedaris::flash::avm1 {
 
 namespace {
 
+// A request under way: nothing loaded yet, the size not known until the data comes.
+void startLoad(Vm &vm, Object *target, const QString &url)
+{
+    target->set(vm, QStringLiteral("loaded"), Value(false));
+    target->putOwn(QStringLiteral("_bytesLoaded"), Value(0.0), DontEnum | DontDelete);
+    target->putOwn(QStringLiteral("_bytesTotal"), Value(), DontEnum | DontDelete);
+    vm.host().loadRequested(1, target, nullptr, url);
+}
+
 Value loadData(Vm &vm, Object *self, const Args &a)
 {
     if (!self || a.empty())
         return Value(false);
-    self->set(vm, QStringLiteral("loaded"), Value(false));
-    vm.host().loadRequested(1, self, nullptr, vm.toString(a[0]));
+    startLoad(vm, self, vm.toString(a[0]));
     return Value(true);
 }
 
@@ -23,8 +31,7 @@ Value sendAndLoadData(Vm &vm, Object *, const Args &a)
     Object *target = arg(a, 1).asObject();
     if (!target)
         return Value(false);
-    target->set(vm, QStringLiteral("loaded"), Value(false));
-    vm.host().loadRequested(1, target, nullptr, vm.toString(arg(a, 0)));
+    startLoad(vm, target, vm.toString(arg(a, 0)));
     return Value(true);
 }
 
@@ -34,7 +41,8 @@ Value sendData(Vm &vm, Object *, const Args &a)
     return Value(true);
 }
 
-Value bytesUnknown(Vm &, Object *, const Args &) { return {}; }
+Value bytesLoaded(Vm &vm, Object *self, const Args &) { return self ? self->get(vm, QStringLiteral("_bytesLoaded")) : Value(); }
+Value bytesTotal(Vm &vm, Object *self, const Args &) { return self ? self->get(vm, QStringLiteral("_bytesTotal")) : Value(); }
 
 QString encodeVariables(Vm &vm, Object *o)
 {
@@ -106,8 +114,8 @@ void addLoaderMethods(Vm &vm, Object *proto)
     method(vm, proto, "load", loadData, 1);
     method(vm, proto, "sendAndLoad", sendAndLoadData, 3);
     method(vm, proto, "send", sendData, 3);
-    method(vm, proto, "getBytesLoaded", bytesUnknown);
-    method(vm, proto, "getBytesTotal", bytesUnknown);
+    method(vm, proto, "getBytesLoaded", bytesLoaded);
+    method(vm, proto, "getBytesTotal", bytesTotal);
 }
 
 void installLoadVars(Vm &vm)

@@ -50,7 +50,11 @@ public:
         m_sink.stop();
         m_device.close();
     }
-    bool ok() const override { return m_sink.error() == QAudio::NoError && m_sink.state() != QAudio::StoppedState; }
+    bool ok() const override
+    {
+        return m_sink.error() == QAudio::NoError
+               && (m_sink.state() == QAudio::ActiveState || m_sink.state() == QAudio::IdleState);
+    }
     int64_t bufferedFrames() const override { return std::max<qint64>(0, m_sink.bufferSize() - m_sink.bytesFree()) / 4; }
 
 private:
