@@ -10,6 +10,17 @@
 
 namespace vedaris {
 
+namespace {
+
+bool runsFromBuildTree(const QString &exeDir)
+{
+    const QString root = QDir(QStringLiteral(VEDARIS_BUILD_ROOT)).canonicalPath();
+    const QString dir = QDir(exeDir).canonicalPath();
+    return !root.isEmpty() && !dir.isEmpty() && (dir == root || dir.startsWith(root + QLatin1Char('/')));
+}
+
+} // namespace
+
 QFunctionPointer moduleEntry(const QString &dirFromProgram, const QString &builtPath, const char *entry, QString *why)
 {
     struct Result {
@@ -30,7 +41,11 @@ QFunctionPointer moduleEntry(const QString &dirFromProgram, const QString &built
         if (!exeDir.isEmpty())
             candidates << QDir::cleanPath(exeDir + QLatin1Char('/') + dirFromProgram + QLatin1Char('/')
                                           + QFileInfo(builtPath).fileName());
-        candidates << builtPath;
+        // Only a program inside the build tree opens what the build made: an
+        // installed one must not run code from wherever the build once was
+        // (a temporary directory that anyone may fill on another machine).
+        if (runsFromBuildTree(exeDir))
+            candidates << builtPath;
         QStringList errors;
         for (const QString &path : candidates) {
             // Never unloaded: what the module made, and its libraries'

@@ -12,8 +12,9 @@ namespace vedaris {
 /// The entry \a entry of the module whose file is \a fileName, opened on
 /// first use and kept for the life of the process. The module is looked for
 /// in \a dirFromProgram relative to the program's directory (where it is
-/// installed), then at \a builtPath (where this build made it, for the
-/// program, tests and tools run from the build tree). On failure returns
+/// installed), then, for a program that runs from the build tree (the
+/// program, tests and tools before installation), at \a builtPath where this
+/// build made it. On failure returns
 /// null and, when \a why is given, puts the loader's reasons there.
 QFunctionPointer moduleEntry(const QString &dirFromProgram, const QString &builtPath, const char *entry,
                              QString *why = nullptr);
