@@ -21,6 +21,8 @@ void installBuiltins(Vm &vm)
     installColor(vm);
     installError(vm);
     installStubs(vm);
+    installContextMenu(vm);
+    installNative(vm);
     installSound(vm);
     installXml(vm);
     installLoadVars(vm);

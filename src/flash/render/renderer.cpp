@@ -343,7 +343,7 @@ QPainterPath Renderer::Private::outlineIn(const RenderNode &node, const QTransfo
         }
         break;
     case RenderNode::EditText:
-        if (const EditText *e = movie->get<EditText>(node.characterId)) {
+        if (const EditText *e = node.field ? node.field.get() : movie->get<EditText>(node.characterId)) {
             QPainterPath r;
             r.addRect(QRectF(e->bounds.xMin, e->bounds.yMin, e->bounds.width(), e->bounds.height()));
             out.addPath(t.map(r));
@@ -499,7 +499,8 @@ void Renderer::Private::drawContent(QPainter &p, const RenderNode &node, const Q
         if (const StaticText *text = movie->get<StaticText>(node.characterId)) drawStaticText(p, node.characterId, *text, t, cx);
         break;
     case RenderNode::EditText:
-        if (const EditText *e = movie->get<EditText>(node.characterId)) drawEditText(p, node, *e, t, cx);
+        if (const EditText *e = node.field ? node.field.get() : movie->get<EditText>(node.characterId))
+            drawEditText(p, node, *e, t, cx);
         break;
     case RenderNode::Bitmap:
         drawBitmap(p, node.characterId, t, cx);

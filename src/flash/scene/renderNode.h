@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <memory>
 #include <vector>
 
 namespace vedaris::flash::render {
@@ -40,6 +41,12 @@ struct RenderNode {
     int scroll = 0;                 // first visible line (scroll property, 1-based in AS; 0 here = top)
     bool hasTextColorOverride = false;
     swf::RGBA textColorOverride;
+    // EditText: the field as the core holds it now (its box and settings), so fields made or
+    // changed by scripts draw as they are; null draws the definition as it stands.
+    std::shared_ptr<const swf::EditText> field;
+    QString formattedText;          // the text with its runs' formats, as HTML, when `field` is set
+    bool fieldBackground = false, fieldBorder = false;
+    swf::RGBA fieldBackgroundColor{255, 255, 255, 255}, fieldBorderColor{0, 0, 0, 255};
 };
 
 }  // namespace vedaris::flash::render
