@@ -1,6 +1,7 @@
 #pragma once
-// The mixer through the system's audio device (QAudioSink, pulling 44.1 kHz
-// 16-bit stereo). Without a device, or when the device fails, use SilentOutput.
+// The mixer through the system's audio device (QAudioSink in the sound module,
+// pulling 44.1 kHz 16-bit stereo), opened when the first voice plays. Without a
+// device, or when the device fails, the output keeps time as SilentOutput does.
 
 #include "flash/audio/audioOutput.h"
 
@@ -8,7 +9,6 @@
 
 namespace vedaris::flash::audio {
 
-// A device output, or a silent one that keeps time when there is no device.
 std::unique_ptr<AudioOutput> makeDeviceOutput(std::shared_ptr<Mixer> mixer);
 
 } // namespace vedaris::flash::audio
