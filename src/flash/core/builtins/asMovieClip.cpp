@@ -589,10 +589,11 @@ QString propertyText(Vm &vm, const Value &v)
     return r.isString() ? r.asString() : QStringLiteral("[type Object]");
 }
 
-// Positions are whole twips in a 32-bit integer: what overflows it lands on its lowest value.
+// Positions are whole twips in a 32-bit integer, the fraction cut off: what overflows it
+// lands on its lowest value.
 double toTwips(double pixels)
 {
-    const double t = std::round(pixels * 20);
+    const double t = std::trunc(pixels * 20);
     return t >= -2147483648.0 && t <= 2147483647.0 ? t : -2147483648.0;
 }
 
@@ -640,14 +641,14 @@ void setClipProperty(Vm &vm, Object *face, int index, const Value &v)
     case 8: case 9: {
         const QRectF b = d->boundsInParent();
         const double cur = index == 8 ? b.width() : b.height();
-        // An unrotated text field keeps its scale: its box takes the new size.
+        // An unrotated text field keeps its scale: its box takes the new size, in whole twips.
         if (d->type() == DisplayObject::Type::EditText && m.b == 0 && m.c == 0 && m.a != 0 && m.d != 0 && std::isfinite(n) && n >= 0) {
             auto *t = static_cast<core::EditTextInstance *>(d);
             QRectF box = t->localBounds();
             if (index == 8)
-                box.setWidth(std::min(n * 20 / std::abs(m.a), 1e9));
+                box.setWidth(std::min(std::trunc(n * 20) / std::abs(m.a), 1e9));
             else
-                box.setHeight(std::min(n * 20 / std::abs(m.d), 1e9));
+                box.setHeight(std::min(std::trunc(n * 20) / std::abs(m.d), 1e9));
             t->scriptBounds = box;
             t->ownBox = true;
             core::applyAutoSize(t); // an autoSize field keeps the size of its text
