@@ -28,9 +28,10 @@ QRectF mapRect(const swf::Matrix &m, const QRectF &r)
         return {};
     const QPointF pts[4] = {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()};
     double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    // Each corner lands on a whole twip, as the player transformed points.
     for (const QPointF &p : pts) {
-        const double x = m.a * p.x() + m.c * p.y() + m.tx;
-        const double y = m.b * p.x() + m.d * p.y() + m.ty;
+        const double x = std::round(m.a * p.x() + m.c * p.y() + m.tx);
+        const double y = std::round(m.b * p.x() + m.d * p.y() + m.ty);
         x0 = std::min(x0, x);
         y0 = std::min(y0, y);
         x1 = std::max(x1, x);
