@@ -7,7 +7,12 @@ pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev qt6-svg-d
       clang-14 libclang-rt-14-dev
       desktop-file-utils appstream dpkg-dev file groff-base qt6-translations-l10n
       # the benchmarks: Qt UiTools' CMake package needs the OpenGL widgets' one; unzip is an anchor
-      libqt6opengl6-dev zip unzip)
+      libqt6opengl6-dev zip unzip
+      # the SWF engine's device font: text metrics match the recorded player's "Noto Sans"
+      fonts-noto-core
+      # the narrated-lesson benchmark encodes its stream sound at build time
+      lame)
+
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

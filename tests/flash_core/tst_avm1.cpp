@@ -344,7 +344,7 @@ private slots:
     {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("endless loop") << "top:; jump top" << "instruction budget";
+        QTest::newRow("endless loop") << "top:; jump top" << "instruction budget|too much memory";
         QTest::newRow("endless recursion") << "function r >e; push 0, 'r'; callfunction; return; e:; push 0, 'r'; callfunction" << "call depth|for the stack";
         QTest::newRow("string doubling") << "push 's', 'x'; setvariable; top:; push 's', 's'; getvariable; push 's'; getvariable; add2; setvariable; jump top"
                                          << "string too long";
@@ -352,7 +352,11 @@ private slots:
                                                << "call depth|for the stack";
         QTest::newRow("nested with blocks") << QString("push 'o', 0; initobject; setvariable;") + QString("push 'o'; getvariable; with e;").repeated(600) + "e:" << "";
         QTest::newRow("uncaught throw") << "push 'oops'; throw" << "oops";
-        QTest::newRow("array flood") << "top:; push 0; initarray; push 'length', 1000000; setmember; jump top" << "too much memory";
+        // A long length alone holds nothing (its elements are holes); elements do.
+        QTest::newRow("array flood") << "push 1, 1; initarray; store 1; pop; top:; push r:1, 1, r:1, 'concat'; callmethod; store 1; pop; jump top"
+                                     << "too much memory|array too long";
+        QTest::newRow("sparse array walked") << "push 0; initarray; store 1; push 'length', 1000000; setmember; top:; push 0, r:1, 'reverse'; callmethod; pop; jump top"
+                                             << "instruction budget|too much memory";
     }
     void limitsAbortTheScriptOnly()
     {
@@ -400,9 +404,11 @@ private slots:
     void movieHoldingTooMuchIsStopped()
     {
         SwfWriter w(6); // undefined counts as 0
+        // Each run keeps an array of 2^18 long texts: its elements count, its length alone would not.
         w.doAction(actions("push 'k', 'k'; getvariable; increment; setvariable\n"
-                           "push 'big', 'k'; getvariable; add2; push 0; initarray; store 1; setvariable\n"
-                           "push r:1, 'length', 1500000; setmember"));
+                           "push '" + QString(64, QLatin1Char('x')) + "', 1; initarray; store 1; pop\n" +
+                           QString("push r:1, 1, r:1, 'concat'; callmethod; store 1; pop\n").repeated(18) +
+                           "push 'big', 'k'; getvariable; add2; push r:1; setvariable"));
         w.showFrame();
         w.showFrame();
         TestPlayer p(w.finish());

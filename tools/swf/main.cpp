@@ -1,10 +1,14 @@
 // vedaris-swf: inspect a SWF file and play it headless, as the player control would.
 //
-//   vedaris-swf FILE [--info] [--actions] [--set NAME=VALUE]... [--ticks N] [--frame N --png OUT]...
+//   vedaris-swf FILE [--info] [--actions] [--set NAME=VALUE]... [--ticks N] [--audio-out FILE.wav] [--frame N --png OUT]...
+//
+// --audio-out writes the mixed sound of the run (one frame's worth per frame, movie
+// time rather than wall time) as 44.1 kHz 16-bit stereo WAV.
 
 #include "flash/core/inputRouter.h"
 #include "flash/core/loader.h"
 #include "flash/core/player.h"
+#include "flash/core/soundScene.h"
 #include "flash/render/renderTree.h"
 #include "flash/swf/actionDecoder.h"
 #include "flash/swf/swfParser.h"
@@ -42,7 +46,7 @@ void out(const QString &line)
     std::fputc('\n', stdout);
 }
 
-const char kUsage[] = "usage: vedaris-swf FILE [--info] [--actions] [--set NAME=VALUE]... [--ticks N] [--loop] [--events FILE] [--frame N --png OUT]...\n";
+const char kUsage[] = "usage: vedaris-swf FILE [--info] [--actions] [--set NAME=VALUE]... [--ticks N] [--loop] [--events FILE] [--audio-out FILE.wav] [--frame N --png OUT]...\n";
 
 int usage(const char *why)
 {
@@ -161,7 +165,10 @@ bool playEvents(core::Player &player, const QJsonArray &events, qsizetype &next)
         const QJsonObject e = events.at(next++).toObject();
         const QString type = e.value(QLatin1String("type")).toString();
         const QJsonArray pos = e.value(QLatin1String("pos")).toArray();
-        const QPointF at(pos.at(0).toDouble() * 20, pos.at(1).toDouble() * 20);
+        // Event positions are window pixels from the stage's top-left corner, which
+        // a movie's frame rectangle may place away from the origin.
+        const swf::Rect &frame = player.movie().header.frameSize;
+        const QPointF at(pos.at(0).toDouble() * 20 + frame.xMin, pos.at(1).toDouble() * 20 + frame.yMin);
         const bool left = e.value(QLatin1String("btn")).toString(QStringLiteral("Left")) == QLatin1String("Left");
         if (type == QLatin1String("Wait"))
             return true;
@@ -181,8 +188,18 @@ bool playEvents(core::Player &player, const QJsonArray &events, qsizetype &next)
             else if (key)
                 player.keyReleased(key);
         }
-        // Typed text, editing actions, focus and the clipboard need input fields, which
-        // the engine does not have yet: those events are accepted and have no effect.
+        else if (type == QLatin1String("TextInput"))
+            player.textInput(e.value(QLatin1String("codepoint")).toString());
+        else if (type == QLatin1String("SetClipboardText"))
+            player.clipboard = e.value(QLatin1String("text")).toString();
+        else if (type == QLatin1String("TextControl")) {
+            static const QStringList actions = {"Enter", "Backspace", "Delete", "MoveLeft", "MoveRight", "MoveLeftLine",
+                                                "MoveRightLine", "SelectAll", "Copy", "Cut", "Paste"};
+            const qsizetype action = actions.indexOf(e.value(QLatin1String("code")).toString());
+            if (action >= 0)
+                player.textEdit(int(action));
+        }
+        // Window focus and input-method composition have no effect on a headless run.
     }
     return false;
 }
@@ -217,6 +234,7 @@ int main(int argc, char **argv)
     bool actions = false;
     bool loop = false;
     QString eventsFile;
+    QString audioFile;
     long long ticks = 0;
     QList<QPair<QString, QString>> sets;
     QList<QPair<int, QString>> frames;
@@ -231,6 +249,10 @@ int main(int argc, char **argv)
             eventsFile = value();
             if (eventsFile.isEmpty())
                 return usage("--events needs a file");
+        } else if (a == QLatin1String("--audio-out")) {
+            audioFile = value();
+            if (audioFile.isEmpty())
+                return usage("--audio-out needs a file");
         } else if (a == QLatin1String("--actions")) {
             actions = true;
         } else if (a == QLatin1String("--set")) {
@@ -306,6 +328,14 @@ int main(int argc, char **argv)
     player.callbacks.loadFile = [movieDir](const QString &path, QByteArray &data) {
         return core::readFileIn(movieDir, path, data);
     };
+    if (!audioFile.isEmpty()) {
+        auto wav = std::make_unique<audio::OfflineOutput>(player.sound().sharedMixer(), audioFile);
+        if (!wav->ok()) {
+            std::fprintf(stderr, "vedaris-swf: cannot write %s: %s\n", qPrintable(audioFile), qPrintable(wav->error()));
+            return 1;
+        }
+        player.sound().setOutput(std::move(wav));
+    }
     player.start();
     for (const auto &[name, val] : sets)
         player.setVariable(name, val);

@@ -9,7 +9,17 @@
 
 namespace vedaris::flash::avm1 {
 
-Value Vm::call(const Value &fnv, Object *self, const Args &args)
+Value Vm::call(const Value &fn, Object *self, const Args &args, Object *base)
+{
+    return invoke(fn, self, args, base, false);
+}
+
+Value Vm::callUnbound(const Value &fn, const Args &args)
+{
+    return invoke(fn, nullptr, args, nullptr, true);
+}
+
+Value Vm::invoke(const Value &fnv, Object *self, const Args &args, Object *base, bool unbound)
 {
     Object *o = fnv.asObject();
     if (!o || o->kind() != Object::Kind::Function)
@@ -27,7 +37,7 @@ Value Vm::call(const Value &fnv, Object *self, const Args &args)
         return fn->native(*this, self, args);
     if (!fn->code)
         return Value();
-    return runFunction(fn, self, args, nullptr);
+    return runFunction(fn, self, args, base, unbound);
 }
 
 Value Vm::construct(const Value &ctorv, const Args &args)
@@ -58,7 +68,7 @@ Value Vm::construct(const Value &ctorv, const Args &args)
     o->putOwn(QStringLiteral("__constructor__"), Value(fn), DontEnum);
     if (m_version < 7)
         o->putOwn(QStringLiteral("constructor"), Value(fn), DontEnum);
-    Value r = call(Value(fn), o, args);
+    Value r = call(Value(fn), o, args, o->proto());
     if (r.isObject())
         return r;
     return Value(o);
@@ -72,7 +82,7 @@ Value Vm::callMethod(const Value &target, const QString &name, const Args &args)
     return call(o->get(*this, name), o, args);
 }
 
-Value Vm::runFunction(FunctionObject *fn, Object *self, const Args &args, Object *)
+Value Vm::runFunction(FunctionObject *fn, Object *self, const Args &args, Object *base, bool unbound)
 {
     Frame f;
     f.code = fn->code;
@@ -82,9 +92,11 @@ Value Vm::runFunction(FunctionObject *fn, Object *self, const Args &args, Object
     f.target = f.originalTarget = fn->target;
     if (clipOf(f.target) == nullptr && f.target)
         f.target = f.originalTarget = m_host.rootClip();
-    f.self = self ? self : f.target;
+    f.self = self || unbound ? self : f.target;
+    f.unbound = unbound;
     f.callee = fn;
-    Object *act = m_heap.make<Object>();
+    f.base = base;
+    Object *act = m_heap.make<ActivationObject>();
     f.activation = act;
     f.scope.push_back(act);
     const bool v2 = fn->isFunction2;
@@ -113,10 +125,11 @@ Value Vm::runFunction(FunctionObject *fn, Object *self, const Args &args, Object
         const bool preloadSuper = fl & 0x0010, suppressSuper = fl & 0x0020;
         const bool preloadRoot = fl & 0x0040, preloadParent = fl & 0x0080;
         const bool preloadGlobal = fl & 0x0100;
+        const Value thisValue = unbound ? Value() : Value(f.self);
         if (preloadThis)
-            preload(Value(f.self));
+            preload(thisValue);
         if (!suppressThis && !preloadThis)
-            act->putOwn(QStringLiteral("this"), Value(f.self), DontEnum);
+            act->putOwn(QStringLiteral("this"), thisValue, DontEnum);
         if (preloadArgs)
             preload(Value(makeArgs()));
         else if (!suppressArgs)
@@ -125,6 +138,7 @@ Value Vm::runFunction(FunctionObject *fn, Object *self, const Args &args, Object
             Frame tmp;
             tmp.self = f.self;
             tmp.callee = fn;
+            tmp.base = base;
             preload(getVariable(tmp, QStringLiteral("super")));
         }
         (void)suppressSuper;
@@ -145,6 +159,7 @@ Value Vm::runFunction(FunctionObject *fn, Object *self, const Args &args, Object
                 act->putOwn(fn->params[qsizetype(i)], a);
         }
     } else {
+        act->putOwn(QStringLiteral("this"), unbound ? Value() : Value(f.self), DontEnum);
         act->putOwn(QStringLiteral("arguments"), Value(makeArgs()), DontEnum);
         for (qsizetype i = 0; i < fn->params.size(); ++i)
             act->putOwn(fn->params[i], size_t(i) < args.size() ? args[size_t(i)] : Value());

@@ -18,18 +18,32 @@ Value Vm::toPrimitive(const Value &v, bool preferString)
         return static_cast<BoxedObject *>(o)->value;
     if (o->kind() == Object::Kind::MovieClip || o->kind() == Object::Kind::TextField)
         return Value(targetPath(o));
-    const char *order[2] = {"valueOf", "toString"};
-    if (preferString || o->kind() == Object::Kind::Date)
-        std::swap(order[0], order[1]);
-    for (const char *m : order) {
-        Value fn = o->get(*this, QString::fromLatin1(m));
-        if (fn.asObject() && fn.asObject()->kind() == Object::Kind::Function) {
-            Value r = call(fn, o, {});
-            if (!r.isObject())
-                return r;
-        }
-    }
-    return Value(o->kind() == Object::Kind::Function ? "[type Function]" : "[object Object]");
+    // The global object converted to undefined in the player (it printed so, and equalled it).
+    if (o == m_global)
+        return Value();
+    const Value noMethod(o->kind() == Object::Kind::Function ? "[type Function]" : "[type Object]");
+    // The method is looked up without __resolve. Text wanted: toString alone, an
+    // object or no method giving "[type Object]". Otherwise valueOf first (Dates
+    // toString first from SWF 6): no valueOf gives undefined, an object from it
+    // falls back to toString.
+    auto method = [&](const char *name) {
+        const Value fn = o->get(*this, QString::fromLatin1(name), o, false);
+        return fn.asObject() && fn.asObject()->kind() == Object::Kind::Function ? fn : Value();
+    };
+    auto viaToString = [&] {
+        const Value fn = method("toString");
+        if (fn.isUndefined())
+            return noMethod;
+        const Value r = call(fn, o, {});
+        return r.isObject() ? noMethod : r;
+    };
+    if (preferString || (o->kind() == Object::Kind::Date && m_version >= 6))
+        return viaToString();
+    const Value fn = method("valueOf");
+    if (fn.isUndefined())
+        return Value();
+    const Value r = call(fn, o, {});
+    return r.isObject() ? viaToString() : r;
 }
 
 double Vm::toNumber(const Value &v)
@@ -261,8 +275,7 @@ ArrayObject *Vm::newArray(const std::vector<Value> &items)
 {
     auto *a = m_heap.make<ArrayObject>();
     a->setProto(m_protos.array);
-    m_heap.charge(items.size());
-    a->items = items;
+    a->assign(items);
     return a;
 }
 

@@ -21,27 +21,45 @@ struct ThrowSignal {
     Value value;
 };
 
-// `super` inside a method: looks members up above the prototype that holds the
-// running function, and calls them on the same `this`.
+// `super` inside a method: looks members up above `base`, the prototype the running
+// method was found on, and calls them on the same `this`.
 class SuperObject : public Object {
 public:
-    SuperObject(Heap &h, Object *self, Object *home) : Object(h), self(self), home(home) {}
+    SuperObject(Heap &h, Object *self, Object *base) : Object(h), self(self), base(base)
+    {
+        // super.__proto__ reads the chain above the one super looks in
+        setProto(home() ? home()->proto() : nullptr);
+    }
+    Object *home() const { return base ? base->proto() : nullptr; }
     bool getSpecial(Vm &vm, const QString &name, Value &out) override
     {
-        out = home ? home->get(vm, name, self) : Value();
+        Object *h = home();
+        out = h ? h->get(vm, name, self) : Value();
         return true;
     }
+    bool setSpecial(Vm &vm, const QString &name, const Value &v) override;
     void traceRefs(std::vector<Object *> &out) const override
     {
         Object::traceRefs(out);
         if (self)
             out.push_back(self);
-        if (home)
-            out.push_back(home);
+        if (base)
+            out.push_back(base);
     }
     Object *self;
-    Object *home; // the prototype above the one holding the running function
+    Object *base;
 };
+
+// A function call's locals.
+class ActivationObject : public Object {
+public:
+    using Object::Object;
+    Kind kind() const override { return Kind::Activation; }
+};
+
+// The object on `start`'s prototype chain that holds `name` itself: a method found
+// there runs with it as the base of its `super`.
+Object *holderOf(Object *start, const QString &name);
 
 // Marks the outermost entry into script code for the stack guard.
 struct StackEntry {
@@ -73,6 +91,8 @@ struct Vm::Frame {
     Object *self = nullptr;
     Object *activation = nullptr;
     FunctionObject *callee = nullptr;
+    Object *base = nullptr; // the prototype the running method was found on, for `super`
+    bool unbound = false;   // called on nothing: `this` is undefined
     std::vector<Value> regs;
     // A DefineFunction2 body's registers past its own count are those of the script that runs
     // at the top of the stack, as in the player.
@@ -147,9 +167,11 @@ private:
     core::MovieClip *clip(Object *o) const;
     core::Player *player() const;
     Object *targetOf(const Value &v);
+    void retarget(Object *found, bool undefinedTarget);
     void gotoFrame(Object *t, int frame, bool play);
     void gotoLabelOrFrame(Object *t, const Value &frameVal, bool play, int bias);
     FunctionObject *makeFunction(bool v2);
+    Value callSuperConstructor(SuperObject *sup, const Args &args);
     bool clipRemoved() const;
     bool haltIfClipRemoved();
 

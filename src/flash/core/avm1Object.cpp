@@ -95,12 +95,12 @@ void Object::setFlags(const QString &name, quint16 set, quint16 clear)
         it->flags = quint16((it->flags & ~clear) | set);
 }
 
-Value Object::get(Vm &vm, const QString &name, Object *self)
+Value Object::get(Vm &vm, const QString &name, Object *self, bool resolve)
 {
     if (!self)
         self = this;
-    if (name == QLatin1String("__proto__"))
-        return Value(m_proto);
+    if (name == QLatin1String("__proto__")) // the end of a chain holds no __proto__ at all
+        return m_proto ? Value(m_proto) : Value();
     int guard = 0;
     for (Object *o = this; o; o = o->m_proto, ++guard) {
         // A chain that loops (a.__proto__ = a) stopped the script in the player.
@@ -111,12 +111,12 @@ Value Object::get(Vm &vm, const QString &name, Object *self)
             return out;
         if (Property *p = o->findOwn(name)) {
             if (p->getter)
-                return vm.call(Value(p->getter), self, {});
+                return vm.call(Value(p->getter), self, {}, o);
             return p->value;
         }
     }
     // A missing member asks the object's __resolve, where it has one.
-    if (name != QLatin1String("__resolve")) {
+    if (resolve && name != QLatin1String("__resolve")) {
         const Value resolver = get(vm, QStringLiteral("__resolve"), self);
         if (Object *fn = resolver.asObject(); fn && fn->kind() == Kind::Function)
             return vm.call(resolver, self, {Value(name)});
@@ -180,7 +180,7 @@ void Object::set(Vm &vm, const QString &name, const Value &in)
         return;
     if (Property *p = findOwn(name)) {
         if (p->setter) {
-            vm.call(Value(p->setter), this, {v});
+            vm.call(Value(p->setter), this, {v}, this);
             return;
         }
         if (p->getter || (p->flags & ReadOnly))
@@ -192,7 +192,7 @@ void Object::set(Vm &vm, const QString &name, const Value &in)
     for (Object *o = m_proto; o && guard < 256; o = o->m_proto, ++guard) {
         if (Property *p = o->findOwn(name)) {
             if (p->setter) {
-                vm.call(Value(p->setter), this, {v});
+                vm.call(Value(p->setter), this, {v}, o);
                 return;
             }
             if (p->getter)
@@ -203,7 +203,9 @@ void Object::set(Vm &vm, const QString &name, const Value &in)
     putOwn(name, v);
 }
 
-bool Object::remove(Vm &, const QString &name)
+bool Object::remove(Vm &, const QString &name) { return removeOwn(name); }
+
+bool Object::removeOwn(const QString &name)
 {
     auto it = m_props.find(key(name));
     if (it == m_props.end() || (it->flags & DontDelete))
@@ -279,14 +281,6 @@ size_t Object::liveUnits() const
     return n;
 }
 
-size_t ArrayObject::liveUnits() const
-{
-    size_t n = Object::liveUnits();
-    for (const Value &v : items)
-        n += valueUnits(v);
-    return n;
-}
-
 Heap::~Heap()
 {
     for (Object *o : m_objects)
@@ -347,66 +341,84 @@ long long arrayIndex(const QString &name)
 bool ArrayObject::getSpecial(Vm &, const QString &name, Value &out)
 {
     if (name == QLatin1String("length")) {
-        out = Value(double(items.size()));
-        return true;
-    }
-    const long long i = arrayIndex(name);
-    if (i >= 0 && size_t(i) < items.size()) {
-        out = items[size_t(i)];
+        out = Value(double(m_length));
         return true;
     }
     return false;
 }
 
-void ArrayObject::resize(double n)
+void ArrayObject::setLength(double n)
 {
     if (!(n >= 0))
         n = 0;
     const size_t want = size_t(std::min(n, double(MaxLength)));
-    if (want > items.size())
-        heap().charge(want - items.size());
-    items.resize(want);
+    if (want < m_length) {
+        QStringList gone;
+        for (const Property &p : ownProperties())
+            if (const long long i = arrayIndex(p.name); i >= 0 && size_t(i) >= want)
+                gone << p.name;
+        for (const QString &name : gone)
+            removeOwn(name);
+    }
+    m_length = want;
 }
 
 bool ArrayObject::setSpecial(Vm &vm, const QString &name, const Value &v)
 {
     if (name == QLatin1String("length")) {
-        resize(vm.toNumber(v));
+        setLength(vm.toNumber(v));
         return true;
     }
+    // An index at or past the end grows the array; the element itself is stored as
+    // any other member (through setters and flags).
     const long long i = arrayIndex(name);
-    if (i >= 0 && size_t(i) < MaxLength) {
-        if (size_t(i) >= items.size()) {
-            heap().charge(size_t(i) + 1 - items.size());
-            items.resize(size_t(i) + 1);
-        }
-        items[size_t(i)] = v;
-        return true;
-    }
+    if (i >= 0 && size_t(i) < MaxLength && size_t(i) >= m_length)
+        m_length = size_t(i) + 1;
     return false;
 }
 
-void ArrayObject::specialNames(QStringList &names)
+Value ArrayObject::at(size_t i)
 {
-    for (size_t i = 0; i < items.size() && i < 100000; ++i)
-        names << QString::number(i);
+    const Property *p = findOwn(QString::number(i));
+    return p && !p->getter ? p->value : Value();
 }
 
-void ArrayObject::traceRefs(std::vector<Object *> &out) const
-{
-    Object::traceRefs(out);
-    for (const Value &v : items)
-        if (Object *o = v.asObject())
-            out.push_back(o);
-}
+bool ArrayObject::hasElement(size_t i) { return findOwn(QString::number(i)) != nullptr; }
 
-bool BoxedObject::getSpecial(Vm &, const QString &name, Value &out)
+void ArrayObject::store(size_t i, const Value &v)
 {
-    if (value.isString() && name == QLatin1String("length")) {
-        out = Value(double(value.asString().size()));
-        return true;
+    if (i >= MaxLength)
+        throw ScriptAbort("array too long");
+    const QString name = QString::number(i);
+    if (Property *p = findOwn(name)) {
+        if (!(p->flags & ReadOnly) && !p->getter)
+            p->value = v;
+    } else {
+        heap().charge(1);
+        putOwn(name, v);
     }
-    return false;
+    if (i >= m_length)
+        m_length = i + 1;
+}
+
+void ArrayObject::removeAt(size_t i) { removeOwn(QString::number(i)); }
+
+void ArrayObject::push(const Value &v) { store(m_length, v); }
+
+std::vector<Value> ArrayObject::values()
+{
+    std::vector<Value> out;
+    out.reserve(m_length);
+    for (size_t i = 0; i < m_length; ++i)
+        out.push_back(at(i));
+    return out;
+}
+
+void ArrayObject::assign(const std::vector<Value> &items)
+{
+    setLength(0);
+    for (size_t i = 0; i < items.size(); ++i)
+        store(i, items[i]);
 }
 
 } // namespace vedaris::flash::avm1

@@ -57,8 +57,9 @@ public:
     Object *proto() const { return m_proto; }
     void setProto(Object *p) { m_proto = p; }
 
-    // Full lookup through the prototype chain, running getters with `self`.
-    Value get(Vm &vm, const QString &name, Object *self = nullptr);
+    // Full lookup through the prototype chain, running getters with `self`; a missing
+    // member asks __resolve unless `resolve` is false (conversions look up without it).
+    Value get(Vm &vm, const QString &name, Object *self = nullptr, bool resolve = true);
     bool has(Vm &vm, const QString &name);
     void set(Vm &vm, const QString &name, const Value &v);
     bool remove(Vm &vm, const QString &name);
@@ -68,6 +69,8 @@ public:
     void putOwn(const QString &name, const Value &v, quint16 flags = 0);
     void addAccessor(const QString &name, Object *getter, Object *setter, quint16 flags = 0);
     void setFlags(const QString &name, quint16 set, quint16 clear);
+    // Deletes an own property unless it is DontDelete; whether it went.
+    bool removeOwn(const QString &name);
 
     // Enumerable names, own first, then the prototype chain.
     QStringList enumerate(Vm &vm);
@@ -193,27 +196,49 @@ public:
     std::shared_ptr<const std::vector<QString>> constants;
 };
 
+// Elements are ordinary properties named by their index, as the player kept them:
+// holes are absent names, elements enumerate in the order they were written among
+// the other members, and flags (ASSetPropFlags) apply to them one by one. Only the
+// length is kept apart.
 class ArrayObject : public Object {
 public:
     explicit ArrayObject(Heap &h) : Object(h) {}
     Kind kind() const override { return Kind::Array; }
     bool getSpecial(Vm &vm, const QString &name, Value &out) override;
     bool setSpecial(Vm &vm, const QString &name, const Value &v) override;
-    void specialNames(QStringList &names) override;
-    void traceRefs(std::vector<Object *> &out) const override;
 
-    void resize(double n);
-    size_t liveUnits() const override;
-    std::vector<Value> items;
+    size_t length() const { return m_length; }
+    // A shorter length removes the elements past it (those marked DontDelete stay).
+    void setLength(double n);
+    // Own element i without running an accessor; undefined for a hole.
+    Value at(size_t i);
+    bool hasElement(size_t i);
+    // Writes element i as a script's assignment would (a read-only element keeps its
+    // value, a kept one its flags and place), growing the length past it.
+    void store(size_t i, const Value &v);
+    // Deletes element i unless DontDelete; the length stays.
+    void removeAt(size_t i);
+    void push(const Value &v);
+    // Elements 0..length-1, holes as undefined.
+    std::vector<Value> values();
+    // Replaces every element by `items`, in order.
+    void assign(const std::vector<Value> &items);
     static constexpr size_t MaxLength = 1u << 20;
+
+private:
+    size_t m_length = 0;
 };
 
 // String, Number and Boolean objects, and Date (the time as its value).
 class BoxedObject : public Object {
 public:
-    BoxedObject(Heap &h, const Value &v, Kind k = Kind::Boxed) : Object(h), value(v), m_kind(k) {}
+    BoxedObject(Heap &h, const Value &v, Kind k = Kind::Boxed) : Object(h), value(v), m_kind(k)
+    {
+        // A String object's length is an ordinary member: scripts may overwrite it.
+        if (v.isString())
+            putOwn(QStringLiteral("length"), Value(double(v.asString().size())), DontEnum | DontDelete);
+    }
     Kind kind() const override { return m_kind; }
-    bool getSpecial(Vm &vm, const QString &name, Value &out) override;
     Value value;
 
 private:

@@ -217,8 +217,7 @@ void Interpreter::opSetTarget()
         f.target = f.originalTarget;
         return;
     }
-    Object *o = vm.resolveTarget(t, f.originalTarget);
-    f.target = o && vm.clipOf(o) ? o : f.originalTarget;
+    retarget(vm.resolveTarget(t, f.originalTarget), false);
 }
 
 void Interpreter::opSetTarget2()
@@ -228,8 +227,27 @@ void Interpreter::opSetTarget2()
         f.target = f.originalTarget;
         return;
     }
-    Object *o = targetOf(t);
-    f.target = o ? o : f.originalTarget;
+    // A clip stands for its path, found again by name (an earlier clip of the same name
+    // wins, as in the player); anything else converts to a path string.
+    QString path;
+    if (Object *o = t.asObject(); o && vm.clipOf(o))
+        path = vm.targetPath(o);
+    else if (!t.isNullish())
+        path = vm.toString(t);
+    retarget(path.isEmpty() ? nullptr : vm.resolveTarget(path, f.home()), t.isNullish());
+}
+
+// A target that names no clip: SWF 7 movies then act on nothing (reads are undefined,
+// timeline actions do nothing); older ones stay on their own timeline for an undefined
+// target and act on the root for a path that leads nowhere.
+void Interpreter::retarget(Object *found, bool undefinedTarget)
+{
+    if (found && vm.clipOf(found))
+        f.target = found;
+    else if (f.version >= 7)
+        f.target = vm.m_heap.make<Object>();
+    else
+        f.target = undefinedTarget ? f.originalTarget : vm.host().rootClip();
 }
 
 void Interpreter::opGotoLabel()

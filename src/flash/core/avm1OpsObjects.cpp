@@ -112,9 +112,25 @@ void Interpreter::opCallFunction()
     const Args args = popArgs();
     if (haltIfClipRemoved())
         return;
-    const Value fn = vm.getVariable(f, name);
-    push(vm.call(fn, f.home(), args));
+    Object *holder = nullptr;
+    const Value fn = vm.getVariable(f, name, &holder);
+    if (auto *sup = dynamic_cast<SuperObject *>(fn.asObject()); sup && nameIs(name, "super", vm.heap().caseSensitive)) {
+        push(callSuperConstructor(sup, args));
+    } else {
+        // A function found on an object of the scope chain (a `with` object, a clip, a
+        // function's locals, the object before the last step of a path) runs on it; one of
+        // the globals runs on the timeline.
+        push(vm.call(fn, holder && holder != vm.global() ? holder : f.home(), args));
+    }
     haltIfClipRemoved();
+}
+
+// super(): the constructor the base names, running one prototype further up.
+Value Interpreter::callSuperConstructor(SuperObject *sup, const Args &args)
+{
+    Object *holder = holderOf(sup->base, QStringLiteral("__constructor__"));
+    const Value ctor = holder ? holder->get(vm, QStringLiteral("__constructor__")) : Value();
+    return vm.call(ctor, sup->self, args, holder ? holder->proto() : nullptr);
 }
 
 void Interpreter::opCallMethod()
@@ -137,15 +153,18 @@ void Interpreter::opCallMethod()
     auto *sup = dynamic_cast<SuperObject *>(obj);
     if (name.isEmpty()) {
         if (sup) {
-            const Value ctor = sup->home ? sup->home->get(vm, QStringLiteral("constructor")) : Value();
-            push(vm.call(ctor, sup->self, args));
+            push(callSuperConstructor(sup, args));
         } else {
-            push(vm.call(Value(obj), f.self, args));
+            push(vm.callUnbound(Value(obj), args));
         }
         return;
     }
     Object *self = sup ? sup->self : obj;
-    push(vm.call(obj->get(vm, name, self), self, args));
+    const Value fn = obj->get(vm, name, self);
+    Object *base = nullptr;
+    if (Object *fo = fn.asObject(); fo && fo->kind() == Object::Kind::Function && static_cast<FunctionObject *>(fo)->code)
+        base = holderOf(sup ? sup->home() : obj, name);
+    push(vm.call(fn, self, args, base));
 }
 
 FunctionObject *Interpreter::makeFunction(bool v2)
@@ -200,6 +219,8 @@ void Interpreter::opDefineFunction()
         push(Value(fn));
     else if (f.activation)
         f.activation->putOwn(fn->name, Value(fn));
+    else if (fn->name.contains(QLatin1Char(':')) || fn->name.contains(QLatin1Char('.')))
+        vm.setVariable(f, fn->name, Value(fn)); // "function /:f()" defines f on the root
     else if (Object *home = f.home())
         home->set(vm, fn->name, Value(fn));
 }

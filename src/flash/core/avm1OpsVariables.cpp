@@ -46,6 +46,14 @@ void Interpreter::opDefineLocal()
 void Interpreter::opDefineLocal2()
 {
     const QString name = popStr();
+    // On a timeline a path names where the variable goes; a function's locals take any name.
+    Object *owner = nullptr;
+    QString member;
+    if (!f.activation && vm.splitVariablePath(f, name, owner, member)) {
+        if (owner && !owner->has(vm, member))
+            owner->set(vm, member, Value());
+        return;
+    }
     Object *home = f.activation ? f.activation : f.home();
     if (home && !home->findOwn(name))
         home->putOwn(name, Value());

@@ -77,6 +77,31 @@ Object *Vm::resolveTarget(const QString &path, Object *base)
 
 // ------------------------------------------------------------ variables
 
+Object *holderOf(Object *start, const QString &name)
+{
+    int guard = 0;
+    for (Object *o = start; o && guard < 256; o = o->proto(), ++guard)
+        if (o->findOwn(name))
+            return o;
+    return nullptr;
+}
+
+bool SuperObject::setSpecial(Vm &vm, const QString &name, const Value &v)
+{
+    // An accessor above the base runs on `this`; anything else is stored on `this`.
+    Object *h = home();
+    if (Object *holder = h ? holderOf(h, name) : nullptr) {
+        const Property *p = holder->findOwn(name);
+        if (p->setter) {
+            vm.call(Value(p->setter), self, {v}, holder);
+            return true;
+        }
+    }
+    if (self)
+        self->set(vm, name, v);
+    return true;
+}
+
 Object *Vm::findScopeHolder(Frame &f, const QString &name)
 {
     for (auto it = f.scope.rbegin(); it != f.scope.rend(); ++it)
@@ -92,16 +117,37 @@ Object *Vm::findScopeHolder(Frame &f, const QString &name)
     return nullptr;
 }
 
-Value Vm::getVariable(Frame &f, const QString &name)
+Value Vm::getVariable(Frame &f, const QString &name, Object **holderOut)
 {
+    Object *unused = nullptr;
+    Object *&holder = holderOut ? *holderOut : unused;
+    holder = nullptr;
     const bool cs = m_heap.caseSensitive;
     const int colon = name.lastIndexOf(QLatin1Char(':'));
     if (colon >= 0) {
-        Object *o = resolveTarget(name.left(colon), f.target ? f.target : f.originalTarget);
-        return o ? o->get(*this, name.mid(colon + 1)) : Value();
+        holder = resolveTarget(name.left(colon), f.target ? f.target : f.originalTarget);
+        return holder ? holder->get(*this, name.mid(colon + 1)) : Value();
     }
-    if (name.contains(QLatin1Char('/')))
-        return Value(resolveTarget(name, f.target ? f.target : f.originalTarget));
+    if (const qsizetype slash = name.lastIndexOf(QLatin1Char('/')); slash >= 0) {
+        // "/a/b" names a clip; "_root/clip.member.x" walks the members after it.
+        const QString tail = name.mid(slash + 1);
+        Object *clip = resolveTarget(tail.contains(QLatin1Char('.')) && !tail.startsWith(QLatin1Char('.')) ? name.left(slash) : name,
+                                     f.target ? f.target : f.originalTarget);
+        if (clip == nullptr || !tail.contains(QLatin1Char('.')) || tail.startsWith(QLatin1Char('.')))
+            return Value(clip);
+        Value cur(clip);
+        for (const QString &part : tail.split(QLatin1Char('.'))) {
+            countInstruction();
+            Object *o = cur.asObject();
+            if (!o || !o->has(*this, part)) {
+                holder = nullptr;
+                return Value();
+            }
+            holder = o;
+            cur = getMemberOf(cur, part);
+        }
+        return cur;
+    }
     const int dot = name.indexOf(QLatin1Char('.'));
     if (dot > 0 && !name.startsWith(QLatin1String(".."))) {
         // "a.b.c" resolves in the first scope where every step up to the last is an
@@ -114,6 +160,7 @@ Value Vm::getVariable(Frame &f, const QString &name)
                 Object *o = cur.asObject();
                 if (!o || !o->has(*this, parts[i]))
                     return false;
+                holder = o;
                 cur = getMemberOf(cur, parts[i]);
             }
             out = cur;
@@ -129,46 +176,65 @@ Value Vm::getVariable(Frame &f, const QString &name)
             for (Object *o : chain)
                 if (o && o->has(*this, first) && walk(o->get(*this, first), out))
                     return out;
+            holder = nullptr;
             return Value();
         }
         walk(getVariable(f, first), out);
         return out;
     }
-    if (nameIs(name, "this", cs))
-        return Value(f.self ? f.self : f.target);
+    if (nameIs(name, "this", cs)) {
+        // `this` is a variable of the function's activation (which a script may even set);
+        // where none holds it, the timeline.
+        if (Object *h = findScopeHolder(f, name))
+            return h->get(*this, name);
+        return Value(f.callee ? f.home() : (f.self ? f.self : f.target));
+    }
     if (nameIs(name, "_root", cs) || nameIs(name, "_level0", cs))
         return Value(m_host.rootClip());
     if (nameIs(name, "_global", cs))
         return Value(m_global);
     if (nameIs(name, "super", cs) && f.self) {
-        Object *home = nullptr;
-        for (Object *o = f.self->proto(); o && !home; o = o->proto())
+        Object *base = f.base;
+        // A function not called as a method: the prototype that holds it stands in.
+        for (Object *o = f.self->proto(); o && !base && f.callee; o = o->proto())
             for (const Property &p : o->ownProperties())
-                if (f.callee && p.value.asObject() == f.callee) {
-                    home = o->proto();
+                if (p.value.asObject() == f.callee) {
+                    base = o;
                     break;
                 }
-        if (!home && f.self->proto())
-            home = f.self->proto()->proto();
-        return Value(m_heap.make<SuperObject>(f.self, home));
+        return Value(m_heap.make<SuperObject>(f.self, base ? base : f.self->proto()));
     }
-    if (Object *holder = findScopeHolder(f, name))
+    holder = findScopeHolder(f, name);
+    if (holder)
         return holder->get(*this, name);
+    holder = m_global;
     return m_global->get(*this, name);
+}
+
+bool Vm::splitVariablePath(Frame &f, const QString &name, Object *&owner, QString &member)
+{
+    const int colon = name.lastIndexOf(QLatin1Char(':'));
+    if (colon >= 0) {
+        owner = resolveTarget(name.left(colon), f.target ? f.target : f.originalTarget);
+        member = name.mid(colon + 1);
+        return true;
+    }
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0 && !name.startsWith(QLatin1String("..")) && name.indexOf(QLatin1Char('.')) > 0) {
+        owner = toObject(getVariable(f, name.left(dot)));
+        member = name.mid(dot + 1);
+        return true;
+    }
+    return false;
 }
 
 void Vm::setVariable(Frame &f, const QString &name, const Value &v)
 {
-    const int colon = name.lastIndexOf(QLatin1Char(':'));
-    if (colon >= 0) {
-        if (Object *o = resolveTarget(name.left(colon), f.target ? f.target : f.originalTarget))
-            o->set(*this, name.mid(colon + 1), v);
-        return;
-    }
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot > 0 && !name.startsWith(QLatin1String("..")) && name.indexOf(QLatin1Char('.')) > 0) {
-        if (Object *o = toObject(getVariable(f, name.left(dot))))
-            o->set(*this, name.mid(dot + 1), v);
+    Object *owner = nullptr;
+    QString member;
+    if (splitVariablePath(f, name, owner, member)) {
+        if (owner)
+            owner->set(*this, member, v);
         return;
     }
     if (Object *holder = findScopeHolder(f, name)) {

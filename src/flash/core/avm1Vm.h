@@ -102,7 +102,10 @@ public:
     void setVariablePath(const QString &path, const Value &v, Object *clip);
 
     // Inside natives and the interpreter:
-    Value call(const Value &fn, Object *self, const Args &args);
+    // `base` is the prototype a method was found on (its `super` looks above it).
+    Value call(const Value &fn, Object *self, const Args &args, Object *base = nullptr);
+    // A function value called on nothing (`f[""]()`): its `this` is undefined.
+    Value callUnbound(const Value &fn, const Args &args);
     Value construct(const Value &ctor, const Args &args);
     Value callMethod(const Value &target, const QString &name, const Args &args);
     Object *newObject();
@@ -167,9 +170,14 @@ private:
     friend class Interpreter;
     void setupGlobals();
     int execute(Frame &f, int pc, int end);
-    Value runFunction(FunctionObject *fn, Object *self, const Args &args, Object *newTarget);
-    Value getVariable(Frame &f, const QString &name);
+    Value invoke(const Value &fn, Object *self, const Args &args, Object *base, bool unbound);
+    Value runFunction(FunctionObject *fn, Object *self, const Args &args, Object *base, bool unbound);
+    // `holder`, where given, receives the object the value was found on.
+    Value getVariable(Frame &f, const QString &name, Object **holder = nullptr);
     void setVariable(Frame &f, const QString &name, const Value &v);
+    // "clip:name", "/a:name", "a.b.name": the object the path names and the member after it;
+    // false for a plain name. `owner` is null where the path leads nowhere.
+    bool splitVariablePath(Frame &f, const QString &name, Object *&owner, QString &member);
     Object *findScopeHolder(Frame &f, const QString &name);
     Value getMemberOf(const Value &obj, const QString &name);
     void setMemberOf(const Value &obj, const QString &name, const Value &v);

@@ -3,7 +3,10 @@
 #include <QSet>
 
 #include "flash/core/avm1Vm.h"
+#include "flash/core/drawing.h"
+#include "flash/core/shapeHitTest.h"
 #include "flash/core/player.h"
+#include "flash/core/soundScene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -127,37 +130,20 @@ const swf::Button *ButtonInstance::definition() const
 
 bool ButtonInstance::hitTest(QPointF stage) const
 {
-    const swf::Button *b = definition();
-    if (!b)
-        return false;
-    const swf::Matrix m = stageMatrix();
-    const double det = m.a * m.d - m.b * m.c;
-    if (std::fabs(det) < 1e-12)
-        return false;
-    const double x = stage.x() - m.tx, y = stage.y() - m.ty;
-    const QPointF local((m.d * x - m.c * y) / det, (-m.b * x + m.a * y) / det);
-    for (const swf::ButtonRecord &rec : b->records) {
-        if (!rec.stateHitTest)
-            continue;
-        const swf::Character *c = player().movie().character(rec.characterId);
-        if (!c)
-            continue;
-        QRectF cb;
-        if (auto *s = std::get_if<swf::Shape>(&c->data))
-            cb = toRectF(s->bounds);
-        else if (auto *t = std::get_if<swf::StaticText>(&c->data))
-            cb = mapRect(t->matrix, toRectF(t->bounds));
-        else if (auto *e = std::get_if<swf::EditText>(&c->data))
-            cb = toRectF(e->bounds);
-        if (mapRect(rec.matrix, cb).contains(local))
-            return true;
-    }
-    return false;
+    return hitsShape(this, stage, HitVisibility::Respect);
 }
 
 const swf::EditText *EditTextInstance::definition() const
 {
     return character ? std::get_if<swf::EditText>(&character->data) : nullptr;
+}
+
+void EditTextInstance::setHtmlText(const QString &s)
+{
+    if (html)
+        content.setHtml(s, newFormat, props.multiline, props.condenseWhite);
+    else
+        content.setText(s, newFormat);
 }
 
 QRectF EditTextInstance::localBounds() const
@@ -174,17 +160,34 @@ void EditTextInstance::initFromDefinition()
     props.input = !e->readOnly;
     // The definition's border flag draws both the border and the background.
     props.border = props.background = e->border;
-    if (e->hasTextColor)
-        props.textColor = (uint32_t(e->textColor.r) << 16) | (uint32_t(e->textColor.g) << 8) | e->textColor.b;
     props.maxChars = e->hasMaxLength ? e->maxLength : 0;
     props.multiline = e->multiline;
     props.wordWrap = e->wordWrap;
     props.password = e->password;
     props.selectable = !e->noSelect;
     props.embedFonts = e->useOutlines;
-    props.fontSize = e->fontHeight / 20.0;
-    static const char *const aligns[] = {"left", "right", "center", "justify"};
-    props.align = QString::fromLatin1(aligns[std::clamp(int(e->align), 0, 3)]);
+    CharFormat &c = newFormat.c;
+    if (e->hasTextColor)
+        c.color = (uint32_t(e->textColor.r) << 16) | (uint32_t(e->textColor.g) << 8) | e->textColor.b;
+    c.size = e->fontHeight / 20.0;
+    if (e->hasFont)
+        if (const swf::Character *fc = player().movie().character(e->fontId))
+            if (auto *font = std::get_if<swf::Font>(&fc->data)) {
+                c.font = font->name;
+                // An HTML field's styles come from its tags, not from the font's own.
+                c.bold = font->bold && !e->html;
+                c.italic = font->italic && !e->html;
+            }
+    if (e->hasFontClass && !e->fontClass.isEmpty())
+        c.font = e->fontClass;
+    ParaFormat &p = newFormat.p;
+    p.align = ParaAlign(std::clamp(int(e->align), 0, 3));
+    if (e->hasLayout) {
+        p.leftMargin = e->leftMargin / 20.0;
+        p.rightMargin = e->rightMargin / 20.0;
+        p.indent = e->indent / 20.0;
+        p.leading = e->leading / 20.0;
+    }
     if (e->hasTextSettings) {
         props.antiAliasType = e->antiAlias == 1 ? QStringLiteral("advanced") : QStringLiteral("normal");
         static const char *const fits[] = {"none", "pixel", "subpixel"};
@@ -314,9 +317,16 @@ int MovieClip::highestDepth() const
     return m_children.empty() ? -1 : m_children.rbegin()->first;
 }
 
+Drawing &MovieClip::drawingForWrite()
+{
+    if (!drawing)
+        drawing = std::make_unique<Drawing>();
+    return *drawing;
+}
+
 QRectF MovieClip::localBounds() const
 {
-    QRectF r;
+    QRectF r = drawing ? drawing->bounds() : QRectF();
     for (const auto &[d, c] : m_children) {
         const QRectF b = c->boundsInParent();
         if (!b.isNull())
@@ -337,9 +347,9 @@ DisplayObject *MovieClip::placeCharacter(uint16_t id, int d, ActionQueue *queue)
         auto t = std::make_unique<EditTextInstance>(player());
         t->variable = e->variableName;
         t->html = e->html;
-        t->text = e->hasText ? e->initialText : QString();
         t->character = c;
         t->initFromDefinition();
+        t->setHtmlText(e->hasText ? e->initialText : QString());
         obj = std::move(t);
     } else if (std::holds_alternative<swf::Button>(c->data)) {
         obj = std::make_unique<ButtonInstance>(player());
@@ -361,7 +371,7 @@ DisplayObject *MovieClip::placeCharacter(uint16_t id, int d, ActionQueue *queue)
             !t->variable.contains(QLatin1Char('/'))) {
             avm1::MovieClipObject *home = scriptObject();
             if (!home->findOwn(t->variable))
-                home->putOwn(t->variable, avm1::Value(t->text));
+                home->putOwn(t->variable, avm1::Value(t->plainText()));
         }
     }
     if (queue)
@@ -448,6 +458,16 @@ void MovieClip::applyPlace(const swf::PlaceObject &po, ActionQueue &queue, std::
         existing->clipDepth = po.clipDepth;
     if (po.hasVisible)
         existing->visible = po.visible;
+    if (po.hasFilterList)
+        existing->filters = swf::decodeFilters(po.filterData);
+    if (po.hasBlendMode)
+        existing->blendMode = po.blendMode;
+    if (po.hasCacheAsBitmap)
+        existing->cacheAsBitmap = po.bitmapCache != 0;
+    if (po.hasBackgroundColor) {
+        existing->hasOpaqueBackground = true;
+        existing->opaqueBackground = po.backgroundColor;
+    }
     // Every scriptable instance the timeline places unnamed takes the next default
     // name, text fields and buttons as well as clips.
     if (existing->name.isEmpty() && existing->type() != Type::Graphic)
@@ -467,6 +487,16 @@ void MovieClip::buildFirstFrame(ActionQueue &queue)
     m_firstFrameBuilt = true;
     applyFrameTags(0, queue, m_builtChildren, false);
 }
+
+namespace {
+// Event sounds and stream blocks of a frame the timeline stops at (not one it passes over).
+void frameSounds(MovieClip *clip, const swf::Frame &f, int frame)
+{
+    for (const swf::ControlTag &tag : f.tags)
+        if (auto *o = std::get_if<swf::OtherTag>(&tag))
+            clip->player().sound().frameTag(clip, frame, o->code, o->data);
+}
+} // namespace
 
 void MovieClip::applyFrameTags(int frame, ActionQueue &queue, std::vector<MovieClip *> &created, bool queueActions)
 {
@@ -505,12 +535,15 @@ void MovieClip::applyFrameTags(int frame, ActionQueue &queue, std::vector<MovieC
     }
     for (auto &a : init)
         queue.add(std::move(a), QueueBand::InitActions);
+    if (queueActions)
+        frameSounds(this, (*m_frames)[size_t(frame)], frame);
 }
 
 void MovieClip::queueFrameActions(int frame, ActionQueue &queue)
 {
     if (!m_frames || frame < 0 || frame >= int(m_frames->size()))
         return;
+    frameSounds(this, (*m_frames)[size_t(frame)], frame);
     for (const swf::ControlTag &tag : (*m_frames)[size_t(frame)].tags)
         if (auto *da = std::get_if<swf::DoAction>(&tag)) {
             QueuedAction a;

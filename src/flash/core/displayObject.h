@@ -2,6 +2,8 @@
 // Instances on a display list: graphics (shapes, static text, morphs), edit text
 // fields, buttons and movie clips with their own timelines.
 
+#include "flash/core/textContent.h"
+#include "flash/swf/swfFilters.h"
 #include "flash/swf/swfTypes.h"
 
 #include <QRectF>
@@ -19,6 +21,7 @@ namespace vedaris::flash::core {
 
 class Player;
 class MovieClip;
+class Drawing;
 struct ActionQueue;
 
 // Depths from PlaceObject tags count from 1; ActionScript sees them shifted so
@@ -76,6 +79,15 @@ public:
     std::vector<swf::ClipAction> clipActions;
     // setMask(): the face of the clip that masks this one, if any.
     avm1::MovieClipObject *maskedBy = nullptr;
+    // How the object is composited: bitmap filters, blend mode (0 and 1 both
+    // normal), bitmap caching (accepted; drawing is the same), an opaque
+    // background behind its bounds, the 9-slice grid of a clip (twips; empty: none).
+    std::vector<swf::Filter> filters;
+    uint8_t blendMode = 0;
+    bool cacheAsBitmap = false;
+    bool hasOpaqueBackground = false;
+    swf::RGBA opaqueBackground;
+    QRectF scale9Grid;
 
 private:
     static quint64 nextSerial();
@@ -94,8 +106,8 @@ public:
     explicit ButtonInstance(Player &p) : DisplayObject(p, Type::Button) {}
     QRectF localBounds() const override;
     const swf::Button *definition() const;
-    // Whether a stage point (twips) falls in the button's hit-test area (by the
-    // bounds of its hit-state characters).
+    // Whether a stage point (twips) falls in the button's hit-test area (the
+    // shapes of its hit-state characters).
     bool hitTest(QPointF stageTwips) const;
 
     enum class State { Up, Over, Down };
@@ -106,7 +118,7 @@ public:
 struct TextFieldProps {
     bool input = false;
     bool background = false, border = false;
-    uint32_t backgroundColor = 0xFFFFFF, borderColor = 0, textColor = 0;
+    uint32_t backgroundColor = 0xFFFFFF, borderColor = 0;
     int maxChars = 0; // 0: no limit (null)
     bool multiline = false, wordWrap = false, password = false, selectable = true;
     bool embedFonts = false, condenseWhite = false, mouseWheelEnabled = true;
@@ -115,9 +127,6 @@ struct TextFieldProps {
     int scroll = 1, hscroll = 0;
     QString antiAliasType = QStringLiteral("normal"), gridFitType = QStringLiteral("pixel");
     double sharpness = 0, thickness = 0;
-    QString fontFace = QStringLiteral("Times New Roman");
-    double fontSize = 12;
-    QString align = QStringLiteral("left");
 };
 
 class EditTextInstance : public DisplayObject {
@@ -128,13 +137,31 @@ public:
     // Takes the definition's settings (after `character` is set).
     void initFromDefinition();
 
-    // What the field holds: HTML source when `html`, plain text otherwise.
-    QString text;
+    // What the field holds, with its formats; `html` only says how htmlText is read.
+    TextContent content;
+    TextStyle newFormat; // the format of text set or typed from now on
     bool html = false;
+    QString plainText() const { return content.text(); }
+    // Replaces the whole text, in the new-text format.
+    void setPlainText(const QString &s) { content.setText(s, newFormat); }
+    // HTML fields read the HTML subset; others take the source as it stands.
+    void setHtmlText(const QString &s);
+    QString htmlText() const { return content.toHtml(newFormat); }
+    // The bound variable's value: the text is set again only when the value changed, so
+    // formats and the selection survive frames where it stays the same.
+    void takeBoundValue(const QString &v)
+    {
+        if (v != boundValue || (!html && v != plainText())) {
+            boundValue = v;
+            setHtmlText(v);
+        }
+    }
     QString variable;
     TextFieldProps props;
     QRectF scriptBounds; // createTextField's box, in twips
     bool ownBox = false; // scriptBounds replaces the definition's box (a script set _width or _height)
+    QString boundValue;  // the bound variable's value the text was last taken from
+    int selBegin = 0, selEnd = 0; // the selection kept while the field has no focus
 };
 
 class MovieClip : public DisplayObject {
@@ -179,6 +206,9 @@ public:
     DisplayObject *createEmptyClip(const QString &name, int depth);
 
     bool isRoot = false;
+    // What scripts drew into the clip (beginFill, lineTo, ...), under its children.
+    std::unique_ptr<Drawing> drawing;
+    Drawing &drawingForWrite();
 
 private:
     void applyFrameTags(int frame, ActionQueue &queue, std::vector<MovieClip *> &created, bool queueActions);

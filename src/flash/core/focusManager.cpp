@@ -5,8 +5,6 @@
 #include "flash/core/inputRouter.h"
 #include "flash/core/player.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 
 namespace vedaris::flash::core {
@@ -21,13 +19,7 @@ constexpr int MaxNotifications = 1000;
 // Tab order never looks deeper than this into nested clips.
 constexpr int MaxTabDepth = 64;
 
-int textLength(const EditTextInstance *t)
-{
-    if (!t->html)
-        return int(t->text.size());
-    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
-    return int(QString(t->text).remove(tags).size());
-}
+int textLength(const EditTextInstance *t) { return t->content.size(); }
 } // namespace
 
 DisplayObject *FocusManager::focused() const
@@ -78,10 +70,23 @@ bool FocusManager::setFocus(DisplayObject *d, bool anyObject)
         return true;
     m_focus = now;
     m_anchor = m_caret = -1;
+    notifyFocusChange(old, now);
+    // A text field taking the focus has all of its text selected once its handlers ran.
+    DisplayObject *f = focused();
+    if (f && m_focus == now && f->type() == DisplayObject::Type::EditText && m_caret < 0 &&
+        static_cast<EditTextInstance *>(f)->props.selectable) {
+        m_anchor = 0;
+        m_caret = textLength(static_cast<EditTextInstance *>(f));
+    }
+    return true;
+}
+
+void FocusManager::notifyFocusChange(avm1::MovieClipObject *old, avm1::MovieClipObject *now)
+{
     if (m_notifying == 0)
         m_notifyBudget = MaxNotifications;
     if (m_notifying >= MaxNotifyDepth || m_notifyBudget <= 0)
-        return true;
+        return;
     --m_notifyBudget;
     ++m_notifying;
     avm1::Vm &vm = m_player.vm();
@@ -94,7 +99,6 @@ bool FocusManager::setFocus(DisplayObject *d, bool anyObject)
     if (avm1::Object *sel = vm.protos().selection)
         vm.callMethodFromHost(sel, QStringLiteral("broadcastMessage"), {avm1::Value("onSetFocus"), oldV, newV});
     --m_notifying;
-    return true;
 }
 
 void FocusManager::collectTabbable(DisplayObject *d, std::vector<TabCandidate> &out, int depth)

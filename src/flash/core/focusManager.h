@@ -56,6 +56,7 @@ private:
         DisplayObject *object;
         bool byDefault; // in the automatic order; otherwise only where it has a tabIndex
     };
+    void notifyFocusChange(avm1::MovieClipObject *old, avm1::MovieClipObject *now);
     void collectTabbable(DisplayObject *d, std::vector<TabCandidate> &out, int depth);
     // A script-set property of the object: undefined when it has none.
     int flag(DisplayObject *d, const char *name); // -1 unset, 0 false, 1 true

@@ -1,8 +1,11 @@
 #include "flash/core/player.h"
+#include "flash/core/textEditing.h"
 
+#include "flash/core/drawing.h"
 #include "flash/core/inputRouter.h"
 #include "flash/core/loader.h"
 #include "flash/core/renderTreeBuilder.h"
+#include "flash/core/soundScene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +30,7 @@ Player::Player(std::shared_ptr<const swf::Movie> movie) : m_movie(std::move(movi
         version = 6;
     m_input = std::make_unique<InputRouter>(*this);
     m_loader = std::make_unique<Loader>(*this);
+    m_sound = std::make_unique<SoundScene>(*this);
     m_vm = std::make_unique<avm1::Vm>(*this, version);
     // A ScriptLimits tag sets the recursion limit (within what the stack guard allows).
     if (m_movie->maxRecursionDepth > 0)
@@ -126,6 +130,7 @@ void Player::start()
     m_loader->deliver();
     clearPlaced(m_root.get());
     updateTextFields();
+    m_sound->afterFrame(1.0 / frameRate());
 }
 
 // Children run their frame before their parent, the most recently placed first,
@@ -167,6 +172,7 @@ void Player::tick()
     m_loader->deliver();
     clearPlaced(m_root.get());
     updateTextFields();
+    m_sound->afterFrame(1.0 / frameRate());
     if (m_vm->heap().wantsCollection()) {
         std::vector<avm1::Object *> roots;
         collectRoots(m_root.get(), roots);
@@ -184,6 +190,7 @@ void Player::collectRoots(DisplayObject *d, std::vector<avm1::Object *> &out) co
         m_input->addRoots(out);
         m_loader->addRoots(out);
         out.insert(out.end(), m_deferredRemovals.begin(), m_deferredRemovals.end());
+        m_sound->addRoots(out);
     }
     if (MovieClip *mc = d->asClip())
         for (const auto &[depth, c] : mc->children())
@@ -346,6 +353,7 @@ void Player::finishDeferredRemovals()
 void Player::aboutToRemove(DisplayObject *d)
 {
     m_input->forget(d);
+    m_sound->clipRemoved(d);
     if (d->unloaded)
         return; // its unload events were queued when its timeline removed it
     // Children unload before their parent; the handlers run although the clip is gone.
@@ -364,6 +372,7 @@ void Player::gotoFrame(int frame)
     runQueue();
     clearPlaced(m_root.get());
     updateTextFields();
+    m_sound->afterFrame(0); // the stream restarts at the new frame's sample
 }
 
 int Player::currentFrame() const
@@ -384,7 +393,11 @@ bool Player::isPlaying() const
 void Player::setPlaying(bool playing)
 {
     m_root->playing = playing;
+    if (m_started)
+        m_sound->afterFrame(0); // a paused timeline's stream stops; playing on restarts it
 }
+
+void Player::stopSounds() { m_sound->stopAll(); }
 
 void Player::scriptGoto(MovieClip *clip, int frame, bool play)
 {
@@ -426,6 +439,9 @@ DisplayObject *Player::duplicateClip(DisplayObject *source, const QString &name,
     copy->clipActions = source->clipActions;
     copy->name = name;
     copy->dynamic = true;
+    // What a script drew into the clip goes with the copy.
+    if (MovieClip *from = source->asClip(); from && from->drawing && copy->asClip())
+        copy->asClip()->drawing = std::make_unique<Drawing>(*from->drawing);
     if (MovieClip *mc = copy->asClip())
         mc->enterFirstFrame(m_queue);
     return copy;
@@ -459,6 +475,8 @@ void Player::mouseDown(QPointF stageTwips) { m_input->mouseDown(stageTwips); }
 void Player::mouseUp(QPointF stageTwips) { m_input->mouseUp(stageTwips); }
 void Player::keyPressed(int code) { m_input->keyPressed(code); }
 void Player::keyReleased(int code) { m_input->keyReleased(code); }
+void Player::textInput(const QString &typed) { typeText(*this, typed); }
+void Player::textEdit(int action) { editText(*this, TextEdit(action)); }
 DisplayObject *Player::mouseTargetAt(QPointF stage) { return m_input->mouseTargetAt(stage); }
 
 render::RenderNode Player::renderTree() { return RenderTreeBuilder(*m_movie).build(m_root.get()); }
@@ -510,7 +528,7 @@ void Player::updateTextFields()
         const avm1::Value v = m_vm->getVariablePath(t->variable, t->parent->scriptObject());
         t = o->display ? static_cast<EditTextInstance *>(o->display) : nullptr;
         if (t && !v.isUndefined())
-            t->text = m_vm->toString(v);
+            t->takeBoundValue(m_vm->toString(v));
     }
 }
 

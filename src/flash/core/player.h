@@ -119,6 +119,7 @@ enum : uint32_t {
 class InputRouter;
 class Loader;
 class FocusManager;
+class SoundScene;
 
 class Player : public avm1::Host {
 public:
@@ -160,6 +161,11 @@ public:
     void mouseUp(QPointF stageTwips);
     void keyPressed(int code);
     void keyReleased(int code);
+    // Typing and editing actions in the focused text field (textEditing.h).
+    void textInput(const QString &typed);
+    void textEdit(int action); // a TextEdit
+    // What Copy and Cut put aside and Paste takes; the control mirrors the system clipboard.
+    QString clipboard;
     QPointF mouseStage() const;
     // What a click at the point would reach: a button or a clip with mouse handlers
     // (onPress, onRelease, ...), whichever is on top; null for none.
@@ -215,6 +221,9 @@ public:
     double mouseY() override;
     bool isKeyDown(int code) override;
     int lastKey() override;
+    void stopSounds() override;
+    // Event and stream sound, the clips' sound transforms, the audio output.
+    SoundScene &sound() { return *m_sound; }
     void setMouseVisible(bool visible) override
     {
         if (callbacks.mouseVisible)
@@ -251,6 +260,7 @@ private:
     std::unique_ptr<Loader> m_loader;
     std::vector<avm1::MovieClipObject *> m_deferredRemovals;
     void finishDeferredRemovals();
+    std::unique_ptr<SoundScene> m_sound; // last: goes first, before the clips its voices name
 };
 
 } // namespace vedaris::flash::core

@@ -4,6 +4,7 @@
 #include "flash/core/renderTreeBuilder.h"
 
 #include "flash/core/avm1Vm.h"
+#include "flash/core/drawing.h"
 
 #include <QSet>
 
@@ -81,14 +82,16 @@ void RenderTreeBuilder::buildNode(DisplayObject *d, render::RenderNode &node) co
     switch (d->type()) {
     case DisplayObject::Type::MovieClip: {
         node.kind = render::RenderNode::Container;
+        if (const Drawing *dr = d->asClip()->drawing.get())
+            node.drawing = dr->shape();
         buildChildren(d->asClip(), node);
         break;
     }
     case DisplayObject::Type::EditText: {
         auto *t = static_cast<EditTextInstance *>(d);
         node.kind = render::RenderNode::EditText;
-        node.text = t->text;
         node.html = t->html;
+        node.text = t->html ? t->htmlText() : t->plainText();
         break;
     }
     case DisplayObject::Type::Button: {

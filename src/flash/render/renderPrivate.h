@@ -3,6 +3,7 @@
 // Internal state of the renderer, shared by its source files.
 
 #include "flash/render/renderTree.h"
+#include "flash/swf/swfPath.h"
 
 #include <QBrush>
 #include <QGradient>
@@ -17,7 +18,7 @@ namespace vedaris::flash::render {
 
 QTransform toQTransform(const swf::Matrix &m);
 QColor toQColor(swf::RGBA c);
-QPainterPath toPainterPath(const std::vector<swf::PathCommand> &commands, Qt::FillRule rule);
+using swf::toPainterPath;
 
 struct Renderer::Private {
     explicit Private(std::shared_ptr<const swf::Movie> movie);
@@ -52,6 +53,11 @@ struct Renderer::Private {
     QHash<QString, std::shared_ptr<const struct FieldLayout>> fieldLayouts;  // by field and content
 
     const ShapeCache &shapeCache(const swf::Shape &shape, uint64_t key);
+    // Shapes scripts drew: cached by the snapshot's shape, which the cache holds so
+    // that its address is not reused while the entry lives.
+    QHash<const swf::Shape *, std::shared_ptr<const swf::Shape>> drawingsHeld;
+    static constexpr int kMaxDrawingsHeld = 256;
+    uint64_t drawingKey(const std::shared_ptr<const swf::Shape> &shape);
     QGradientStops stops(const swf::Gradient &g, const swf::ColorTransform &cx) const;
     QBrush brushFor(const swf::FillStyle &f, const swf::ColorTransform &cx);
     QPen penFor(const swf::LineStyle &l, const swf::ColorTransform &cx, const QTransform &t) const;

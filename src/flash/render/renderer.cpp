@@ -27,20 +27,6 @@ static bool isUsable(const QTransform &t)
     return t.determinant() != 0;
 }
 
-QPainterPath toPainterPath(const std::vector<PathCommand> &commands, Qt::FillRule rule)
-{
-    QPainterPath p;
-    p.setFillRule(rule);
-    for (const PathCommand &c : commands) {
-        switch (c.op) {
-        case PathCommand::MoveTo: p.moveTo(c.to.x, c.to.y); break;
-        case PathCommand::LineTo: p.lineTo(c.to.x, c.to.y); break;
-        case PathCommand::CurveTo: p.quadTo(c.control.x, c.control.y, c.to.x, c.to.y); break;
-        }
-    }
-    return p;
-}
-
 Renderer::Private::Private(std::shared_ptr<const Movie> m) : movie(std::move(m))
 {
     if (!movie) movie = std::make_shared<Movie>();
@@ -62,6 +48,21 @@ const Renderer::Private::ShapeCache &Renderer::Private::shapeCache(const Shape &
         c.paths.push_back(std::move(cp));
     }
     return shapes.insert(key, std::move(c)).value();
+}
+
+uint64_t Renderer::Private::drawingKey(const std::shared_ptr<const Shape> &shape)
+{
+    const uint64_t key = (uint64_t(2) << 56) | (uint64_t(reinterpret_cast<uintptr_t>(shape.get())) & ((uint64_t(1) << 56) - 1));
+    if (!drawingsHeld.contains(shape.get())) {
+        if (drawingsHeld.size() >= kMaxDrawingsHeld) {
+            // Scripts that redraw every frame make a new shape each time: start over.
+            for (auto it = drawingsHeld.cbegin(); it != drawingsHeld.cend(); ++it)
+                shapes.remove((uint64_t(2) << 56) | (uint64_t(reinterpret_cast<uintptr_t>(it.key())) & ((uint64_t(1) << 56) - 1)));
+            drawingsHeld.clear();
+        }
+        drawingsHeld.insert(shape.get(), shape);
+    }
+    return key;
 }
 
 QGradientStops Renderer::Private::stops(const Gradient &g, const ColorTransform &cx) const
@@ -336,6 +337,7 @@ QPainterPath Renderer::Private::outlineIn(const RenderNode &node, const QTransfo
     case RenderNode::Button:
         if (nesting >= kMaxNesting) break;
         ++nesting;
+        if (node.drawing) addShape(*node.drawing, drawingKey(node.drawing));
         for (const RenderNode &c : node.children)
             if (c.clipDepth == 0) out.addPath(outlineIn(c, t));
         --nesting;
@@ -357,6 +359,7 @@ void Renderer::Private::drawNode(QPainter &p, const RenderNode &node, const QTra
     case RenderNode::Button:
         if (nesting >= kMaxNesting) break;
         ++nesting;
+        if (node.drawing) drawShape(p, *node.drawing, drawingKey(node.drawing), t, cx);
         drawChildren(p, node.children, t, cx);
         --nesting;
         break;
@@ -423,6 +426,7 @@ const Movie &Renderer::movie() const { return *d->movie; }
 void Renderer::clearCaches()
 {
     d->shapes.clear();
+    d->drawingsHeld.clear();
     d->glyphs.clear();
     d->morphs.clear();
     d->tintedBitmaps.clear();

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace vedaris::flash::render {
@@ -22,6 +23,8 @@ struct RenderNode {
     int clipDepth = 0;              // > 0: this node masks the following siblings with depth <= clipDepth
     bool visible = true;
     std::vector<RenderNode> children;  // Container and Button (the current state's records), by depth
+    // Container: what scripts drew into the clip, drawn under its children.
+    std::shared_ptr<const swf::Shape> drawing;
 
     // EditText: what the field shows now (its variable's value or its own text).
     QString text;

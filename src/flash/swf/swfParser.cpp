@@ -3,6 +3,7 @@
 #include "flash/swf/swfParser.h"
 
 #include "flash/swf/swfDecoders.h"
+#include "flash/swf/swfSound.h"
 
 #include <QFile>
 
@@ -359,6 +360,14 @@ struct Walker {
             auto it = movie.dictionary.find(id);
             if (Button *b = it == movie.dictionary.end() ? nullptr : std::get_if<Button>(&it->data))
                 b->soundData = r.rest();
+            break;
+        }
+        case tag::DefineSound: {
+            SoundDef snd;
+            if ((ok = decodeDefineSound(r, snd))) {
+                id = snd.id;
+                movie.sounds.insert(snd.id, std::move(snd));
+            }
             break;
         }
         case tag::DefineBinaryData: {

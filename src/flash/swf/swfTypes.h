@@ -400,6 +400,62 @@ struct Button {
     QByteArray soundData;    // DefineButtonSound, raw, for the audio stage
 };
 
+// ---------------------------------------------------------------- sound
+
+// SoundFormat codes of DefineSound and the stream heads.
+namespace soundFormat {
+enum : uint8_t { PcmNative = 0, Adpcm = 1, Mp3 = 2, PcmLittle = 3, Nelly16k = 4, Nelly8k = 5, Nelly = 6, Speex = 11 };
+}
+
+// DefineSound: the sound's samples as stored, decoded when first played.
+struct SoundDef {
+    uint16_t id = 0;
+    uint8_t format = 0;
+    uint8_t rateCode = 0;        // 0 5.5 kHz, 1 11 kHz, 2 22 kHz, 3 44 kHz
+    bool is16Bit = true;
+    bool stereo = false;
+    uint32_t sampleCount = 0;    // per channel, as declared
+    QByteArray data;             // for MP3: SeekSamples then the frames
+    int rate() const { return rateCode == 0 ? 5512 : 11025 << (rateCode - 1); }
+};
+
+struct SoundEnvelopePoint {
+    uint32_t pos44 = 0;          // in 44.1 kHz samples from the sound's start
+    uint16_t left = 32768, right = 32768;
+};
+
+// SOUNDINFO of StartSound, StartSound2 and DefineButtonSound.
+struct SoundInfo {
+    bool syncStop = false, syncNoMultiple = false;
+    bool hasEnvelope = false, hasLoops = false, hasOutPoint = false, hasInPoint = false;
+    uint32_t inPoint = 0, outPoint = 0;
+    uint16_t loops = 1;
+    std::vector<SoundEnvelopePoint> envelope;
+};
+
+struct StartSound {
+    uint16_t soundId = 0;        // StartSound
+    QString className;           // StartSound2
+    SoundInfo info;
+};
+
+struct SoundStreamHead {
+    uint8_t format = 0;
+    uint8_t rateCode = 0;
+    bool is16Bit = true;
+    bool stereo = false;
+    uint16_t samplesPerBlock = 0;
+    int16_t latencySeek = 0;     // MP3 only
+    int rate() const { return rateCode == 0 ? 5512 : 11025 << (rateCode - 1); }
+};
+
+// DefineButtonSound: the sound of each state change (OverUpToIdle, IdleToOverUp,
+// OverUpToOverDown, OverDownToOverUp); id 0 is none.
+struct ButtonSound {
+    uint16_t soundId = 0;
+    SoundInfo info;
+};
+
 // ---------------------------------------------------------------- movie
 
 struct Header {
@@ -446,6 +502,7 @@ struct Movie {
     QHash<QString, uint16_t> exports;       // ExportAssets name -> character id
     TagStatistics statistics;
     QStringList warnings;                   // tags that were malformed and skipped
+    QHash<uint16_t, SoundDef> sounds;       // DefineSound, by character id
 
     const Character *character(uint16_t id) const
     {

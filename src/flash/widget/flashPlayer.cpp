@@ -3,6 +3,8 @@
 #include "flash/core/inputRouter.h"
 #include "flash/core/loader.h"
 #include "flash/core/player.h"
+#include "flash/core/soundScene.h"
+#include "flash/audio/qt/deviceOutput.h"
 #include "flash/render/renderTree.h"
 #include "flash/swf/swfParser.h"
 
@@ -143,6 +145,12 @@ void FlashPlayer::adopt(const std::shared_ptr<const swf::Movie> &movie)
     };
     m_mouseHidden = false;
     unsetCursor();
+    // VEDARIS_AUDIO=none plays silently (on the wall clock), as a machine without a device does.
+    core::SoundScene &sound = m_player->sound();
+    if (qEnvironmentVariable("VEDARIS_AUDIO") == QLatin1String("none"))
+        sound.setOutput(std::make_unique<audio::SilentOutput>(sound.sharedMixer()));
+    else
+        sound.setOutput(audio::makeDeviceOutput(sound.sharedMixer()));
     m_player->start();
     m_clock->setFrameRate(m_player->frameRate());
     m_clock->setRunning(true);
@@ -153,7 +161,15 @@ void FlashPlayer::tick()
 {
     if (!m_player)
         return;
-    m_player->tick();
+    // A stream sound on the root timeline sets the pace: frames its sound has passed
+    // run at once and are drawn once; a picture ahead of the sound waits for it.
+    const int due = m_player->sound().framesDue();
+    if (due == 0) {
+        m_player->sound().afterFrame(0);
+        return;
+    }
+    for (int i = 0; i < due; ++i)
+        m_player->tick();
     update();
     emit frameAdvanced(m_player->currentFrame());
 }

@@ -10,19 +10,25 @@ Value arrCtor(Vm &vm, Object *, const Args &a)
 {
     ArrayObject *arr = vm.newArray();
     if (a.size() == 1 && a[0].isNumber())
-        arr->resize(a[0].asNumber());
+        arr->setLength(a[0].asNumber());
     else
-        arr->items = a;
+        arr->assign(a);
     return Value(arr);
 }
 
+// Work over every index of an array (holes too) is paid as instructions: a length
+// of a million costs no memory, but walking it must not outlast the script's budget.
+void chargeWalk(Vm &vm, ArrayObject *arr) { vm.chargeInstructions(qint64(arr->length() / 8)); }
+
 QString joinArray(Vm &vm, ArrayObject *arr, const QString &sep)
 {
+    chargeWalk(vm, arr);
     QString out;
-    for (size_t i = 0; i < arr->items.size(); ++i) {
+    // Element by element: a toString may change the array under the join.
+    for (size_t i = 0; i < arr->length(); ++i) {
         if (i)
             out += sep;
-        const Value &v = arr->items[i];
+        const Value v = arr->at(i);
         // Holes and undefined elements print as "undefined" in every version.
         out += v.isUndefined() ? QStringLiteral("undefined") : vm.toString(v);
         if (out.size() > vm.limits().maxStringLength)
@@ -31,48 +37,74 @@ QString joinArray(Vm &vm, ArrayObject *arr, const QString &sep)
     return out;
 }
 
+// Moves element `from` to `to` as the player did: the target is deleted and written
+// again, so it enumerates after the others (a DontDelete target keeps its place),
+// and a hole arrives as an undefined element.
+void moveElement(ArrayObject *arr, size_t from, size_t to)
+{
+    const Value v = arr->at(from);
+    arr->removeAt(to);
+    arr->store(to, v);
+}
+
+void checkGrowth(size_t length, size_t more)
+{
+    if (length + more > ArrayObject::MaxLength)
+        throw ScriptAbort("array too long");
+}
+
 Value arrPush(Vm &vm, Object *self, const Args &a)
 {
     ArrayObject *arr = asArray(self);
     if (!arr)
         return {};
-    for (const Value &v : a) {
-        if (arr->items.size() >= ArrayObject::MaxLength)
-            throw ScriptAbort("array too long");
-        vm.heap().charge(1);
-        arr->items.push_back(v);
-    }
+    checkGrowth(arr->length(), a.size());
+    for (const Value &v : a)
+        arr->push(v);
     (void)vm;
-    return Value(double(arr->items.size()));
+    return Value(double(arr->length()));
 }
 Value arrPop(Vm &, Object *self, const Args &)
 {
     ArrayObject *arr = asArray(self);
-    if (!arr || arr->items.empty())
+    if (!arr || arr->length() == 0)
         return {};
-    Value v = arr->items.back();
-    arr->items.pop_back();
+    const size_t last = arr->length() - 1;
+    Value v = arr->at(last);
+    arr->removeAt(last);
+    arr->setLength(double(last));
     return v;
 }
-Value arrShift(Vm &, Object *self, const Args &)
+Value arrShift(Vm &vm, Object *self, const Args &)
 {
     ArrayObject *arr = asArray(self);
-    if (!arr || arr->items.empty())
+    if (!arr || arr->length() == 0)
         return {};
-    Value v = arr->items.front();
-    arr->items.erase(arr->items.begin());
+    chargeWalk(vm, arr);
+    const size_t len = arr->length();
+    Value v = arr->at(0);
+    for (size_t i = 1; i < len; ++i)
+        moveElement(arr, i, i - 1);
+    arr->removeAt(len - 1);
+    arr->setLength(double(len - 1));
     return v;
 }
-Value arrUnshift(Vm &, Object *self, const Args &a)
+Value arrUnshift(Vm &vm, Object *self, const Args &a)
 {
     ArrayObject *arr = asArray(self);
     if (!arr)
         return {};
-    if (arr->items.size() + a.size() > ArrayObject::MaxLength)
-        throw ScriptAbort("array too long");
-    arr->heap().charge(a.size());
-    arr->items.insert(arr->items.begin(), a.begin(), a.end());
-    return Value(double(arr->items.size()));
+    chargeWalk(vm, arr);
+    const size_t len = arr->length(), k = a.size();
+    checkGrowth(len, k);
+    if (k > 0)
+        for (size_t i = len; i-- > 0;)
+            moveElement(arr, i, i + k);
+    for (size_t i = 0; i < k; ++i) {
+        arr->removeAt(i);
+        arr->store(i, a[i]);
+    }
+    return Value(double(arr->length()));
 }
 Value arrJoin(Vm &vm, Object *self, const Args &a)
 {
@@ -86,38 +118,55 @@ Value arrToString(Vm &vm, Object *self, const Args &)
     ArrayObject *arr = asArray(self);
     return Value(arr ? joinArray(vm, arr, QStringLiteral(",")) : QString());
 }
-Value arrReverse(Vm &, Object *self, const Args &)
+Value arrReverse(Vm &vm, Object *self, const Args &)
 {
-    if (ArrayObject *arr = asArray(self))
-        std::reverse(arr->items.begin(), arr->items.end());
+    ArrayObject *arr = asArray(self);
+    if (!arr)
+        return Value(self);
+    chargeWalk(vm, arr);
+    const size_t len = arr->length();
+    for (size_t i = 0; i < len / 2; ++i) {
+        const size_t j = len - 1 - i;
+        const Value lo = arr->at(i), hi = arr->at(j);
+        arr->removeAt(i);
+        arr->removeAt(j);
+        arr->store(i, hi);
+        arr->store(j, lo);
+    }
     return Value(self);
 }
 Value arrConcat(Vm &vm, Object *self, const Args &a)
 {
     ArrayObject *arr = asArray(self);
-    ArrayObject *out = vm.newArray(arr ? arr->items : std::vector<Value>{});
+    if (arr)
+        chargeWalk(vm, arr);
+    std::vector<Value> items = arr ? arr->values() : std::vector<Value>{};
     for (const Value &v : a) {
-        if (ArrayObject *other = asArray(v.asObject()))
-            out->items.insert(out->items.end(), other->items.begin(), other->items.end());
-        else
-            out->items.push_back(v);
-        if (out->items.size() > ArrayObject::MaxLength)
-            throw ScriptAbort("array too long");
-        vm.heap().charge(out->items.size() / 4 + 1);
+        if (ArrayObject *other = asArray(v.asObject())) {
+            checkGrowth(items.size(), other->length());
+            chargeWalk(vm, other);
+            const std::vector<Value> more = other->values();
+            items.insert(items.end(), more.begin(), more.end());
+        } else {
+            checkGrowth(items.size(), 1);
+            items.push_back(v);
+        }
+        vm.heap().charge(items.size() / 4 + 1);
     }
-    return Value(out);
+    return Value(vm.newArray(items));
 }
 Value arrSlice(Vm &vm, Object *self, const Args &a)
 {
     ArrayObject *arr = asArray(self);
     if (!arr)
         return {};
-    const int len = int(arr->items.size());
+    const int len = int(arr->length());
     const int s = clampIndex(a.size() > 0 ? vm.toNumber(a[0]) : 0, len);
     const int e = a.size() > 1 && !a[1].isUndefined() ? clampIndex(vm.toNumber(a[1]), len) : len;
+    vm.chargeInstructions(std::max(0, e - s) / 8);
     std::vector<Value> items;
-    if (e > s)
-        items.assign(arr->items.begin() + s, arr->items.begin() + e);
+    for (int i = s; i < e; ++i)
+        items.push_back(arr->at(size_t(i)));
     return Value(vm.newArray(items));
 }
 Value arrSplice(Vm &vm, Object *self, const Args &a)
@@ -126,7 +175,7 @@ Value arrSplice(Vm &vm, Object *self, const Args &a)
     // Without a start (or an undefined one) nothing changes and nothing is returned.
     if (!arr || a.empty() || a[0].isUndefined())
         return {};
-    const int len = int(arr->items.size());
+    const int len = int(arr->length());
     const int s = clampIndex(vm.toNumber(a[0]), len);
     int count = len - s;
     if (a.size() > 1) {
@@ -136,14 +185,15 @@ Value arrSplice(Vm &vm, Object *self, const Args &a)
             return {};
         count = std::isnan(n) ? 0 : toIntSafe(std::clamp(n, 0.0, double(len - s)));
     }
-    std::vector<Value> removed(arr->items.begin() + s, arr->items.begin() + s + count);
-    arr->items.erase(arr->items.begin() + s, arr->items.begin() + s + count);
+    chargeWalk(vm, arr);
+    std::vector<Value> items = arr->values();
+    std::vector<Value> removed(items.begin() + s, items.begin() + s + count);
+    items.erase(items.begin() + s, items.begin() + s + count);
     if (a.size() > 2) {
-        if (arr->items.size() + a.size() > ArrayObject::MaxLength)
-            throw ScriptAbort("array too long");
-        vm.heap().charge(a.size());
-        arr->items.insert(arr->items.begin() + s, a.begin() + 2, a.end());
+        checkGrowth(items.size(), a.size());
+        items.insert(items.begin() + s, a.begin() + 2, a.end());
     }
+    arr->assign(items);
     return Value(vm.newArray(removed));
 }
 // sort([compare][, options]) with the options CASEINSENSITIVE 1, DESCENDING 2,
@@ -172,7 +222,8 @@ Value arrSort(Vm &vm, Object *self, const Args &a)
                numeric = flags & 16;
     // The comparator is a script: copy out so a comparator changing the array cannot
     // invalidate what the sort is iterating.
-    const std::vector<Value> items = arr->items;
+    chargeWalk(vm, arr);
+    const std::vector<Value> items = arr->values();
     std::vector<QString> text(items.size());
     std::vector<double> numbers(items.size());
     if (cmp.isUndefined())
@@ -216,7 +267,7 @@ Value arrSort(Vm &vm, Object *self, const Args &a)
     sorted.reserve(items.size());
     for (size_t i : order)
         sorted.push_back(items[i]);
-    arr->items = std::move(sorted);
+    arr->assign(sorted);
     return Value(arr);
 }
 
@@ -230,8 +281,9 @@ Value arrSortOn(Vm &vm, Object *self, const Args &a)
     const int flags = a.size() > 1 ? toIntSafe(vm.toNumber(a[1])) : 0;
     const bool caseInsensitive = flags & 1, descending = flags & 2, numeric = flags & 16;
     std::vector<std::pair<Value, Value>> keyed;
-    keyed.reserve(arr->items.size());
-    for (const Value &v : arr->items) {
+    chargeWalk(vm, arr);
+    keyed.reserve(arr->length());
+    for (const Value &v : arr->values()) {
         Object *o = vm.toObject(v);
         keyed.emplace_back(o ? o->get(vm, field) : Value(), v);
     }
@@ -245,9 +297,10 @@ Value arrSortOn(Vm &vm, Object *self, const Args &a)
     std::stable_sort(keyed.begin(), keyed.end(), [&](const auto &x, const auto &y) {
         return descending ? less(y.first, x.first) : less(x.first, y.first);
     });
-    arr->items.clear();
+    std::vector<Value> sorted;
     for (auto &k : keyed)
-        arr->items.push_back(k.second);
+        sorted.push_back(k.second);
+    arr->assign(sorted);
     return Value(arr);
 }
 

@@ -167,7 +167,10 @@ Value bdGetPixel32(Vm &vm, Object *self, const Args &a)
     const int x = coord(vm, a[0]), y = coord(vm, a[1]);
     if (!b->contains(x, y))
         return Value(0);
-    return Value(double(qint32(unpremultiply(b->at(x, y)))));
+    // An opaque bitmap's pixels are read as stored: only threshold can leave a
+    // translucent one there, and the player showed it premultiplied.
+    const quint32 p = b->at(x, y);
+    return Value(double(qint32(b->transparent ? unpremultiply(p) : p)));
 }
 Value bdGetPixel(Vm &vm, Object *self, const Args &a)
 {
@@ -390,7 +393,7 @@ bool thresholdTest(const QString &op, quint32 v, quint32 t)
     if (op == QLatin1String(">=")) return v >= t;
     if (op == QLatin1String("==")) return v == t;
     if (op == QLatin1String("!=")) return v != t;
-    return false;
+    return v < t; // any other operation tested as "<", as the player's did
 }
 Value bdThreshold(Vm &vm, Object *self, const Args &a)
 {
@@ -410,12 +413,13 @@ Value bdThreshold(Vm &vm, Object *self, const Args &a)
     int count = 0;
     for (int y = 0; y < s.h; ++y)
         for (int x = 0; x < s.w; ++x) {
-            const quint32 p = unpremultiply(copy[size_t(s.sy + y) * src->width + size_t(s.sx + x)]);
-            if (thresholdTest(op, p & mask, threshold & mask)) {
-                store(b, s.dx + x, s.dy + y, color);
+            // The test sees the stored (premultiplied) pixel, as the player's did.
+            const quint32 stored = copy[size_t(s.sy + y) * src->width + size_t(s.sx + x)];
+            if (thresholdTest(op, stored & mask, threshold & mask)) {
+                b->at(s.dx + x, s.dy + y) = premultiply(color); // alpha kept, as the player did
                 ++count;
             } else if (copySource) {
-                store(b, s.dx + x, s.dy + y, p);
+                b->at(s.dx + x, s.dy + y) = stored; // copied as stored, even into an opaque bitmap
             }
         }
     return Value(count);
@@ -483,6 +487,11 @@ Value bdDraw(Vm &vm, Object *self, const Args &a)
         }
     return {};
 }
+// Points are duck-typed by their own x and y; inherited ones do not count.
+bool hasPointFields(Object *o)
+{
+    return o && o->findOwn(QStringLiteral("x")) && o->findOwn(QStringLiteral("y"));
+}
 int alphaAt(BitmapDataObject *b, int x, int y) { return b->transparent ? int(b->at(x, y) >> 24) : 255; }
 // hitTest against a point, a rectangle or another bitmap, with this bitmap's
 // top-left at `first`; thresholds compare signed, so negative ones always pass.
@@ -492,7 +501,7 @@ Value bdHitTest(Vm &vm, Object *self, const Args &a)
     if (!b || a.size() < 3)
         return done();
     Object *first = a[0].asObject();
-    if (!first || first->get(vm, QStringLiteral("x")).isUndefined() || first->get(vm, QStringLiteral("y")).isUndefined())
+    if (!hasPointFields(first))
         return Value(-2);
     const int threshold = toIntSafe(vm.toNumber(a[1]));
     Object *second = a[2].asObject();
@@ -515,8 +524,14 @@ Value bdHitTest(Vm &vm, Object *self, const Args &a)
     double px = 0, py = 0;
     int otherThreshold = 1;
     if (other) {
-        Object *p = arg(a, 3).asObject();
-        px = whole(numberOf(vm, p, "x")), py = whole(numberOf(vm, p, "y"));
+        // Without a fourth argument the other bitmap sits at the origin; one that
+        // is given must be a point.
+        if (a.size() > 3) {
+            Object *p = a[3].asObject();
+            if (!hasPointFields(p))
+                return Value(-4);
+            px = whole(numberOf(vm, p, "x")), py = whole(numberOf(vm, p, "y"));
+        }
         if (a.size() > 4)
             otherThreshold = toIntSafe(vm.toNumber(a[4]));
         area = {px - ox, py - oy, double(other->width), double(other->height)};
@@ -533,6 +548,56 @@ Value bdHitTest(Vm &vm, Object *self, const Args &a)
                 (!other || alphaAt(other, int(x + ox - px), int(y + oy - py)) >= otherThreshold))
                 return Value(true);
     return Value(false);
+}
+// pixelDissolve walks the clipped area in a pseudo-random order that visits
+// every pixel once: a maximal-length Galois LFSR over the area's indices (its
+// states 1..2^k-1 stand for indices 0..2^k-2; those past the area are skipped).
+// Each call starts on the pixel the previous one ended on, writes numPixels
+// more, and answers where it stopped, so repeated calls dissolve the whole area.
+constexpr quint32 lfsrTaps[] = {0, 0, 0x3, 0x6, 0xC, 0x14, 0x30, 0x60, 0xB8, 0x110, 0x240, 0x500, 0x829,
+                                0x100D, 0x2015, 0x6000, 0xD008, 0x12000, 0x20400, 0x40023, 0x90000,
+                                0x140000, 0x300000, 0x420000, 0xE10000};
+Value bdPixelDissolve(Vm &vm, Object *self, const Args &a)
+{
+    BitmapDataObject *b = bitmapOf(self);
+    if (!b)
+        return disposedResult();
+    BitmapDataObject *src = bitmapOf(arg(a, 0).asObject());
+    if (!src)
+        return Value(-1);
+    if (!isRect(vm, arg(a, 1)))
+        return Value(-4);
+    const Span s = spanOf(vm, src, b, a[1], arg(a, 2));
+    const long long area = (long long)s.w * s.h;
+    if (area <= 0)
+        return Value(0);
+    int k = 2;
+    while (k < 24 && (1LL << k) - 1 < area)
+        ++k;
+    const quint32 taps = lfsrTaps[k];
+    const long long seed = toInt32(vm.toNumber(arg(a, 3)));
+    quint32 state = quint32(((seed % area) + area) % area) + 1;
+    const long long count = std::clamp<long long>(toIntSafe(vm.toNumber(arg(a, 4))), 0, area);
+    const quint32 fill = premultiply(colorArg(vm, arg(a, 5)));
+    auto write = [&](quint32 index) {
+        const int x = int(index % quint32(s.w)), y = int(index / quint32(s.w));
+        quint32 &d = b->at(s.dx + x, s.dy + y);
+        if (src == b) {
+            d = fill; // alpha kept, as threshold keeps it
+            return;
+        }
+        d = src->at(s.sx + x, s.sy + y);
+        if (!b->transparent)
+            d = premultiply(unpremultiply(d) | 0xff000000u);
+    };
+    write(state - 1);
+    for (long long i = 0; i < count; ++i) {
+        do
+            state = (state >> 1) ^ ((state & 1) ? taps : 0);
+        while (state - 1 >= quint32(area));
+        write(state - 1);
+    }
+    return Value(double(state - 1));
 }
 Value bdNoise(Vm &vm, Object *self, const Args &a)
 {
@@ -593,7 +658,8 @@ void installBitmapData(Vm &vm)
     method(vm, bp, "draw", bdDraw, 6);
     method(vm, bp, "hitTest", bdHitTest, 5);
     method(vm, bp, "noise", bdNoise, 5);
-    for (const char *n : {"perlinNoise", "pixelDissolve", "floodFill", "merge", "paletteMap", "applyFilter",
+    method(vm, bp, "pixelDissolve", bdPixelDissolve, 6);
+    for (const char *n : {"perlinNoise", "floodFill", "merge", "paletteMap", "applyFilter",
                           "generateFilterRect"})
         method(vm, bp, n, noop);
     FunctionObject *ctor = makePackageClass(vm, display, "BitmapData", bdConstruct, bp);

@@ -17,11 +17,11 @@ Value listenAdd(Vm &vm, Object *self, const Args &a)
     }
     // Any value may listen (null and numbers included, as the player kept them); each once.
     const Value listener = arg(a, 0);
-    for (const Value &v : l->items)
+    for (const Value &v : l->values())
         if (vm.strictEquals(v, listener))
             return Value(true);
-    if (l->items.size() < 10000)
-        l->items.push_back(listener);
+    if (l->length() < 10000)
+        l->push(listener);
     return Value(true);
 }
 Value listenRemove(Vm &vm, Object *self, const Args &a)
@@ -30,9 +30,11 @@ Value listenRemove(Vm &vm, Object *self, const Args &a)
     if (!l)
         return Value(false);
     const Value listener = arg(a, 0);
-    for (auto it = l->items.begin(); it != l->items.end(); ++it)
+    std::vector<Value> items = l->values();
+    for (auto it = items.begin(); it != items.end(); ++it)
         if (vm.strictEquals(*it, listener)) {
-            l->items.erase(it);
+            items.erase(it);
+            l->assign(items);
             return Value(true);
         }
     return Value(false);
@@ -44,7 +46,7 @@ Value listenBroadcast(Vm &vm, Object *self, const Args &a)
         return {};
     const QString name = vm.toString(arg(a, 0));
     Args rest = a.size() > 1 ? Args(a.begin() + 1, a.end()) : Args();
-    const std::vector<Value> targets = l->items;
+    const std::vector<Value> targets = l->values();
     for (const Value &t : targets)
         if (Object *o = t.asObject())
             vm.call(o->get(vm, name), o, rest);

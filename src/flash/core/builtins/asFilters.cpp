@@ -5,7 +5,11 @@
 
 #include "flash/core/builtins/geom.h"
 
+#include "flash/core/avm1Interpreter.h"
+#include "flash/core/displayObject.h"
+
 #include <array>
+#include <optional>
 #include <utility>
 
 namespace vedaris::flash::avm1 {
@@ -105,14 +109,40 @@ ArrayObject *numbersOf(Vm &vm, const Value &v, bool colors)
     const int count = std::isfinite(n) ? int(std::clamp(n, 0.0, double(MaxArray))) : 0;
     for (int i = 0; i < count; ++i) {
         const double x = vm.toNumber(src->get(vm, QString::number(i)));
-        out->items.push_back(Value(colors ? double(quint32(toInt32(x)) & 0xffffff) : x));
+        out->push(Value(colors ? double(quint32(toInt32(x)) & 0xffffff) : x));
     }
     return out;
 }
 ArrayObject *copyOf(Vm &vm, const Value &v)
 {
     auto *a = asArray(v.asObject());
-    return a ? vm.newArray(a->items) : nullptr;
+    return a ? vm.newArray(a->values()) : nullptr;
+}
+
+// A whole-pixel point as the player's map point took it: a coordinate that is
+// no number (NaN, or out of range) is -2^31; a value without both coordinates is
+// (0, 0). Both coordinates convert even when the first one's valueOf throws; the
+// point is still made and the first error goes on afterwards.
+Value pointValue(Vm &vm, const Value &v, std::optional<ThrowSignal> &error)
+{
+    Object *o = v.asObject();
+    const Value xv = o ? o->get(vm, QStringLiteral("x")) : Value();
+    const Value yv = o ? o->get(vm, QStringLiteral("y")) : Value();
+    auto whole = [&](const Value &c) -> double {
+        double n;
+        try {
+            n = vm.toNumber(c);
+        } catch (ThrowSignal &s) {
+            if (!error)
+                error = s;
+            n = std::nan("");
+        }
+        return std::isfinite(n) && n > -2147483649.0 && n < 2147483648.0 ? std::trunc(n) : -2147483648.0;
+    };
+    const double x = whole(xv), y = whole(yv);
+    if (xv.isUndefined() || yv.isUndefined())
+        return Value(newPoint(vm, Value(0), Value(0)));
+    return Value(newPoint(vm, Value(x), Value(y)));
 }
 
 // The stored form of a value set on property `i`.
@@ -141,8 +171,11 @@ Value converted(Vm &vm, size_t i, const Value &v)
     case Kind::Numbers: return Value(numbersOf(vm, v, false));
     case Kind::Colors: return Value(numbersOf(vm, v, true));
     case Kind::Point: {
-        Object *p = v.asObject();
-        return Value(newPoint(vm, Value(double(toInt32(numberOf(vm, p, "x")))), Value(double(toInt32(numberOf(vm, p, "y"))))));
+        std::optional<ThrowSignal> error;
+        const Value p = pointValue(vm, v, error);
+        if (error)
+            throw *error;
+        return p;
     }
     case Kind::Bitmap: return v.isObject() ? v : Value::null();
     case Kind::Count: break;
@@ -193,8 +226,17 @@ template <size_t I> Value getProp(Vm &vm, Object *self, const Args &)
 }
 template <size_t I> Value setProp(Vm &vm, Object *self, const Args &a)
 {
-    if (FilterObject *f = filterOf(self, I))
-        f->values[I] = converted(vm, I, arg(a, 0));
+    FilterObject *f = filterOf(self, I);
+    if (!f)
+        return {};
+    if (filterProperties[I].kind == Kind::Point) { // stored even when a coordinate throws
+        std::optional<ThrowSignal> error;
+        f->values[I] = pointValue(vm, arg(a, 0), error);
+        if (error)
+            throw *error;
+        return {};
+    }
+    f->values[I] = converted(vm, I, arg(a, 0));
     return {};
 }
 template <size_t... I> constexpr auto getters(std::index_sequence<I...>)
@@ -255,6 +297,283 @@ template <size_t... I> constexpr auto constructors(std::index_sequence<I...>)
 }
 constexpr auto allConstructors = constructors(std::make_index_sequence<PropertyCount>{});
 
+
+// ---------------------------------------------------------------- clips' filters
+
+// The class of each filter type, in swf::Filter::Type order.
+constexpr const char *classOfType[] = {"DropShadowFilter", "BlurFilter", "GlowFilter", "BevelFilter",
+                                       "GradientGlowFilter", "ConvolutionFilter", "ColorMatrixFilter",
+                                       "GradientBevelFilter", "DisplacementMapFilter"};
+constexpr const char *mapModes[] = {"wrap", "clamp", "ignore", "color"};
+
+bool named(const char *a, const char *b) { return qstrcmp(a, b) == 0; }
+double degrees(double radians) { return radians * 180 / M_PI; }
+double colorNumber(swf::RGBA c) { return double((uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b); }
+swf::RGBA colorOf(double rgb, double alpha)
+{
+    const quint32 v = quint32(toInt32(rgb));
+    return {uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v), uint8_t(std::lround(clampNumber(alpha, 0, 1) * 255))};
+}
+QString typeName(const swf::Filter &f)
+{
+    return f.onTop ? QStringLiteral("full") : f.inner ? QStringLiteral("inner") : QStringLiteral("outer");
+}
+ArrayObject *arrayOf(Vm &vm, const std::vector<double> &v)
+{
+    std::vector<Value> items;
+    items.reserve(v.size());
+    for (double x : v)
+        items.emplace_back(x);
+    return vm.newArray(items);
+}
+
+// What property `name` of the script object shows for filter `f`.
+Value fieldValue(Vm &vm, const swf::Filter &f, const char *name)
+{
+    const bool bevel = f.type == swf::Filter::Bevel;
+    if (named(name, "blurX")) return Value(f.blurX);
+    if (named(name, "blurY")) return Value(f.blurY);
+    if (named(name, "quality")) return Value(double(f.passes));
+    if (named(name, "distance")) return Value(f.distance);
+    if (named(name, "angle")) return Value(degrees(f.angle));
+    if (named(name, "strength")) return Value(f.strength);
+    if (named(name, "inner")) return Value(f.inner);
+    if (named(name, "knockout")) return Value(f.knockout);
+    if (named(name, "hideObject")) return Value(f.hideObject);
+    if (named(name, "type")) return Value(typeName(f));
+    if (named(name, "color") || (bevel && named(name, "shadowColor"))) return Value(colorNumber(f.color));
+    if (named(name, "alpha") || (bevel && named(name, "shadowAlpha"))) return Value(f.color.a / 255.0);
+    if (named(name, "highlightColor")) return Value(colorNumber(f.highlight));
+    if (named(name, "highlightAlpha")) return Value(f.highlight.a / 255.0);
+    if (named(name, "colors") || named(name, "alphas") || named(name, "ratios")) {
+        std::vector<double> v;
+        for (const swf::GradientRecord &g : f.gradient)
+            v.push_back(named(name, "colors") ? colorNumber(g.color) : named(name, "alphas") ? g.color.a / 255.0 : g.ratio);
+        return Value(arrayOf(vm, v));
+    }
+    if (named(name, "matrix")) return Value(arrayOf(vm, std::vector<double>(f.matrix.begin(), f.matrix.end())));
+    if (named(name, "matrixX")) return Value(double(f.matrixX));
+    if (named(name, "matrixY")) return Value(double(f.matrixY));
+    if (named(name, "divisor")) return Value(double(f.divisor));
+    if (named(name, "bias")) return Value(double(f.bias));
+    if (named(name, "clamp")) return Value(f.clamp);
+    if (named(name, "preserveAlpha")) return Value(f.preserveAlpha);
+    if (named(name, "mapPoint")) return Value(newPoint(vm, Value(double(f.mapPointX)), Value(double(f.mapPointY))));
+    if (named(name, "componentX")) return Value(double(f.componentX));
+    if (named(name, "componentY")) return Value(double(f.componentY));
+    if (named(name, "scaleX")) return Value(f.scaleX);
+    if (named(name, "scaleY")) return Value(f.scaleY);
+    if (named(name, "mode")) return Value(mapModes[f.mode & 3]);
+    return Value::null();
+}
+
+std::vector<double> numbersIn(Vm &vm, const Value &v)
+{
+    std::vector<double> out;
+    if (auto *a = asArray(v.asObject()))
+        for (const Value &x : a->values())
+            out.push_back(vm.toNumber(x));
+    return out;
+}
+
+// The filter a script object describes; its values are already in stored form.
+swf::Filter filterFrom(Vm &vm, const FilterObject &o, swf::Filter::Type type)
+{
+    swf::Filter f;
+    f.type = type;
+    std::vector<double> colors, alphas, ratios;
+    double color = 0, alpha = 1, highlight = 0xFFFFFF, highlightAlpha = 1;
+    for (size_t i = 0; i < PropertyCount; ++i) {
+        if (!sameClass(filterProperties[i].cls, o.cls))
+            continue;
+        const char *name = filterProperties[i].name;
+        const Value &v = o.values[i];
+        const double n = v.isNumber() ? vm.toNumber(v) : 0;
+        if (named(name, "blurX")) f.blurX = n;
+        else if (named(name, "blurY")) f.blurY = n;
+        else if (named(name, "quality")) f.passes = int(n);
+        else if (named(name, "distance")) f.distance = std::isfinite(n) ? n : 0;
+        else if (named(name, "angle")) f.angle = std::isfinite(n) ? n * M_PI / 180 : 0;
+        else if (named(name, "strength")) f.strength = n;
+        else if (named(name, "inner")) f.inner = vm.toBoolean(v);
+        else if (named(name, "knockout")) f.knockout = vm.toBoolean(v);
+        else if (named(name, "hideObject")) f.hideObject = vm.toBoolean(v);
+        else if (named(name, "type")) {
+            const QString t = vm.toString(v);
+            f.onTop = t == QLatin1String("full");
+            f.inner = t == QLatin1String("inner");
+        } else if (named(name, "color") || named(name, "shadowColor")) color = n;
+        else if (named(name, "alpha") || named(name, "shadowAlpha")) alpha = n;
+        else if (named(name, "highlightColor")) highlight = n;
+        else if (named(name, "highlightAlpha")) highlightAlpha = n;
+        else if (named(name, "colors")) colors = numbersIn(vm, v);
+        else if (named(name, "alphas")) alphas = numbersIn(vm, v);
+        else if (named(name, "ratios")) ratios = numbersIn(vm, v);
+        else if (named(name, "matrix")) {
+            for (double x : numbersIn(vm, v))
+                f.matrix.push_back(std::isfinite(x) ? float(x) : 0.0f);
+        } else if (named(name, "matrixX")) f.matrixX = std::clamp(toIntSafe(n), 0, 15);
+        else if (named(name, "matrixY")) f.matrixY = std::clamp(toIntSafe(n), 0, 15);
+        else if (named(name, "divisor")) f.divisor = std::isfinite(n) ? float(n) : 1.0f;
+        else if (named(name, "bias")) f.bias = std::isfinite(n) ? float(n) : 0.0f;
+        else if (named(name, "clamp")) f.clamp = vm.toBoolean(v);
+        else if (named(name, "preserveAlpha")) f.preserveAlpha = vm.toBoolean(v);
+        else if (named(name, "mapPoint")) {
+            Object *p = v.asObject();
+            f.mapPointX = toInt32(numberOf(vm, p, "x"));
+            f.mapPointY = toInt32(numberOf(vm, p, "y"));
+        } else if (named(name, "componentX")) f.componentX = toIntSafe(n);
+        else if (named(name, "componentY")) f.componentY = toIntSafe(n);
+        else if (named(name, "scaleX")) f.scaleX = n;
+        else if (named(name, "scaleY")) f.scaleY = n;
+        else if (named(name, "mode")) {
+            const QString m = vm.toString(v);
+            for (uint8_t k = 0; k < 4; ++k)
+                if (m == QLatin1String(mapModes[k]))
+                    f.mode = k;
+        }
+    }
+    f.color = colorOf(color, alpha);
+    f.highlight = colorOf(highlight, highlightAlpha);
+    const size_t stops = std::min({colors.size(), alphas.size(), ratios.size(), size_t(16)});
+    for (size_t k = 0; k < stops; ++k)
+        f.gradient.push_back({uint8_t(std::clamp(toIntSafe(ratios[k]), 0, 255)), colorOf(colors[k], alphas[k])});
+    if (type == swf::Filter::Glow || type == swf::Filter::Blur) {
+        f.distance = 0;
+        f.angle = 0;
+    }
+    return f;
+}
+
+Object *scriptFilter(Vm &vm, const swf::Filter &f)
+{
+    const char *cls = classOfType[std::min<size_t>(f.type, std::size(classOfType) - 1)];
+    FilterObject *o = newFilter(vm, cls);
+    for (size_t i = 0; i < PropertyCount; ++i)
+        if (sameClass(filterProperties[i].cls, cls))
+            o->values[i] = named(filterProperties[i].name, "mapBitmap") ? Value::null()
+                                                                         : converted(vm, i, fieldValue(vm, f, filterProperties[i].name));
+    return o;
+}
+
+// MovieClip.filters: read, a new array of new filter objects; written, the
+// clip takes copies of the filter objects in the array and ignores the rest.
+Value clipFilters(Vm &vm, Object *self, const Args &)
+{
+    core::DisplayObject *d = vm.clipOf(self);
+    if (!d)
+        return {};
+    std::vector<Value> items;
+    for (const swf::Filter &f : d->filters)
+        items.emplace_back(scriptFilter(vm, f));
+    return Value(vm.newArray(items));
+}
+Value clipSetFilters(Vm &vm, Object *self, const Args &a)
+{
+    core::DisplayObject *d = vm.clipOf(self);
+    if (!d)
+        return {};
+    std::vector<swf::Filter> filters;
+    if (auto *list = asArray(arg(a, 0).asObject()))
+        for (const Value &v : list->values()) {
+            auto *o = dynamic_cast<FilterObject *>(v.asObject());
+            if (!o || filters.size() >= swf::kMaxFilters)
+                continue;
+            for (size_t t = 0; t < std::size(classOfType); ++t)
+                if (sameClass(o->cls, classOfType[t]))
+                    filters.push_back(filterFrom(vm, *o, swf::Filter::Type(t)));
+        }
+    d->filters = std::move(filters);
+    return {};
+}
+
+// MovieClip.blendMode: a name, or a number 1 to 14, read back as its name.
+constexpr const char *blendNames[] = {"normal", "normal", "layer", "multiply", "screen", "lighten", "darken",
+                                      "difference", "add", "subtract", "invert", "alpha", "erase", "overlay",
+                                      "hardlight"};
+Value clipBlendMode(Vm &vm, Object *self, const Args &)
+{
+    core::DisplayObject *d = vm.clipOf(self);
+    if (!d)
+        return {};
+    return Value(blendNames[d->blendMode < std::size(blendNames) ? d->blendMode : 0]);
+}
+Value clipSetBlendMode(Vm &vm, Object *self, const Args &a)
+{
+    core::DisplayObject *d = vm.clipOf(self);
+    if (!d)
+        return {};
+    const Value v = arg(a, 0);
+    if (v.isNumber()) {
+        const double n = vm.toNumber(v);
+        if (n >= 1 && n < double(std::size(blendNames)))
+            d->blendMode = uint8_t(n);
+        return {};
+    }
+    const QString name = vm.toString(v);
+    for (size_t k = 1; k < std::size(blendNames); ++k)
+        if (name == QLatin1String(blendNames[k]))
+            d->blendMode = uint8_t(k);
+    return {};
+}
+
+Value clipCacheAsBitmap(Vm &vm, Object *self, const Args &)
+{
+    core::DisplayObject *d = vm.clipOf(self);
+    return d ? Value(d->cacheAsBitmap) : Value();
+}
+Value clipSetCacheAsBitmap(Vm &vm, Object *self, const Args &a)
+{
+    if (core::DisplayObject *d = vm.clipOf(self))
+        d->cacheAsBitmap = vm.toBoolean(arg(a, 0));
+    return {};
+}
+
+// MovieClip.opaqueBackground: a colour number, or undefined/null for none.
+Value clipOpaqueBackground(Vm &vm, Object *self, const Args &)
+{
+    core::DisplayObject *d = vm.clipOf(self);
+    if (!d)
+        return {};
+    return d->hasOpaqueBackground ? Value(colorNumber(d->opaqueBackground)) : Value::null();
+}
+Value clipSetOpaqueBackground(Vm &vm, Object *self, const Args &a)
+{
+    core::DisplayObject *d = vm.clipOf(self);
+    if (!d)
+        return {};
+    const Value v = arg(a, 0);
+    d->hasOpaqueBackground = !v.isUndefined() && !v.isNull();
+    if (d->hasOpaqueBackground)
+        d->opaqueBackground = colorOf(vm.toNumber(v), 1);
+    return {};
+}
+
+// MovieClip.scale9Grid: a Rectangle in pixels, or undefined for none.
+Value clipScale9Grid(Vm &vm, Object *self, const Args &)
+{
+    core::DisplayObject *d = vm.clipOf(self);
+    if (!d || d->scale9Grid.isEmpty())
+        return {};
+    const QRectF &g = d->scale9Grid;
+    return Value(newRectangle(vm, g.x() / 20, g.y() / 20, g.width() / 20, g.height() / 20));
+}
+Value clipSetScale9Grid(Vm &vm, Object *self, const Args &a)
+{
+    core::DisplayObject *d = vm.clipOf(self);
+    if (!d)
+        return {};
+    Object *r = arg(a, 0).asObject();
+    QRectF g;
+    if (r) {
+        const double v[] = {numberOf(vm, r, "x"), numberOf(vm, r, "y"), numberOf(vm, r, "width"), numberOf(vm, r, "height")};
+        if (std::all_of(std::begin(v), std::end(v), [](double x) { return std::isfinite(x) && std::abs(x) < 1e7; }))
+            g = QRectF(v[0] * 20, v[1] * 20, v[2] * 20, v[3] * 20);
+    }
+    d->scale9Grid = g.isValid() ? g : QRectF();
+    return {};
+}
+
 } // namespace
 
 void installFilters(Vm &vm)
@@ -274,6 +593,18 @@ void installFilters(Vm &vm)
         FunctionObject *ctor = makePackageClass(vm, filters, cls, allConstructors[i], proto);
         ctor->construct = allConstructors[i];
         i = j;
+    }
+    if (Object *mc = vm.protos().movieClip) {
+        const struct {
+            const char *name;
+            FunctionObject::Native get, set;
+        } clipProperties[] = {{"filters", clipFilters, clipSetFilters},
+                              {"blendMode", clipBlendMode, clipSetBlendMode},
+                              {"cacheAsBitmap", clipCacheAsBitmap, clipSetCacheAsBitmap},
+                              {"opaqueBackground", clipOpaqueBackground, clipSetOpaqueBackground},
+                              {"scale9Grid", clipScale9Grid, clipSetScale9Grid}};
+        for (const auto &p : clipProperties)
+            mc->addAccessor(QString::fromLatin1(p.name), vm.newNative(p.get), vm.newNative(p.set), DontEnum | HiddenBefore8);
     }
 }
 

@@ -23,8 +23,16 @@ Value fnApply(Vm &vm, Object *self, const Args &a)
 {
     Object *thisArg = thisFor(vm, arg(a, 0));
     Args rest;
-    if (ArrayObject *arr = asArray(arg(a, 1).asObject()))
-        rest = arr->items;
+    // Any object with a length will do as the argument list, as `arguments` objects built by hand.
+    if (ArrayObject *arr = asArray(arg(a, 1).asObject())) {
+        rest = arr->values();
+    } else if (Object *list = arg(a, 1).asObject()) {
+        const double n = vm.toNumber(list->get(vm, QStringLiteral("length")));
+        const size_t count = n > 0 ? size_t(std::min(n, double(ArrayObject::MaxLength))) : 0;
+        rest.reserve(count);
+        for (size_t i = 0; i < count; ++i)
+            rest.push_back(list->get(vm, QString::number(i)));
+    }
     return vm.call(Value(self), thisArg, rest);
 }
 

@@ -235,7 +235,7 @@ Value gASSetPropFlags(Vm &vm, Object *, const Args &a)
         for (const auto &p : o->ownProperties())
             apply(p.name);
     } else if (ArrayObject *arr = asArray(names.asObject())) {
-        for (const Value &v : arr->items)
+        for (const Value &v : arr->values())
             apply(vm.toString(v));
     } else {
         for (const QString &n : vm.toString(names).split(QLatin1Char(',')))
@@ -268,6 +268,9 @@ void installGlobal(Vm &vm)
     method(vm, g, "getSWFVersion", [](Vm &vm, Object *, const Args &) { return Value(vm.version()); });
     g->putOwn(QStringLiteral("NaN"), Value(std::nan("")), DontEnum);
     g->putOwn(QStringLiteral("Infinity"), Value(INFINITY), DontEnum);
+    // The player's globals held a hidden `o` set to null; movies reading an unset `o`
+    // get null, not undefined.
+    g->putOwn(QStringLiteral("o"), Value::null(), DontEnum);
 }
 
 } // namespace vedaris::flash::avm1

@@ -91,7 +91,7 @@ Value mclCtor(Vm &vm, Object *, const Args &)
     addBroadcasterMethods(vm, o);
     // The loader hears its own events, as its listeners do.
     if (auto *l = asArray(o->get(vm, QStringLiteral("_listeners")).asObject()))
-        l->items.push_back(Value(o));
+        l->push(Value(o));
     return Value(o);
 }
 

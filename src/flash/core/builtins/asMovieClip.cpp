@@ -4,6 +4,7 @@
 #include "flash/core/avm1Vm.h"
 #include "flash/core/displayObject.h"
 #include "flash/core/player.h"
+#include "flash/core/shapeHitTest.h"
 
 #include <cmath>
 #include <limits>
@@ -74,14 +75,10 @@ QPointF toStage(const DisplayObject *d, QPointF local)
     return QPointF(m.a * local.x() + m.c * local.y() + m.tx, m.b * local.x() + m.d * local.y() + m.ty);
 }
 
-QRectF stageBounds(const DisplayObject *d)
+// The axis-aligned box around four corners.
+QRectF boxAround(std::initializer_list<QPointF> p)
 {
-    const QRectF b = d->localBounds();
-    if (b.isNull())
-        return {};
-    const QPointF p[4] = {toStage(d, b.topLeft()), toStage(d, b.topRight()), toStage(d, b.bottomLeft()),
-                          toStage(d, b.bottomRight())};
-    double x0 = p[0].x(), x1 = x0, y0 = p[0].y(), y1 = y0;
+    double x0 = p.begin()->x(), x1 = x0, y0 = p.begin()->y(), y1 = y0;
     for (const QPointF &q : p) {
         x0 = std::min(x0, q.x());
         x1 = std::max(x1, q.x());
@@ -89,6 +86,30 @@ QRectF stageBounds(const DisplayObject *d)
         y1 = std::max(y1, q.y());
     }
     return QRectF(QPointF(x0, y0), QPointF(x1, y1));
+}
+
+QRectF stageBounds(const DisplayObject *d)
+{
+    const QRectF b = d->localBounds();
+    if (b.isNull())
+        return {};
+    return boxAround({toStage(d, b.topLeft()), toStage(d, b.topRight()), toStage(d, b.bottomLeft()),
+                      toStage(d, b.bottomRight())});
+}
+
+// The object's bounds mapped into another object's space, as a box around the corners.
+QRectF boundsIn(const DisplayObject *d, const DisplayObject *space)
+{
+    const QRectF b = d->localBounds();
+    if (b.isNull())
+        return {};
+    return boxAround({toLocal(space, toStage(d, b.topLeft())), toLocal(space, toStage(d, b.topRight())),
+                      toLocal(space, toStage(d, b.bottomLeft())), toLocal(space, toStage(d, b.bottomRight()))});
+}
+
+bool hasBounds(const DisplayObject *d)
+{
+    return !d->localBounds().isNull();
 }
 
 DisplayObject *selfDisplay(Vm &vm, Object *self)
@@ -291,13 +312,37 @@ Value mcHitTest(Vm &vm, Object *self, const Args &a)
         return Value(false);
     const QRectF mine = stageBounds(d);
     if (a.size() >= 2) {
-        const QPointF p(vm.toNumber(a[0]) * 20, vm.toNumber(a[1]) * 20);
-        return Value(mine.contains(p)); // `mine` was taken before the conversions ran
+        QPointF p(vm.toNumber(a[0]) * 20, vm.toNumber(a[1]) * 20);
+        const bool shapeFlag = a.size() >= 3 && vm.toBoolean(a[2]);
+        // The conversions may have run scripts that removed the clip.
+        d = selfDisplay(vm, self);
+        if (!d)
+            return Value(false);
+        // The point is in the coordinates of the movie's root, which may be moved itself.
+        const DisplayObject *top = d;
+        for (int guard = 0; top->parent && guard < 10000; ++guard)
+            top = top->parent;
+        if (top != d) {
+            const swf::Matrix &m = top->matrix;
+            p = QPointF(m.a * p.x() + m.c * p.y() + m.tx, m.b * p.x() + m.d * p.y() + m.ty);
+        }
+        if (shapeFlag)
+            return Value(core::hitsShape(d, p, core::HitVisibility::Ignore));
+        // `mine` was taken before the conversions ran. Edges count: a clip scaled
+        // to nothing on one axis is still hit along its line.
+        return Value(hasBounds(d) && p.x() >= mine.left() && p.x() <= mine.right() && p.y() >= mine.top() &&
+                     p.y() <= mine.bottom());
     }
-    DisplayObject *other = vm.clipOf(arg(a, 0).asObject());
-    if (!other)
+    // The other clip, or a path to it from this one ("_root.a", "../b", "/").
+    const Value target = arg(a, 0);
+    DisplayObject *other = !target.isString()               ? vm.clipOf(target.asObject())
+                           : vm.toString(target).isEmpty() ? nullptr
+                                                           : vm.clipOf(vm.resolveTarget(vm.toString(target), self));
+    if (!other || !hasBounds(d) || !hasBounds(other))
         return Value(false);
-    return Value(mine.intersects(stageBounds(other)));
+    const QRectF theirs = stageBounds(other);
+    return Value(mine.left() <= theirs.right() && theirs.left() <= mine.right() && mine.top() <= theirs.bottom() &&
+                 theirs.top() <= mine.bottom());
 }
 
 // localToGlobal and globalToLocal: map the point object's x/y (pixels) in
@@ -342,7 +387,17 @@ Value mcGetBounds(Vm &vm, Object *self, const Args &a)
     DisplayObject *d = selfDisplay(vm, self);
     if (!d)
         return {};
-    QRectF r = vm.clipOf(arg(a, 0).asObject()) == d ? d->localBounds() : stageBounds(d);
+    // Without a target the bounds are the clip's own; otherwise in the target's space.
+    const Value target = arg(a, 0);
+    DisplayObject *space = target.isUndefined() ? d
+                           : target.isString()  ? vm.clipOf(vm.resolveTarget(vm.toString(target), self))
+                                                : vm.clipOf(target.asObject());
+    if (!space)
+        return {};
+    d = selfDisplay(vm, self); // resolving the target may have run scripts
+    if (!d)
+        return {};
+    QRectF r = space == d ? d->localBounds() : boundsIn(d, space);
     Object *o = vm.newObject();
     o->set(vm, "xMin", Value(r.left() / 20));
     o->set(vm, "xMax", Value(r.right() / 20));
@@ -582,6 +637,8 @@ void MovieClipObject::specialNames(QStringList &names)
                 names << c->name;
 }
 
+void installMovieClipDrawing(Vm &vm, Object *movieClipProto); // asMovieClipDrawing.cpp
+
 void installMovieClipBuiltins(Vm &vm)
 {
     Object *proto = vm.newObject();
@@ -596,11 +653,12 @@ void installMovieClipBuiltins(Vm &vm)
         {"getBytesTotal", mcBytes}, {"getSWFVersion", mcSwfVersion}, {"attachMovie", mcAttachMovie}, {"duplicateMovieClip", mcDuplicate},
         {"removeMovieClip", mcRemove}, {"createEmptyMovieClip", mcCreateEmpty}, {"createTextField", mcCreateTextField}, {"getDepth", mcGetDepth},
         {"getNextHighestDepth", mcNextDepth}, {"getInstanceAtDepth", mcInstanceAtDepth}, {"hitTest", mcHitTest}, {"localToGlobal", mcLocalToGlobal},
-        {"globalToLocal", mcGlobalToLocal}, {"getBounds", mcGetBounds}, {"startDrag", mcStartDrag},
+        {"globalToLocal", mcGlobalToLocal}, {"getBounds", mcGetBounds}, {"getRect", mcGetBounds}, {"startDrag", mcStartDrag},
         {"stopDrag", mcStopDrag}, {"swapDepths", mcSwapDepths}, {"setMask", mcSetMask}, {"getURL", mcGetUrl},
     };
     for (const M &m : methods)
         proto->putOwn(QString::fromLatin1(m.name), Value(vm.newNative(m.fn)), DontEnum);
+    installMovieClipDrawing(vm, proto);
     FunctionObject *ctor = vm.newNative([](Vm &, Object *, const Args &) { return Value(); });
     ctor->putOwn(QStringLiteral("prototype"), Value(proto), DontEnum);
     proto->putOwn(QStringLiteral("constructor"), Value(ctor), DontEnum);

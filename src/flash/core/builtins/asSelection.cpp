@@ -1,7 +1,9 @@
 // Selection: the keyboard focus and the selection in the focused text field.
 
 #include "flash/core/builtins/natives.h"
+#include "flash/core/builtins/textFormat.h"
 #include "flash/core/focusManager.h"
+#include "flash/core/textEditing.h"
 
 #include <limits>
 
@@ -77,6 +79,8 @@ Value selSetSelection(Vm &vm, Object *, const Args &a)
     return {};
 }
 
+// Replaces the field's selection (the focused field's, else the one it kept) and puts the
+// caret after the insertion; the inserted text takes the format of the text it joins.
 Value tfReplaceSel(Vm &vm, Object *self, const Args &a)
 {
     core::FocusManager *f = focusOf(vm);
@@ -84,12 +88,20 @@ Value tfReplaceSel(Vm &vm, Object *self, const Args &a)
     if (!f || !face || !face->display || a.empty())
         return {};
     const QString text = vm.toString(a[0]);
-    const QString plain = vm.toString(face->get(vm, QStringLiteral("text")));
+    face->get(vm, QStringLiteral("text")); // a bound field takes its variable's value first
     if (!face->display)
         return {};
-    const QString now = f->replaceSelection(static_cast<core::EditTextInstance *>(face->display), plain, text);
-    if (!now.isNull())
-        face->set(vm, QStringLiteral("text"), Value(now)); // through the setter: bound variables follow
+    auto *t = static_cast<core::EditTextInstance *>(face->display);
+    const bool focused = f->focused() == t && f->caretIndex() >= 0;
+    const int len = t->content.size();
+    const int from = std::clamp(focused ? f->beginIndex() : t->selBegin, 0, len);
+    const int to = std::clamp(focused ? f->endIndex() : t->selEnd, from, len);
+    core::replaceText(t, from, to, text);
+    const int caret = from + int(text.size());
+    if (focused)
+        f->setSelection(caret, caret);
+    t->selBegin = t->selEnd = caret;
+    writeTextThrough(vm, t);
     return {};
 }
 

@@ -29,6 +29,9 @@ Value strCharCodeAt(Vm &vm, Object *self, const Args &a)
 {
     const QString s = thisString(vm, self);
     const int i = indexArg(vm, a, 0);
+    // SWF 5 movies read 0 past the end; a negative index is NaN in every version.
+    if (i >= s.size() && i >= 0 && vm.version() < 6)
+        return Value(0);
     if (i < 0 || i >= s.size())
         return Value(std::nan(""));
     return Value(double(s.at(i).unicode()));
@@ -102,13 +105,17 @@ Value strSplit(Vm &vm, Object *self, const Args &a)
 {
     const QString s = thisString(vm, self);
     ArrayObject *arr = vm.newArray();
-    if (a.empty() || a[0].isUndefined()) {
-        arr->items.push_back(Value(s));
+    const bool noSeparator = a.empty() || a[0].isUndefined();
+    // SWF 5 movies split at commas without a separator; later ones keep the text whole.
+    if (noSeparator && vm.version() >= 6) {
+        arr->push(Value(s));
         return Value(arr);
     }
-    const QString sep = vm.toString(a[0]);
+    const QString sep = noSeparator ? QStringLiteral(",") : vm.toString(a[0]);
     QStringList parts;
-    if (sep.isEmpty()) {
+    if (sep.isEmpty() && vm.version() < 6) {
+        parts << s; // SWF 5 did not split at every character
+    } else if (sep.isEmpty()) {
         for (QChar c : s)
             parts << QString(c);
     } else {
@@ -116,8 +123,7 @@ Value strSplit(Vm &vm, Object *self, const Args &a)
     }
     const qint64 limit = a.size() > 1 && !a[1].isUndefined() ? indexArg(vm, a, 1) : qint64(parts.size());
     for (qsizetype i = 0; i < parts.size() && i < limit && size_t(i) < ArrayObject::MaxLength; ++i) {
-        vm.heap().charge(1);
-        arr->items.push_back(Value(parts[i]));
+        arr->push(Value(parts[i]));
     }
     return Value(arr);
 }

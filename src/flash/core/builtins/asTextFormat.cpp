@@ -2,6 +2,7 @@
 // half to even and keeps margins at zero or more (as recorded from the player).
 
 #include "flash/core/builtins/textFormat.h"
+#include "flash/core/textMetrics.h"
 
 namespace vedaris::flash::avm1 {
 
@@ -75,9 +76,9 @@ void store(Vm &vm, TextFormatObject *tf, int f, const Value &v, bool construct)
     case T::TabStops: {
         ArrayObject *out = vm.newArray();
         if (ArrayObject *in = asArray(v.asObject())) {
-            const std::vector<Value> items = in->items; // a conversion may run script that edits it
+            const std::vector<Value> items = in->values(); // a conversion may run script that edits it
             for (const Value &e : items)
-                out->items.push_back(Value(toWhole(vm.toNumber(e), true)));
+                out->push(Value(toWhole(vm.toNumber(e), true)));
             slot = Value(out);
         } else {
             slot = Value::null();
@@ -117,6 +118,34 @@ Value formatCtor(Vm &vm, Object *, const Args &a)
     return Value(tf);
 }
 
+// getTextExtent(text[, width]): the size of the text in this format (size 12 and the
+// device font where unset), and of the field that would show it.
+Value formatTextExtent(Vm &vm, Object *self, const Args &a)
+{
+    using T = TextFormatObject;
+    TextFormatObject *tf = asTextFormat(self);
+    if (!tf || a.empty())
+        return {};
+    core::CharFormat f;
+    if (!tf->fields[T::Font].isNullish()) f.font = vm.toString(tf->fields[T::Font]);
+    if (!tf->fields[T::Size].isNullish()) f.size = vm.toNumber(tf->fields[T::Size]);
+    if (!tf->fields[T::Bold].isNullish()) f.bold = vm.toBoolean(tf->fields[T::Bold]);
+    if (!tf->fields[T::Italic].isNullish()) f.italic = vm.toBoolean(tf->fields[T::Italic]);
+    const QString text = vm.toString(a[0]);
+    const bool wraps = a.size() > 1 && !a[1].isUndefined();
+    const double width = wraps ? vm.toNumber(a[1]) : 0;
+    const core::TextExtent e = core::measureExtent(text, f, wraps && std::isfinite(width) ? std::max(0.0, width - 4) : -1);
+    Object *out = vm.newObject();
+    out->setProto(nullptr);
+    out->putOwn(QStringLiteral("ascent"), Value(e.ascent));
+    out->putOwn(QStringLiteral("descent"), Value(e.descent));
+    out->putOwn(QStringLiteral("width"), Value(e.width));
+    out->putOwn(QStringLiteral("height"), Value(e.height));
+    out->putOwn(QStringLiteral("textFieldHeight"), Value(e.height + 4));
+    out->putOwn(QStringLiteral("textFieldWidth"), Value(wraps ? width : e.width + 4));
+    return Value(out);
+}
+
 } // namespace
 
 void TextFormatObject::traceRefs(std::vector<Object *> &out) const
@@ -144,6 +173,7 @@ void installTextFormat(Vm &vm)
     Object *fp = vm.newObject();
     vm.protos().textFormat = fp;
     addFields(vm, fp, std::make_integer_sequence<int, TextFormatObject::FieldCount>());
+    method(vm, fp, "getTextExtent", formatTextExtent, 2);
     makeClass(vm, "TextFormat", formatCtor, formatCtor, fp);
 }
 

@@ -20,6 +20,9 @@ inline TextFormatObject *asTextFormat(Object *o) { return dynamic_cast<TextForma
 
 void installTextFormat(Vm &vm);
 
+// Writes a field's text to the variable it is bound to, so the next update keeps it.
+void writeTextThrough(Vm &vm, core::EditTextInstance *t);
+
 // A TextFormat with every field null (display "block").
 TextFormatObject *newTextFormat(Vm &vm);
 // Stores `v` in field `f` as an assignment to the property would.

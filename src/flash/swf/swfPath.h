@@ -1,0 +1,15 @@
+#pragma once
+// Shape outlines as Qt paths, for whoever draws or hit-tests them.
+
+#include "flash/swf/swfTypes.h"
+
+#include <QPainterPath>
+
+#include <vector>
+
+namespace vedaris::flash::swf {
+
+// Twips in the shape's own space; each MoveTo starts a new subpath.
+QPainterPath toPainterPath(const std::vector<PathCommand> &commands, Qt::FillRule rule);
+
+} // namespace vedaris::flash::swf
