@@ -10,7 +10,9 @@
 // the same named widgets, each at the same geometry. Every round builds and
 // destroys one window of each side, alternating which goes first; the
 // figures are medians over the rounds, the ratios medians of per-round
-// ratios. Heap in use after the build (malloc's count, less the heap before)
+// ratios. Small windows, which take milliseconds and so suffer most from a
+// busy machine, run more rounds (up to ten times --rounds), so that the cost
+// per object that larger sizes are measured against is a steady one. Heap in use after the build (malloc's count, less the heap before)
 // gives the memory per object. Destroy is timed on the window as it stands
 // once the events its first pass posted are handled, as when a user closes it.
 // --stress also times the generated window of every placement rule at full
@@ -35,6 +37,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -264,6 +267,12 @@ void compareShapes(int objects, const Shape &ours, const Shape &theirs)
     }
 }
 
+/// Rounds for a window of \a objects: \a rounds, more for small windows.
+int roundsFor(int objects, int rounds)
+{
+    return rounds * std::clamp(5000 / qMax(1, objects), 1, 10);
+}
+
 QList<int> parseSizes(const QString &arg)
 {
     QList<int> out;
@@ -361,7 +370,7 @@ int main(int argc, char **argv)
         theirs.run(&theirShape);
         compareShapes(objects, ourShape, theirShape);
         Row row{objects, {}, {}, {}};
-        for (int r = 0; r < rounds; ++r) {
+        for (int r = 0; r < roundsFor(objects, rounds); ++r) {
             Round o, t;
             if (r % 2 == 0) {
                 o = ours.run();
@@ -379,9 +388,9 @@ int main(int argc, char **argv)
                      static_cast<long long>(ourShape.size()));
     }
 
-    std::printf("\nbuild = load + show + first event pass; medians of %d alternating rounds; ratio = median of "
-                "per-round ratios (min..max)\n",
-                rounds);
+    std::printf("\nbuild = load + show + first event pass; medians of %d (small windows up to %d) alternating rounds; "
+                "ratio = median of per-round ratios (min..max)\n",
+                rounds, rounds * 10);
     std::printf("%8s %10s %10s %18s %9s %9s %10s %10s %18s %9s %9s %6s\n", "objects", "build ms", "ui ms",
                 "build ratio", "us/obj", "ui us/obj", "destroy ms", "ui ms", "destroy ratio", "KiB/obj", "ui KiB",
                 "mem");
@@ -399,11 +408,16 @@ int main(int argc, char **argv)
                     r.heap.medianOurs() / 1024 / n, r.heap.medianAnchor() / 1024 / n, r.heap.medianRatio());
     }
     if (ref) {
-        std::printf("\ncost per object against %d objects (linear: <= 1.3):\n", ref->objects);
+        // QUiLoader's own growth shows how much of a growth is Qt's.
+        std::printf("\ncost per object against %d objects (linear: <= 1.3), script and QUiLoader:\n", ref->objects);
+        std::printf("%8s %8s %8s %10s %10s\n", "objects", "build", "ui build", "destroy", "ui destroy");
+        auto growth = [](double cost, int n, double refCost, int refN) { return (cost / n) / (refCost / refN); };
         for (const Row &r : rows) {
-            const double b = (r.build.medianOurs() / r.objects) / (ref->build.medianOurs() / ref->objects);
-            const double d = (r.destroy.medianOurs() / r.objects) / (ref->destroy.medianOurs() / ref->objects);
-            std::printf("%8d build %.2f destroy %.2f\n", r.objects, b, d);
+            std::printf("%8d %8.2f %8.2f %10.2f %10.2f\n", r.objects,
+                        growth(r.build.medianOurs(), r.objects, ref->build.medianOurs(), ref->objects),
+                        growth(r.build.medianAnchor(), r.objects, ref->build.medianAnchor(), ref->objects),
+                        growth(r.destroy.medianOurs(), r.objects, ref->destroy.medianOurs(), ref->objects),
+                        growth(r.destroy.medianAnchor(), r.objects, ref->destroy.medianAnchor(), ref->objects));
         }
     }
     if (args.contains(QStringLiteral("--stress")))

@@ -8,6 +8,7 @@
 //   bench_narrated_lesson [SECONDS, default 60] [ROUNDS, default 1]
 
 #include "flash/authoring/swfWriter.h"
+#include "flash/audio/mp3Frames.h"
 #include "flash/core/player.h"
 #include "flash/core/soundScene.h"
 #include "flash/render/renderTree.h"
@@ -61,35 +62,30 @@ QByteArray narrationMp3(int seconds, const QString &dir)
     return out.open(QIODevice::ReadOnly) ? out.readAll() : QByteArray();
 }
 
-// MP3 frames of an MPEG-1 layer III stream (no ID3 tag: lame -r writes none).
 std::vector<QByteArray> mp3Frames(const QByteArray &mp3)
 {
-    static const int kbps[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
     std::vector<QByteArray> frames;
-    for (qsizetype at = 0; at + 4 <= mp3.size();) {
-        const auto *p = reinterpret_cast<const uint8_t *>(mp3.constData() + at);
-        if (p[0] != 0xFF || (p[1] & 0xFE) != 0xFA) {
-            ++at;
-            continue;
-        }
-        const int rate = kbps[p[2] >> 4] * 1000;
-        const int len = rate ? 144 * rate / 44100 + ((p[2] >> 1) & 1) : 0;
-        if (len <= 4 || at + len > mp3.size())
-            break;
-        frames.push_back(mp3.mid(at, len));
-        at += len;
-    }
+    for (const audio::Mp3Frame &f : audio::findMp3Frames(mp3))
+        frames.push_back(mp3.mid(f.offset, f.size));
     return frames;
 }
 
-// The lesson: ten shapes moving every frame, and the narration as a stream sound.
+// The lesson: a gradient backdrop and twenty shapes (half of them radial gradients)
+// turning and moving every frame, and the narration as a stream sound.
 QByteArray lesson(int seconds, const std::vector<QByteArray> &mp3, bool withSound)
 {
-    const int fps = 30, total = seconds * fps;
+    const int fps = 30, total = seconds * fps, shapes = 20;
     test::SwfWriter w(8, {0, 16000, 0, 12000}, fps);
-    for (int i = 0; i < 10; ++i)
-        w.defineShape(uint16_t(i + 1), test::ShapeSpec::rectangle({0, 1600, 0, 1200},
-                                                                  test::solidFill({uint8_t(25 * i), 120, 200, 255})));
+    const swf::Rect stage{0, 16000, 0, 12000}, box{-1600, 1600, -1200, 1200};
+    w.defineShape(100, test::ShapeSpec::rectangle(stage, test::gradientFill(swf::FillType::LinearGradient, test::gradientBox(stage),
+                                                                           {{0, {240, 240, 255, 255}}, {255, {180, 200, 240, 255}}})));
+    for (int i = 0; i < shapes; ++i) {
+        const swf::RGBA c{uint8_t(8 * i), uint8_t(120 + 4 * i), 200, 255};
+        w.defineShape(uint16_t(i + 1), test::ShapeSpec::rectangle(box, i % 2 ? test::solidFill(c)
+                                                                           : test::gradientFill(swf::FillType::RadialGradient, test::gradientBox(box),
+                                                                                                {{0, {255, 255, 255, 255}}, {255, c}})));
+    }
+    w.placeObject2({.depth = 1, .characterId = 100});
     if (withSound) {
         test::BitWriter h;
         h.ub(0, 4);
@@ -103,12 +99,16 @@ QByteArray lesson(int seconds, const std::vector<QByteArray> &mp3, bool withSoun
     size_t next = 0;
     int64_t samples = 0;
     for (int f = 0; f < total; ++f) {
-        for (int i = 0; i < 10; ++i) {
+        for (int i = 0; i < shapes; ++i) {
+            const double angle = f * 0.02 * (i % 3 + 1);
             swf::Matrix m;
-            m.tx = 800 + 1400 * i + 600 * std::sin(f * 0.05 + i);
-            m.ty = 5000 + 4000 * std::cos(f * 0.03 + i);
+            m.a = m.d = std::cos(angle);
+            m.b = std::sin(angle);
+            m.c = -m.b;
+            m.tx = 1600 + 2400 * (i % 6) + 800 * std::sin(f * 0.05 + i);
+            m.ty = 1800 + 2200 * (i / 6) + 600 * std::cos(f * 0.03 + i);
             test::PlaceSpec p;
-            p.depth = uint16_t(i + 1);
+            p.depth = uint16_t(i + 2);
             p.matrix = m;
             if (f == 0)
                 p.characterId = uint16_t(i + 1);
@@ -141,6 +141,8 @@ struct Run {
     int worstLag = 0;
     int frames = 0;
     int drawn = 0;
+    double startMs = 0; // the first frame, with the whole stream decoded
+    int expected = 0;
 };
 
 // Plays as the control does: a 30 fps timer, framesDue() frames per beat, one drawing.
@@ -158,6 +160,7 @@ Run play(const QByteArray &swf, int seconds)
     wall.start();
     const double cpu0 = cpuSeconds();
     player.start();
+    run.startMs = double(wall.nsecsElapsed()) / 1e6;
     for (int beat = 1; wall.elapsed() < seconds * 1000LL; ++beat) {
         const int due = sound.framesDue();
         if (due == 0)
@@ -165,17 +168,20 @@ Run play(const QByteArray &swf, int seconds)
         for (int i = 0; i < due; ++i)
             player.tick();
         if (due > 0) {
+            // How far the frame about to be drawn is from the sound being heard.
+            const int reached = sound.rootStreamFrame();
+            if (reached >= 0)
+                run.worstLag = std::max(run.worstLag, std::abs(reached - player.currentFrame()));
             (void)renderer.renderToImage(player.renderTree(), QSize(800, 600));
             ++run.drawn;
         }
-        const int reached = sound.rootStreamFrame();
-        if (reached >= 0)
-            run.worstLag = std::max(run.worstLag, std::abs(reached - player.currentFrame()));
         const qint64 wait = beat * 1000LL / 30 - wall.elapsed();
         if (wait > 0)
             QThread::msleep(ulong(wait));
     }
     run.cpuShare = (cpuSeconds() - cpu0) / (wall.elapsed() / 1000.0);
+    // Frames the clock says were due from the first frame on.
+    run.expected = 1 + int((double(wall.elapsed()) - run.startMs) * 30 / 1000);
     run.frames = player.currentFrame() + 1;
     return run;
 }
@@ -198,13 +204,14 @@ int main(int argc, char **argv)
     for (int round = 0; round < rounds; ++round) {
         const Run a = play(narrated, seconds);
         const Run b = play(silent, seconds);
-        std::printf("narrated lesson, %d s: %.1f%% of one core, %d frames (%d drawn), worst distance from the sound %d frame(s)\n",
-                    seconds, 100 * a.cpuShare, a.frames, a.drawn, a.worstLag);
-        std::printf("same animation, no sound: %.1f%% of one core, %d frames\n", 100 * b.cpuShare, b.frames);
+        std::printf("narrated lesson, %d s: %.1f%% of one core, %d frames (%d drawn), worst distance from the sound %d "
+                    "frame(s), first frame %.0f ms\n",
+                    seconds, 100 * a.cpuShare, a.frames, a.drawn, a.worstLag, a.startMs);
+        std::printf("same animation, no sound: %.1f%% of one core, %d frames, first frame %.0f ms\n", 100 * b.cpuShare,
+                    b.frames, b.startMs);
         // Both sides reached the frame the clock says (within a frame), and the narrated
         // one stayed with its sound.
-        const int expected = seconds * 30;
-        if (std::abs(a.frames - expected) > 2 || std::abs(b.frames - expected) > 2 || a.worstLag > 1)
+        if (std::abs(a.frames - a.expected) > 2 || std::abs(b.frames - b.expected) > 2 || a.worstLag > 1)
             rc = 1;
     }
     return rc;

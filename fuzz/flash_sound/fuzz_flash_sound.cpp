@@ -2,6 +2,8 @@
 // (every combination the tag can state, and some it cannot), the rest is the data.
 // Also read as the bodies of the sound tags. Output must stay within its cap.
 
+#include "flash/audio/id3Tags.h"
+#include "flash/audio/mp3Frames.h"
 #include "flash/audio/soundDecoder.h"
 #include "flash/swf/swfSound.h"
 
@@ -44,5 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)swf::decodeStartSound(body, swf::tag::StartSound2, 8, st);
     (void)swf::decodeStreamHead(body, head);
     (void)swf::decodeButtonSounds(body);
+    (void)audio::readId3(body);
+    (void)audio::readId3(QByteArray("ID3\x04\x00\x40", 6) + body);
+    for (const audio::Mp3Frame &f : audio::findMp3Frames(body))
+        if (f.offset < 0 || f.size <= 0 || f.offset + f.size > body.size())
+            std::abort();
     return 0;
 }

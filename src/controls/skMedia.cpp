@@ -4,12 +4,9 @@
 #include "controls/skTrackBar.h"
 #include "platform/platform.h"
 
-#include <QAudioOutput>
 #include <QEvent>
 #include <QJsonObject>
-#include <QMediaPlayer>
-#include <QUrl>
-#include <QVideoWidget>
+#include <QWidget>
 
 namespace vedaris {
 
@@ -19,11 +16,7 @@ TSkMedia::TSkMedia(QObject *window) : QObject(window)
     connect(&m_timer, &QTimer::timeout, this, &TSkMedia::onTimer);
 }
 
-TSkMedia::~TSkMedia()
-{
-    if (m_player)
-        m_player->stop();
-}
+TSkMedia::~TSkMedia() = default;
 
 void TSkMedia::describe(QJsonObject &out) const
 {
@@ -44,35 +37,39 @@ void TSkMedia::SetDisplay(QWidget *display)
         display->installEventFilter(this);
 }
 
-QMediaPlayer *TSkMedia::player()
+MediaBackend *TSkMedia::player()
 {
     if (m_player)
         return m_player.get();
-    m_player = std::make_unique<QMediaPlayer>();
-    // Without an audio device the GStreamer backend plays silently in real time.
-    m_audio = std::make_unique<QAudioOutput>();
-    m_player->setAudioOutput(m_audio.get());
-    connect(m_player.get(), &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &text) {
-        m_timer.stop();
-        const QString message = QStringLiteral("Не удалось воспроизвести файл ") + m_clipName + QStringLiteral("\r\n") + text;
-        Platform::instance().showMessage(MessageKind::Plain, message);
-        emit mediaError(message);
-    });
-    connect(m_player.get(), &QMediaPlayer::durationChanged, this, [this](qint64 ms) {
+    MediaBackend::Hooks hooks;
+    hooks.error = [this](const QString &text) { reportError(text); };
+    hooks.duration = [this](qint64 ms) {
         if (m_trackBar)
             m_trackBar->SetMax(int(qMin<qint64>(ms, INT_MAX)));
-    });
-    connect(m_player.get(), &QMediaPlayer::hasVideoChanged, this, [this](bool video) {
+    };
+    hooks.hasVideo = [this](bool video) {
         if (m_video)
             m_video->setVisible(video);
-    });
+    };
+    QString why;
+    m_player = createMediaBackend(hooks, &why);
+    if (!m_player) {
+        reportError(why);
+        return nullptr;
+    }
     if (m_display) {
-        m_video = new QVideoWidget(m_display);
-        m_video->hide();
+        m_video = m_player->createVideoOutput(m_display);
         placeVideo();
-        m_player->setVideoOutput(m_video.data());
     }
     return m_player.get();
+}
+
+void TSkMedia::reportError(const QString &text)
+{
+    m_timer.stop();
+    const QString message = QStringLiteral("Не удалось воспроизвести файл ") + m_clipName + QStringLiteral("\r\n") + text;
+    Platform::instance().showMessage(MessageKind::Plain, message);
+    emit mediaError(message);
 }
 
 void TSkMedia::LoadMedia(const QString &name)
@@ -80,10 +77,12 @@ void TSkMedia::LoadMedia(const QString &name)
     if (name.isEmpty())
         return;
     m_clipName = name;
-    QMediaPlayer *p = player();
+    MediaBackend *p = player();
+    if (!p)
+        return;
     p->stop();
-    p->setSource(QUrl());
-    p->setSource(QUrl::fromLocalFile(nativePath(AppPath(name))));
+    p->setSource(QString());
+    p->setSource(nativePath(AppPath(name)));
     if (m_trackBar) {
         m_trackBar->SetMax(int(qMin<qint64>(p->duration(), INT_MAX)));
         m_timer.start();
@@ -101,9 +100,9 @@ void TSkMedia::PlayMedia()
 void TSkMedia::PauseMedia()
 {
     if (m_player) {
-        if (m_player->playbackState() == QMediaPlayer::PlayingState)
+        if (m_player->state() == MediaBackend::State::Playing)
             m_player->pause();
-        else if (m_player->playbackState() == QMediaPlayer::PausedState)
+        else if (m_player->state() == MediaBackend::State::Paused)
             m_player->play();
     }
     m_timer.stop();
@@ -141,9 +140,9 @@ qint64 TSkMedia::Length() const
 
 QString TSkMedia::State() const
 {
-    switch (m_player ? m_player->playbackState() : QMediaPlayer::StoppedState) {
-    case QMediaPlayer::PlayingState: return QStringLiteral("playing");
-    case QMediaPlayer::PausedState: return QStringLiteral("paused");
+    switch (m_player ? m_player->state() : MediaBackend::State::Stopped) {
+    case MediaBackend::State::Playing: return QStringLiteral("playing");
+    case MediaBackend::State::Paused: return QStringLiteral("paused");
     default: return QStringLiteral("stopped");
     }
 }

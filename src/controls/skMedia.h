@@ -2,8 +2,10 @@
 // TSkMedia: the media player (type `media`). It is never shown and takes no
 // part in layout: it belongs to the window, and the control it was placed in
 // only becomes the display that a video plays in. Sound and video are played
-// by Qt Multimedia; a machine without an audio device plays silently.
+// by Qt Multimedia, in a module opened with the first clip (mediaBackend.h);
+// a machine without an audio device plays silently.
 
+#include "controls/mediaBackend.h"
 #include "controls/skControl.h"
 #include "controls/skTrackBar.h"
 
@@ -13,13 +15,7 @@
 
 #include <memory>
 
-class QMediaPlayer;
-class QAudioOutput;
-class QVideoWidget;
-
 namespace vedaris {
-
-
 
 class TSkMedia : public QObject, public SkControl {
     Q_OBJECT
@@ -64,7 +60,10 @@ signals:
     void mediaError(const QString &text);
 
 private:
-    QMediaPlayer *player();
+    /// The player, made on first use; null when the media module cannot be
+    /// opened (reported then, as a clip that cannot play).
+    MediaBackend *player();
+    void reportError(const QString &text);
     void onTimer();
     void onBarPressed();
     void onBarReleased();
@@ -74,12 +73,11 @@ private:
     QString m_clipName;
     QPointer<TSkTrackBar> m_trackBar;
     QPointer<QWidget> m_display;
-    QPointer<QVideoWidget> m_video;
+    QPointer<QWidget> m_video;
     QTimer m_timer;
     // Made on first use: starting the media framework costs time that a
     // window without sound should not pay.
-    std::unique_ptr<QMediaPlayer> m_player;
-    std::unique_ptr<QAudioOutput> m_audio;
+    std::unique_ptr<MediaBackend> m_player;
 };
 
 } // namespace vedaris

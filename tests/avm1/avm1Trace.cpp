@@ -36,9 +36,13 @@ QString unescape(const QString &s)
     return out;
 }
 
-QStringList lines(QString text)
+// The recordings end a line at every carriage return, so a traced "a\r" followed by the
+// next trace spans an empty line too; only the recorded file's own CRLF endings fold.
+QStringList lines(QString text, bool recorded)
 {
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (recorded)
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     while (!text.isEmpty() && text.back().isSpace())
         text.chop(1);
     return text.split(QLatin1Char('\n'));
@@ -73,8 +77,8 @@ int main(int argc, char **argv)
     for (const QString &l : QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n')))
         if (l.startsWith(QLatin1String("trace\t")))
             traces << unescape(l.mid(6));
-    const QStringList got = lines(traces.join(QLatin1Char('\n')));
-    const QStringList want = lines(readText(dir.filePath("output.txt")));
+    const QStringList got = lines(traces.join(QLatin1Char('\n')), false);
+    const QStringList want = lines(readText(dir.filePath("output.txt")), true);
     for (qsizetype i = 0; i < std::max(got.size(), want.size()); ++i) {
         const QString g = got.value(i, QStringLiteral("(nothing)")), w = want.value(i, QStringLiteral("(nothing)"));
         if (g != w) {

@@ -4,10 +4,14 @@
 #include "../flash_core/testMovie.h"
 
 #include "flash/audio/mixer.h"
+#include "flash/audio/mp3Frames.h"
 #include "flash/audio/soundDecoder.h"
+#include "flash/core/loader.h"
 #include "flash/core/soundScene.h"
 #include "flash/swf/swfSound.h"
 
+#include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -100,6 +104,54 @@ swf::SoundDef suiteMp3()
     return r.movie->sounds.begin().value();
 }
 
+// A 10 fps movie with a constant 16-bit sound of `samples` exported as "beep".
+SwfWriter beepMovie(uint32_t samples)
+{
+    SwfWriter w(8, {0, 2000, 0, 2000}, 10);
+    w.tag(swf::tag::DefineSound, defineSoundBody(5, 3, 3, true, false, samples, pcm16(std::vector<int16_t>(samples, 500))));
+    BitWriter ex;
+    ex.u16(1);
+    ex.u16(5);
+    ex.string(QStringLiteral("beep"));
+    w.tag(swf::tag::ExportAssets, ex.take());
+    return w;
+}
+
+// Creates _root.mc, Sound objects a and b on it and g, the movie's own.
+const QString kClipAndSounds = QStringLiteral(R"(
+    push 1, 'mc', 2, '_root'
+    getVariable
+    push 'createEmptyMovieClip'
+    callMethod
+    pop
+    push 'a', 'mc', 1, 'Sound'
+    newObject
+    setVariable
+    push 'b', 'mc', 1, 'Sound'
+    newObject
+    setVariable
+    push 'g', 0, 'Sound'
+    newObject
+    setVariable
+)");
+
+// An ID3v2.3 tag of the frames given (id, body).
+QByteArray id3v23(const std::vector<std::pair<const char *, QByteArray>> &frames)
+{
+    QByteArray body;
+    for (const auto &[id, data] : frames) {
+        body += id;
+        for (int shift : {24, 16, 8, 0})
+            body += char((data.size() >> shift) & 0xFF);
+        body += QByteArray(2, '\0');
+        body += data;
+    }
+    QByteArray tag("ID3\3\0\0", 6);
+    for (int shift : {21, 14, 7, 0})
+        tag += char((body.size() >> shift) & 0x7F);
+    return tag + body;
+}
+
 } // namespace
 
 class TestAudio : public QObject {
@@ -115,8 +167,13 @@ private slots:
     void mixerVoicesAreBounded();
     void frameSoundsPlayWithSyncRules();
     void streamFollowsTheTimeline();
+    void mp3StreamPlaysItsSamplesAndSeeks();
     void streamWithoutHeadIsSilent();
     void soundObjectScopesAndTransforms();
+    void clipAndMovieTransformsMultiply();
+    void buttonStateChangesPlayTheirSounds();
+    void loadSoundReadsBesideTheMovieOnly();
+    void toolWritesTheRunsSound();
 };
 
 void TestAudio::uncompressedSamplesComeOutExactly_data()
@@ -239,6 +296,11 @@ void TestAudio::hostileSoundDataStaysBounded()
     const audio::DecodeResult r = audio::decodeDefineSound(s);
     QVERIFY(r.pcm);
     QVERIFY2(r.pcm->frames() <= maxFrames, qPrintable(QString::number(r.pcm->frames())));
+
+    // Within a small allowance the sound is cut there, and says so.
+    const audio::DecodeResult small = audio::decodeDefineSound(s, 3);
+    QVERIFY(small.pcm->frames() <= 3);
+    QVERIFY(small.pcm->frames() < 3 || !small.warning.isEmpty());
 }
 
 void TestAudio::mixerRangesLoopsAndGains()
@@ -261,6 +323,18 @@ void TestAudio::mixerRangesLoopsAndGains()
     QCOMPARE(out, (std::vector<int16_t>{100, -100, 150, -150, 100, -100, 150, -150, 100, -100, 150, -150, 0, 0, 0, 0}));
     QCOMPARE(m.takeFinished(), std::vector<int>{h});
     QVERIFY(!m.isPlaying(h));
+
+    // An envelope ramps each side between its points and holds after the last.
+    auto flat = std::make_shared<audio::Pcm>();
+    flat->samples.assign(2 * 6, 1000);
+    audio::VoiceSpec e;
+    e.pcm = flat;
+    e.envelope = {{0, 0.f, 1.f}, {4, 1.f, 0.f}};
+    m.play(e);
+    std::vector<int16_t> ramp(12);
+    m.mix(ramp.data(), 6);
+    QCOMPARE(ramp, (std::vector<int16_t>{0, 1000, 250, 750, 500, 500, 750, 250, 1000, 0, 1000, 0}));
+    m.takeFinished();
 
     // A sound looping 65,535 times costs what the frames mixed cost, no more.
     v.begin = 0;
@@ -347,6 +421,69 @@ void TestAudio::streamFollowsTheTimeline()
     QCOMPARE(heard, (QList<int>{100, 100, 200, 200, 700, 700, 0, 0}));
 }
 
+void TestAudio::mp3StreamPlaysItsSamplesAndSeeks()
+{
+    // The suite's MP3 cut into stream blocks of a 10 fps timeline: the run's output is
+    // the sound itself, and after a seek it goes on from the target frame's sample.
+    const swf::SoundDef def = suiteMp3();
+    const QByteArray mp3 = def.data.mid(2);
+    const std::vector<audio::Mp3Frame> frames = audio::findMp3Frames(mp3);
+    QVERIFY(frames.size() > 20);
+    const int rate = frames.front().sampleRate, perFrame = rate / 10;
+    QVERIFY(audio::MixRate % rate == 0);
+    SwfWriter w(8, {0, 2000, 0, 2000}, 10);
+    BitWriter h;
+    h.ub(0, 4);
+    h.ub(3, 2); h.ub(1, 1); h.ub(def.stereo, 1);
+    h.ub(2, 4);
+    h.ub(def.rateCode, 2); h.ub(1, 1); h.ub(def.stereo, 1);
+    h.u16(uint16_t(perFrame));
+    h.s16(0);
+    w.tag(swf::tag::SoundStreamHead2, h.take());
+    size_t next = 0;
+    int64_t samples = 0;
+    std::vector<int64_t> starts; // mixer frame where each timeline frame's sound begins
+    for (int f = 0; next < frames.size(); ++f) {
+        starts.push_back(samples * (audio::MixRate / rate));
+        BitWriter b;
+        QByteArray data;
+        int count = 0;
+        while (next < frames.size() && samples < int64_t(f + 1) * perFrame) {
+            data += mp3.mid(frames[next].offset, frames[next].size);
+            samples += frames[next].samples;
+            count += frames[next++].samples;
+        }
+        b.u16(uint16_t(count));
+        b.s16(0);
+        b.bytes(data);
+        w.tag(swf::tag::SoundStreamBlock, b.take());
+        w.showFrame();
+    }
+    const audio::DecodeResult whole = audio::decodeDefineSound(def);
+    QTemporaryDir dir;
+    const QString wav = dir.filePath(QStringLiteral("mp3.wav"));
+    {
+        test::TestPlayer p(w.finish(), false);
+        p->sound().setOutput(std::make_unique<audio::OfflineOutput>(p->sound().sharedMixer(), wav));
+        p->start();
+        for (int i = 0; i < 2; ++i) {
+            p->tick();
+            // The frame's sound is done or, its block running into the next MP3 frame, nearly.
+            const int reached = p->sound().rootStreamFrame();
+            QVERIFY2(reached == p->currentFrame() || reached == p->currentFrame() + 1, qPrintable(QString::number(reached)));
+        }
+        p->gotoFrame(5);
+        p->tick();
+    }
+    const std::vector<int16_t> out = readWav(wav);
+    const size_t frame = 4410 * 2;
+    QCOMPARE(out.size(), 4 * frame);
+    const std::vector<int16_t> &ref = whole.pcm->samples;
+    QVERIFY(ref.size() > size_t(starts[5]) * 2 + frame);
+    QVERIFY(std::equal(out.begin(), out.begin() + 3 * frame, ref.begin()));
+    QVERIFY(std::equal(out.begin() + 3 * frame, out.end(), ref.begin() + starts[5] * 2));
+}
+
 void TestAudio::streamWithoutHeadIsSilent()
 {
     SwfWriter w(8, {0, 2000, 0, 2000}, 10);
@@ -369,28 +506,8 @@ void TestAudio::soundObjectScopesAndTransforms()
 {
     // Two Sound objects on one clip share its transform; the movie's own is apart;
     // start(offset, loops), position and onSoundComplete on movie time.
-    SwfWriter w(8, {0, 2000, 0, 2000}, 10);
-    w.tag(swf::tag::DefineSound, defineSoundBody(5, 3, 3, true, false, 8820, pcm16(std::vector<int16_t>(8820, 500))));
-    BitWriter ex;
-    ex.u16(1);
-    ex.u16(5);
-    ex.string(QStringLiteral("beep"));
-    w.tag(swf::tag::ExportAssets, ex.take());
-    w.doAction(test::actions(QStringLiteral(R"(
-        push 1, 'mc', 2, '_root'
-        getVariable
-        push 'createEmptyMovieClip'
-        callMethod
-        pop
-        push 'a', 'mc', 1, 'Sound'
-        newObject
-        setVariable
-        push 'b', 'mc', 1, 'Sound'
-        newObject
-        setVariable
-        push 'g', 0, 'Sound'
-        newObject
-        setVariable
+    SwfWriter w = beepMovie(8820);
+    w.doAction(test::actions(kClipAndSounds + QStringLiteral(R"(
         push 30, 1, 'a'
         getVariable
         push 'setVolume'
@@ -464,6 +581,233 @@ void TestAudio::soundObjectScopesAndTransforms()
     // Positions count from the sound's start; from 0.1 s on it lasts one frame, so it
     // ends with frame 1 and says so.
     QCOMPARE(p.log->traces, (QStringList{"30", "100", "-40", "0", "200", "undefined", "100", "done", "200"}));
+}
+
+void TestAudio::clipAndMovieTransformsMultiply()
+{
+    // A clip at volume 50 panned fully left, inside the movie panned 60 to the right:
+    // the levels multiply.
+    SwfWriter w = beepMovie(44100);
+    w.doAction(test::actions(kClipAndSounds + QStringLiteral(R"(
+        push 50, 1, 'a'
+        getVariable
+        push 'setVolume'
+        callMethod
+        pop
+        push -100, 1, 'a'
+        getVariable
+        push 'setPan'
+        callMethod
+        pop
+        push 60, 1, 'g'
+        getVariable
+        push 'setPan'
+        callMethod
+        pop
+        push 'beep', 1, 'a'
+        getVariable
+        push 'attachSound'
+        callMethod
+        pop
+        push 0, 'a'
+        getVariable
+        push 'start'
+        callMethod
+        pop
+    )")));
+    w.showFrame();
+    test::TestPlayer p(w.finish());
+    QList<float> gain;
+    p->sound().mixer().forEachVoice([&](int, const audio::VoiceSpec &v) { gain << v.gain.ll << v.gain.lr << v.gain.rl << v.gain.rr; });
+    // Clip: left 0.5, right 0 (pan -100); movie: left 0.4, right 1 (pan 60).
+    QCOMPARE(gain, (QList<float>{0.2f, 0.f, 0.f, 0.f}));
+}
+
+void TestAudio::buttonStateChangesPlayTheirSounds()
+{
+    SwfWriter w(8, {0, 4000, 0, 4000}, 10);
+    for (uint16_t id : {7, 8})
+        w.tag(swf::tag::DefineSound, defineSoundBody(id, 3, 3, true, false, 44100, pcm16(std::vector<int16_t>(44100, 300))));
+    w.defineShape(1, test::ShapeSpec::rectangle({0, 1000, 0, 1000}, test::solidFill({255, 0, 0})));
+    test::ButtonRecord up;
+    up.stateUp = up.stateOver = up.stateDown = up.stateHitTest = true;
+    up.characterId = 1;
+    up.depth = 1;
+    w.defineButton2(5, {up}, {});
+    // Rolling over sounds 7, pressing sounds 8; leaving and releasing sound nothing.
+    BitWriter bs;
+    bs.u16(5);
+    bs.u16(0);
+    bs.u16(7);
+    bs.bytes(soundInfo());
+    bs.u16(8);
+    bs.bytes(soundInfo());
+    bs.u16(0);
+    w.tag(swf::tag::DefineButtonSound, bs.take());
+    w.placeObject2({.depth = 1, .characterId = 5});
+    w.showFrame();
+    test::TestPlayer p(w.finish());
+    auto playing = [&] {
+        QList<int> ids;
+        p->sound().mixer().forEachVoice([&](int, const audio::VoiceSpec &v) { ids << v.soundId; });
+        return ids;
+    };
+    p->mouseMove({500, 500});
+    QCOMPARE(playing(), QList<int>{7});
+    p->mouseDown({500, 500});
+    QCOMPARE(playing(), (QList<int>{7, 8}));
+    p->mouseUp({500, 500});
+    p->mouseMove({3000, 3000});
+    QCOMPARE(playing(), (QList<int>{7, 8}));
+}
+
+void TestAudio::loadSoundReadsBesideTheMovieOnly()
+{
+    // An MP3 file beside the movie streams at once, its ID3 tags read first; one outside
+    // its directory is refused.
+    QTemporaryDir dir;
+    QFile mp3(dir.filePath(QStringLiteral("voice.mp3")));
+    QVERIFY(mp3.open(QIODevice::WriteOnly));
+    mp3.write(id3v23({{"TIT2", QByteArray("\x01\xff\xfe", 3) + QByteArray(reinterpret_cast<const char *>(u"Урок 1"), 12)},
+                      {"TPE1", QByteArray("\0Author", 7)},
+                      {"COMM", QByteArray("\0rus\0first", 10)},
+                      {"COMM", QByteArray("\3rus\0second", 11)}}));
+    mp3.write(suiteMp3().data.mid(2)); // the frames, without the tag's SeekSamples
+    mp3.close();
+    SwfWriter w(8, {0, 2000, 0, 2000}, 10);
+    w.doAction(test::actions(QStringLiteral(R"(
+        push 's', 0, 'Sound'
+        newObject
+        setVariable
+        push 's'
+        getVariable
+        push 'onLoad'
+        function - ok >L1
+        push 'loaded '
+        push 'ok'
+        getVariable
+        add2
+        trace
+        L1:
+        setMember
+        push 's'
+        getVariable
+        push 'onSoundComplete'
+        function - >L2
+        push 'complete'
+        trace
+        L2:
+        setMember
+        push true, 'voice.mp3', 2, 's'
+        getVariable
+        push 'loadSound'
+        callMethod
+        pop
+        push 's'
+        getVariable
+        push 'onID3'
+        function - >L4
+        push 's'
+        getVariable
+        push 'id3'
+        getMember
+        push 'songname'
+        getMember
+        trace
+        push 's'
+        getVariable
+        push 'id3'
+        getMember
+        push 'artist'
+        getMember
+        trace
+        push 's'
+        getVariable
+        push 'id3'
+        getMember
+        push 'comment'
+        getMember
+        trace
+        push 's'
+        getVariable
+        push 'id3'
+        getMember
+        push 'COMM'
+        getMember
+        push 'length'
+        getMember
+        trace
+        L4:
+        setMember
+        push 't', 0, 'Sound'
+        newObject
+        setVariable
+        push 't'
+        getVariable
+        push 'onLoad'
+        function - ok >L3
+        push 'outside '
+        push 'ok'
+        getVariable
+        add2
+        trace
+        L3:
+        setMember
+        push false, '../voice.mp3', 2, 't'
+        getVariable
+        push 'loadSound'
+        callMethod
+        pop
+    )")));
+    w.showFrame();
+    test::TestPlayer p(w.finish(), false);
+    const QString movieDir = dir.filePath(QStringLiteral("movie"));
+    QDir().mkpath(movieDir);
+    QFile::copy(mp3.fileName(), movieDir + QStringLiteral("/voice.mp3"));
+    p->callbacks.loadFile = [movieDir](const QString &path, QByteArray &data) {
+        return core::readFileIn(movieDir, path, data);
+    };
+    p->start();
+    QCOMPARE(p.log->traces, (QStringList{"Урок 1", "Author", "second", "2", "loaded true", "outside false"}));
+    for (int i = 0; i < 12; ++i)
+        p->tick();
+    QCOMPARE(p.log->traces.value(6), QStringLiteral("complete"));
+}
+
+void TestAudio::toolWritesTheRunsSound()
+{
+    // The recorded start/stop case: its sound is heard in frames 3 and 4 only (at 1 fps),
+    // at the amplitude Flash Player's own output had.
+    QTemporaryDir dir;
+    const QString wav = dir.filePath(QStringLiteral("run.wav"));
+    QProcess tool;
+    tool.setProcessEnvironment([] {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        return e;
+    }());
+    tool.start(QStringLiteral(VEDARIS_SWF_TOOL), {QStringLiteral(VEDARIS_SOUND_CASES "/sound_start_stop/test.swf"),
+                                                  QStringLiteral("--ticks"), QStringLiteral("4"),
+                                                  QStringLiteral("--audio-out"), wav});
+    QVERIFY(tool.waitForFinished(30000));
+    QCOMPARE(tool.exitCode(), 0);
+    const std::vector<int16_t> s = readWav(wav);
+    QCOMPARE(s.size(), size_t(5 * 44100 * 2));
+    QList<bool> loud;
+    for (int f = 0; f < 5; ++f) {
+        int peak = 0;
+        for (size_t i = size_t(f) * 88200; i < size_t(f + 1) * 88200; ++i)
+            peak = std::max(peak, std::abs(int(s[i])));
+        QVERIFY(peak == 0 || peak >= 0.6 * 32768);
+        loud << (peak > 0);
+    }
+    QCOMPARE(loud, (QList<bool>{false, false, true, true, false}));
+
+    // A file it cannot write is an error, not a silent run.
+    tool.start(QStringLiteral(VEDARIS_SWF_TOOL), {QStringLiteral(VEDARIS_SOUND_CASES "/sound_start_stop/test.swf"),
+                                                  QStringLiteral("--audio-out"), dir.filePath(QStringLiteral("no/such/dir.wav"))});
+    QVERIFY(tool.waitForFinished(30000));
+    QCOMPARE(tool.exitCode(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestAudio)

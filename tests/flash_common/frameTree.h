@@ -5,6 +5,7 @@
 // parser and renderer tests without the player core.
 
 #include "flash/render/renderTree.h"
+#include "flash/swf/swfFilters.h"
 #include "flash/swf/swfTypes.h"
 
 #include <map>
@@ -79,6 +80,12 @@ inline render::RenderNode timelineTree(const swf::Movie &movie, const std::vecto
                 if (p->hasRatio) n.ratio = p->ratio;
                 if (p->hasClipDepth) n.clipDepth = p->clipDepth;
                 if (p->hasVisible) n.visible = p->visible;
+                if (p->hasFilterList) n.filters = swf::decodeFilters(p->filterData);
+                if (p->hasBlendMode) n.blendMode = p->blendMode;
+                if (p->hasBackgroundColor) {
+                    n.hasOpaqueBackground = true;
+                    n.opaqueBackground = p->backgroundColor;
+                }
             } else if (const auto *r = std::get_if<swf::RemoveObject>(&t)) {
                 list.erase(r->depth);
             }

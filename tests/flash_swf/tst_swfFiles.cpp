@@ -149,10 +149,11 @@ void TstSwfFiles::matchesReferencePicture_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("reference");
     QTest::addColumn<double>("bound");
-    // Both pictures differ from ours only where antialiasing and text rasterisation differ.
-    QTest::newRow("shapes") << "freehep-shapes.swf" << "freehep-shapes.png" << 0.03;
-    QTest::newRow("text as font") << "freehep-text.swf" << "freehep-shapes.png" << 0.04;
-    QTest::newRow("image") << "freehep-image-jpeg.swf" << "freehep-image.png" << 0.03;
+    // Both pictures differ from ours only where antialiasing and text rasterisation differ:
+    // two independent rasterisers of the same shapes differ in about 1.6% of pixels.
+    QTest::newRow("shapes") << "freehep-shapes.swf" << "freehep-shapes.png" << 0.02;
+    QTest::newRow("text as font") << "freehep-text.swf" << "freehep-shapes.png" << 0.02;
+    QTest::newRow("image") << "freehep-image-jpeg.swf" << "freehep-image.png" << 0.02;
 }
 
 void TstSwfFiles::matchesReferencePicture()

@@ -11,6 +11,9 @@
 #include <QPainter>
 #include <QTest>
 
+#include <array>
+#include <cstring>
+
 using namespace vedaris::flash;
 using namespace vedaris::flash::test;
 
@@ -70,6 +73,60 @@ FontSpec boxFont()
     return f;
 }
 
+
+// FILTERLIST bytes for one filter: the id, then the fields as files lay them out.
+uint32_t fixed16(double v) { return uint32_t(int32_t(std::lround(v * 65536))); }
+QByteArray blurFilter(double blur)
+{
+    BitWriter w;
+    w.u8(1);
+    w.u8(swf::Filter::Blur);
+    w.u32(fixed16(blur)); w.u32(fixed16(blur));
+    w.u8(1 << 3);  // one pass
+    return w.take();
+}
+// Drop shadow (distance > 0) or glow (distance 0, angle ignored): composite source, one pass.
+QByteArray shadowFilter(swf::RGBA c, double blur, double distance, double strength, bool inner = false)
+{
+    BitWriter w;
+    w.u8(1);
+    w.u8(distance > 0 ? swf::Filter::DropShadow : swf::Filter::Glow);
+    w.rgba(c);
+    w.u32(fixed16(blur)); w.u32(fixed16(blur));
+    if (distance > 0) { w.u32(0); w.u32(fixed16(distance)); }
+    w.u16(uint16_t(std::lround(strength * 256)));
+    w.u8(uint8_t((inner ? 0x80 : 0) | 0x20 | 1));
+    return w.take();
+}
+QByteArray colorMatrixFilter(const std::array<float, 20> &m)
+{
+    BitWriter w;
+    w.u8(1);
+    w.u8(swf::Filter::ColorMatrix);
+    for (float v : m) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        w.u32(bits);
+    }
+    return w.take();
+}
+
+// A red square, 50..100 px across, placed with PlaceObject3 and what `place` adds;
+// with `under`, a square of that colour 75..125 px first.
+QByteArray filteredSquare(PlaceSpec place, std::optional<swf::RGBA> under = {}, swf::RGBA colour = kRed)
+{
+    SwfWriter w = stageWriter();
+    w.defineShape(1, ShapeSpec::rectangle({1000, 2000, 1000, 2000}, solidFill(colour)), 1);
+    if (under) {
+        w.defineShape(2, ShapeSpec::rectangle({1500, 2500, 1500, 2500}, solidFill(*under)), 1);
+        w.placeObject2({.depth = 1, .characterId = 2});
+    }
+    place.depth = 2;
+    place.characterId = 1;
+    w.placeObject3(place);
+    w.showFrame();
+    return w.finish();
+}
 }  // namespace
 
 class TstSwfRender : public QObject {
@@ -77,6 +134,8 @@ class TstSwfRender : public QObject {
 private slots:
     void features_data();
     void features();
+    void thinRulesAreCrisp();
+    void hostileFiltersAreBounded();
     void repeatedFramesUseCaches();
     void deepTreeIsCut();
     void honoursPainterTransform();
@@ -294,6 +353,49 @@ void TstSwfRender::features_data()
             << w.finish() << QSize(200, 150)
             << Probes{{{10, 10}, Qt::black}, {{70, 10}, autoSize ? QColor(Qt::black) : white}};
     }
+
+    // Filters and blend modes on a red square 50..100 px (in a 200 x 150 stage).
+    QTest::newRow("blur filter") << filteredSquare({.filterList = blurFilter(10)}) << QSize(200, 150)
+                                 << Probes{{{75, 75}, Qt::red}, {{50, 75}, QColor(255, 128, 128)}, {{40, 75}, white}};
+    QTest::newRow("drop shadow") << filteredSquare({.filterList = shadowFilter({0, 0, 0, 255}, 0, 10, 1)})
+                                 << QSize(200, 150)
+                                 << Probes{{{75, 75}, Qt::red}, {{105, 75}, Qt::black}, {{45, 75}, white}, {{105, 45}, white}};
+    QTest::newRow("inner shadow") << filteredSquare({.filterList = shadowFilter({0, 0, 0, 255}, 0, 10, 1, true)})
+                                  << QSize(200, 150)
+                                  << Probes{{{55, 75}, Qt::black}, {{80, 75}, Qt::red}, {{105, 75}, white}};
+    QTest::newRow("glow") << filteredSquare({.filterList = shadowFilter({0, 0, 255, 255}, 8, 0, 4)}) << QSize(200, 150)
+                          << Probes{{{75, 75}, Qt::red}, {{48, 75}, Qt::blue}, {{30, 75}, white}};
+    QTest::newRow("colour matrix swaps red and blue")
+        << filteredSquare({.filterList = colorMatrixFilter({0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0})})
+        << QSize(200, 150) << Probes{{{75, 75}, Qt::blue}, {{40, 75}, white}};
+    QTest::newRow("multiply") << filteredSquare({.blendMode = 3}, kBlue, kYellow) << QSize(200, 150)
+                              << Probes{{{90, 90}, Qt::black}, {{60, 60}, Qt::yellow}, {{110, 110}, Qt::blue}};
+    QTest::newRow("screen") << filteredSquare({.blendMode = 4}, kGreen) << QSize(200, 150)
+                            << Probes{{{90, 90}, Qt::yellow}, {{60, 60}, white}, {{110, 110}, Qt::green}};  // red screens white away
+    QTest::newRow("subtract") << filteredSquare({.blendMode = 9}) << QSize(200, 150)
+                              << Probes{{{75, 75}, Qt::cyan}, {{40, 75}, white}};
+    QTest::newRow("invert") << filteredSquare({.blendMode = 10}, kGreen) << QSize(200, 150)
+                            << Probes{{{90, 90}, Qt::magenta}, {{60, 60}, Qt::black}, {{110, 110}, Qt::green}};
+    QTest::newRow("erase without a layer shows nothing") << filteredSquare({.blendMode = 12}) << QSize(200, 150)
+                                                         << Probes{{{75, 75}, white}};
+    // A 2-pixel vertical stroke, its clip scaled 5 times: it widens to 10 pixels
+    // unless its DefineShape4 style keeps the width.
+    for (const bool keepsWidth : {false, true}) {
+        SwfWriter w = stageWriter();
+        ShapeSpec s;
+        swf::LineStyle l = lineStyle(40, kBlue);
+        l.noHScale = l.noVScale = keepsWidth;
+        s.lines = {l};
+        s.moveStyle(400, 40, 0, 0, 1).lineTo(400, 560);
+        w.defineShape(1, s, 4);
+        w.placeObject2({.depth = 1, .characterId = 1, .matrix = swf::Matrix{5, 0, 0, 5, 0, 0}});
+        w.showFrame();
+        QTest::newRow(keepsWidth ? "stroke keeps its width" : "stroke scales with its clip")
+            << w.finish() << QSize(200, 150)
+            << Probes{{{100, 75}, Qt::blue}, {{96, 75}, keepsWidth ? white : QColor(Qt::blue)}, {{110, 75}, white}};
+    }
+    QTest::newRow("opaque background") << filteredSquare({.backgroundColor = kGreen}) << QSize(200, 150)
+                                       << Probes{{{75, 75}, Qt::red}, {{40, 75}, white}};
 }
 
 void TstSwfRender::features()
@@ -311,6 +413,68 @@ void TstSwfRender::features()
                                 .arg(p.at.x()).arg(p.at.y()).arg(got.name()).arg(got.alpha())
                                 .arg(p.expected.name()).arg(p.expected.alpha())));
     }
+}
+
+// A page of 1-pixel rules on whole pixel coordinates, hairlines and 20-twip
+// strokes, across and down: each must be one crisp row or column of full colour
+// beside untouched white, compared with the picture drawn pixel by pixel.
+void TstSwfRender::thinRulesAreCrisp()
+{
+    SwfWriter w = stageWriter();
+    ShapeSpec s;
+    s.lines = {lineStyle(20, {0, 0, 0, 255}), lineStyle(0, {0, 0, 0, 255})};
+    QImage expected(200, 150, QImage::Format_ARGB32);
+    expected.fill(Qt::white);
+    for (int k = 0; k < 8; ++k) {
+        const int y = 10 + 8 * k, x = 20 + 10 * k;
+        const int style = 1 + k % 2;
+        s.moveStyle(20 * 10, 20 * y, 0, 0, style).lineTo(20 * 190, 20 * y);  // across: row y
+        s.moveStyle(20 * x, 20 * 80, 0, 0, style).lineTo(20 * x, 20 * 140);  // down: column x
+        for (int i = 10; i < 190; ++i) expected.setPixel(i, y, qRgb(0, 0, 0));
+        for (int j = 80; j < 140; ++j) expected.setPixel(x, j, qRgb(0, 0, 0));
+    }
+    w.defineShape(1, s, 1);
+    w.placeObject2({.depth = 1, .characterId = 1});
+    w.showFrame();
+    const QImage img = renderMovie(w.finish());
+    QVERIFY(!img.isNull());
+    int far = 0;
+    QString first;
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x) {
+            // Round caps may reach half a pixel past an end; the rules' ends are not judged.
+            if (x <= 10 || x >= 189 || (y >= 79 && y <= 80) || (y >= 139 && y <= 140)) continue;
+            const QRgb a = img.pixel(x, y), b = expected.pixel(x, y);
+            if (std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))}) > 64) {
+                if (first.isEmpty()) first = QStringLiteral("%1,%2: got %3").arg(x).arg(y).arg(qRed(a));
+                ++far;
+            }
+        }
+    QVERIFY2(far == 0, qPrintable(QStringLiteral("%1 pixels differ, first at %2").arg(far).arg(first)));
+}
+
+// Filters from a file ask for anything: huge blurs, many passes, distances far
+// off the stage, stacked lists. They draw in bounded time and leave the rest of
+// the picture as it was.
+void TstSwfRender::hostileFiltersAreBounded()
+{
+    BitWriter list;
+    list.u8(40);
+    for (int i = 0; i < 40; ++i) {
+        list.u8(swf::Filter::DropShadow);
+        list.rgba({0, 0, 0, 255});
+        list.u32(fixed16(30000)); list.u32(fixed16(-5));  // blur beyond any use, and negative
+        list.u32(fixed16(1e4)); list.u32(fixed16(30000));  // angle, distance
+        list.u16(0x7FFF);
+        list.u8(0x20 | 31);  // 31 passes
+    }
+    const QImage img = renderMovie(filteredSquare({.filterList = list.take()}));
+    QVERIFY(!img.isNull());
+    QCOMPARE(img.pixelColor(150, 20), QColor(Qt::white));
+    // Truncated and unknown filter records decode as far as they are whole.
+    QCOMPARE(swf::decodeFilters(QByteArray("\x02\x01\0\0", 4)).size(), size_t(0));
+    QCOMPARE(swf::decodeFilters(QByteArray("\x02\x01\0\0\x04\0\0\0\x04\0\x08\x09", 12)).size(), size_t(1));
+    QCOMPARE(swf::decodeFilters(QByteArray("\x01\x05\xff\xff", 4)).size(), size_t(0));
 }
 
 void TstSwfRender::repeatedFramesUseCaches()

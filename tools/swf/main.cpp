@@ -154,6 +154,9 @@ int qtKeyNamed(const QString &name)
         return keys.value(name);
     if (name.size() == 1 && name.at(0).isLetterOrNumber() && name.at(0).unicode() < 128)
         return name.at(0).toUpper().unicode();
+    // Punctuation: Qt's key codes are the characters' own.
+    if (name.size() == 1 && name.at(0).unicode() > 32 && name.at(0).unicode() < 127)
+        return name.at(0).unicode();
     return 0;
 }
 

@@ -6,12 +6,21 @@
 
 namespace vedaris::flash::audio {
 
-SilentOutput::SilentOutput(std::shared_ptr<Mixer> mixer) : AudioOutput(std::move(mixer)) { m_clock.start(); }
+SilentOutput::SilentOutput(std::shared_ptr<Mixer> mixer) : AudioOutput(std::move(mixer)) {}
 
-int64_t SilentOutput::heardFrames() const { return m_clock.elapsed() * MixRate / 1000; }
+int64_t SilentOutput::heardFrames() const
+{
+    // Until the first frame is done nothing has been heard, however long it took; the
+    // clock goes on from what the mixer had already given (a device that failed).
+    return m_clock.isValid() ? m_base + m_clock.elapsed() * MixRate / 1000 : m_mixer->mixedFrames();
+}
 
 void SilentOutput::frameDone(double)
 {
+    if (!m_clock.isValid()) {
+        m_clock.start();
+        m_base = m_mixer->mixedFrames();
+    }
     // Catch the voices up with the clock; after a long stall, at most a second at once.
     int64_t behind = std::min<int64_t>(heardFrames() - m_mixer->mixedFrames(), MixRate);
     while (behind > 0) {

@@ -40,6 +40,7 @@ public:
 
 private:
     QElapsedTimer m_clock;
+    int64_t m_base = 0;
     std::vector<int16_t> m_scratch;
 };
 

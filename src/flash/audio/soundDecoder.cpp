@@ -17,6 +17,15 @@ int64_t nativeCap(int64_t mixerFrames, int rate)
     return rate <= 0 ? 0 : mixerFrames * rate / MixRate + 1;
 }
 
+// A sound that filled its allowance was cut there: say so rather than end early unexplained.
+void noteCut(int64_t frames, int64_t maxFrames, QString &warning)
+{
+    if (frames < maxFrames || !warning.isEmpty())
+        return;
+    warning = maxFrames <= 0 ? QStringLiteral("no room is left for more decoded sound; it stays silent")
+                             : QStringLiteral("sound cut after %1 s, the most one sound may take").arg(maxFrames / MixRate);
+}
+
 PcmPtr toPcm(const std::vector<int16_t> &native, int rate, int channels, int64_t maxFrames)
 {
     auto pcm = std::make_shared<Pcm>();
@@ -204,6 +213,7 @@ DecodeResult decodeSound(const SoundFormat &f, const QByteArray &data, uint32_t 
         break;
     }
     }
+    noteCut(res.pcm->frames(), maxFrames, res.warning);
     return res;
 }
 
@@ -253,6 +263,7 @@ DecodedStream decodeStream(const swf::SoundStreamHead &head, const std::vector<S
             appendResampled(native.data(), int64_t(native.size()) / channels, f.rate, channels, *pcm, maxFrames);
         }
     }
+    noteCut(pcm->frames(), maxFrames, out.warning);
     out.pcm = pcm;
     return out;
 }

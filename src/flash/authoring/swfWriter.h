@@ -465,6 +465,7 @@ struct PlaceSpec {
     std::optional<uint8_t> cacheAsBitmap;
     std::optional<bool> visible;
     std::optional<RGBA> backgroundColor;
+    QByteArray filterList;  // raw FILTERLIST (count byte first), written when not empty
 };
 
 // ------------------------------------------------------------------ tag streams
@@ -540,7 +541,7 @@ protected:
         if (version == 3) {
             w.ub(0, 1); w.ub(p.backgroundColor.has_value(), 1); w.ub(p.visible.has_value(), 1);
             w.ub(0, 1); w.ub(p.className.has_value(), 1); w.ub(p.cacheAsBitmap.has_value(), 1);
-            w.ub(p.blendMode.has_value(), 1); w.ub(0, 1);
+            w.ub(p.blendMode.has_value(), 1); w.ub(!p.filterList.isEmpty(), 1);
         }
         w.u16(p.depth);
         if (version == 3 && p.className) w.string(*p.className);
@@ -551,6 +552,7 @@ protected:
         if (p.name) w.string(*p.name);
         if (p.clipDepth) w.u16(*p.clipDepth);
         if (version == 3) {
+            if (!p.filterList.isEmpty()) w.bytes(p.filterList);
             if (p.blendMode) w.u8(*p.blendMode);
             if (p.cacheAsBitmap) w.u8(*p.cacheAsBitmap);
             if (p.visible) w.u8(*p.visible ? 1 : 0);

@@ -40,6 +40,24 @@ Value Vm::invoke(const Value &fnv, Object *self, const Args &args, Object *base,
     return runFunction(fn, self, args, base, unbound);
 }
 
+Object *Vm::nativeBase(Object *proto)
+{
+    // A class extending a built-in one (Array, ColorTransform, ...) gets an object of the
+    // built-in kind, made by its constructor without arguments, so the inherited
+    // methods and members find their own storage. Plain objects need nothing.
+    int guard = 0;
+    for (Object *p = proto; p && p != m_protos.object && guard < 256; p = p->proto(), ++guard) {
+        const Property *c = p->findOwn(QStringLiteral("constructor"));
+        auto *native = c ? static_cast<FunctionObject *>(c->value.asObject()) : nullptr;
+        if (!native || native->kind() != Object::Kind::Function || !native->construct)
+            continue;
+        Object *o = native->construct(*this, nullptr, {}).asObject();
+        // Display objects are made by the timeline, never by `new` alone.
+        return o && o->kind() != Object::Kind::MovieClip && o->kind() != Object::Kind::TextField ? o : nullptr;
+    }
+    return nullptr;
+}
+
 Value Vm::construct(const Value &ctorv, const Args &args)
 {
     Object *c = ctorv.asObject();
@@ -63,7 +81,9 @@ Value Vm::construct(const Value &ctorv, const Args &args)
             ro->setProto(proto);
         return r;
     }
-    Object *o = m_heap.make<Object>();
+    Object *o = nativeBase(proto);
+    if (!o)
+        o = m_heap.make<Object>();
     o->setProto(proto ? proto : m_protos.object);
     o->putOwn(QStringLiteral("__constructor__"), Value(fn), DontEnum);
     if (m_version < 7)

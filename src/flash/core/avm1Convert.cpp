@@ -180,6 +180,12 @@ bool Vm::looseEquals(const Value &a, const Value &b)
 {
     if (a.type() == b.type())
         return strictEquals(a, b);
+    // An object meets a primitive as its primitive value, null and undefined included:
+    // an object without valueOf is undefined and so equals both.
+    if (a.isObject())
+        return looseEquals(toPrimitive(a), b);
+    if (b.isObject())
+        return looseEquals(a, toPrimitive(b));
     if (a.isNullish() && b.isNullish())
         return true;
     if (a.isNullish() || b.isNullish())

@@ -80,7 +80,9 @@ void Object::putOwn(const QString &name, const Value &v, quint16 flags)
 
 void Object::addAccessor(const QString &name, Object *getter, Object *setter, quint16 flags)
 {
-    putOwn(name, Value(), flags);
+    // The value stays beneath the accessors: the player's array methods still read it.
+    const auto old = m_props.constFind(key(name));
+    putOwn(name, old != m_props.constEnd() ? old->value : Value(), flags);
     // Not findOwn: a property hidden from this movie's version must still get
     // its accessors, for the versions that see it.
     Property &p = m_props[key(name)];
@@ -116,10 +118,23 @@ Value Object::get(Vm &vm, const QString &name, Object *self, bool resolve)
         }
     }
     // A missing member asks the object's __resolve, where it has one.
+    // The nearest __resolve along the chain answers when it holds a function; any other
+    // object there (an accessor's too) answers undefined; a primitive or a clip is passed
+    // over for the next one, as the player did.
     if (resolve && name != QLatin1String("__resolve")) {
-        const Value resolver = get(vm, QStringLiteral("__resolve"), self);
-        if (Object *fn = resolver.asObject(); fn && fn->kind() == Kind::Function)
-            return vm.call(resolver, self, {Value(name)});
+        int depth = 0;
+        for (Object *o = this; o && depth < 256; o = o->m_proto, ++depth) {
+            const Property *p = o->findOwn(QStringLiteral("__resolve"));
+            if (!p)
+                continue;
+            if (p->getter)
+                return Value();
+            Object *r = p->value.asObject();
+            if (r && r->kind() == Kind::Function)
+                return vm.call(p->value, self, {Value(name)});
+            if (r && r->kind() != Kind::MovieClip && r->kind() != Kind::TextField)
+                return Value();
+        }
     }
     return Value();
 }
@@ -139,7 +154,7 @@ void Object::watch(const QString &name, Object *callback, const Value &userData)
 {
     if (!m_watchers)
         m_watchers = std::make_unique<QHash<QString, Watcher>>();
-    (*m_watchers)[key(name)] = Watcher{callback, userData, false};
+    (*m_watchers)[key(name)] = Watcher{callback, userData, 0};
 }
 
 bool Object::unwatch(const QString &name)
@@ -152,11 +167,14 @@ void Object::set(Vm &vm, const QString &name, const Value &in)
     Value v = in;
     if (m_watchers) {
         auto it = m_watchers->find(key(name));
-        if (it != m_watchers->end() && !it->running && it->callback) {
+        if (it != m_watchers->end() && it->callback &&
+            it->depth < (m_heap.swfVersion >= 7 ? MaxWatchDepth : 1)) {
             Object *callback = it->callback;
             const Value userData = it->userData;
-            const Value old = get(vm, name);
-            it->running = true;
+            // The watcher sees the stored value: an accessor's getter is not asked.
+            const Property *own = findOwn(name);
+            const Value old = own ? own->value : get(vm, name);
+            ++it->depth;
             struct Done {
                 Object *self;
                 QString k;
@@ -164,12 +182,24 @@ void Object::set(Vm &vm, const QString &name, const Value &in)
                 {
                     if (self->m_watchers)
                         if (auto w = self->m_watchers->find(k); w != self->m_watchers->end())
-                            w->running = false;
+                            --w->depth;
                 }
             } done{this, key(name)};
-            v = vm.call(Value(callback), this, {Value(name), old, in, userData});
+            try {
+                v = vm.call(Value(callback), this, {Value(name), old, in, userData});
+            } catch (...) {
+                // A watcher that throws leaves the member undefined; the error goes on
+                // to the script's handlers.
+                assign(vm, name, Value());
+                throw;
+            }
         }
     }
+    assign(vm, name, v);
+}
+
+void Object::assign(Vm &vm, const QString &name, const Value &v)
+{
     if (name == QLatin1String("__proto__")) {
         // Cycles are allowed, as the player allowed them; lookups through one stop
         // the script at the chain's length limit.
@@ -340,7 +370,8 @@ long long arrayIndex(const QString &name)
 
 bool ArrayObject::getSpecial(Vm &, const QString &name, Value &out)
 {
-    if (name == QLatin1String("length")) {
+    // An accessor added under the name "length" answers for it; the methods keep the real one.
+    if (name == QLatin1String("length") && !findOwn(name)) {
         out = Value(double(m_length));
         return true;
     }
@@ -380,7 +411,7 @@ bool ArrayObject::setSpecial(Vm &vm, const QString &name, const Value &v)
 Value ArrayObject::at(size_t i)
 {
     const Property *p = findOwn(QString::number(i));
-    return p && !p->getter ? p->value : Value();
+    return p ? p->value : Value();
 }
 
 bool ArrayObject::hasElement(size_t i) { return findOwn(QString::number(i)) != nullptr; }

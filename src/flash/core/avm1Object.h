@@ -93,13 +93,20 @@ public:
     struct Watcher {
         Object *callback = nullptr;
         Value userData;
-        bool running = false; // the callback's own writes are not watched again
+        // Calls of the callback in progress: its own writes are watched again from
+        // SWF 7, up to a nesting of MaxWatchDepth, and not at all before.
+        int depth = 0;
     };
+    static constexpr int MaxWatchDepth = 65;
     void watch(const QString &name, Object *callback, const Value &userData);
     bool unwatch(const QString &name);
 
 protected:
     QString key(const QString &name) const;
+
+private:
+    // set() past the watchers.
+    void assign(Vm &vm, const QString &name, const Value &v);
 
 private:
     Heap &m_heap;

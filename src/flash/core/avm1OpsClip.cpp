@@ -307,7 +307,20 @@ void Interpreter::opRemoveSprite()
 void Interpreter::opTrace()
 {
     const Value v = pop();
-    vm.m_host.trace(v.isUndefined() ? QStringLiteral("undefined") : vm.toString(v));
+    if (v.isUndefined()) {
+        vm.m_host.trace(QStringLiteral("undefined"));
+        return;
+    }
+    try {
+        vm.m_host.trace(vm.toString(v));
+    } catch (const ThrowSignal &) {
+        // An object whose conversion throws is still printed, by its bare type, before
+        // the error goes on to the script's handlers.
+        Object *o = v.asObject();
+        vm.m_host.trace(o && o->kind() == Object::Kind::Function ? QStringLiteral("[type Function]")
+                                                                  : QStringLiteral("[type Object]"));
+        throw;
+    }
 }
 
 void Interpreter::opStartDrag()

@@ -133,7 +133,9 @@ Value Vm::getVariable(Frame &f, const QString &name, Object **holderOut)
         const QString tail = name.mid(slash + 1);
         Object *clip = resolveTarget(tail.contains(QLatin1Char('.')) && !tail.startsWith(QLatin1Char('.')) ? name.left(slash) : name,
                                      f.target ? f.target : f.originalTarget);
-        if (clip == nullptr || !tail.contains(QLatin1Char('.')) || tail.startsWith(QLatin1Char('.')))
+        if (clip == nullptr)
+            return Value(); // a slash path names clips only
+        if (!tail.contains(QLatin1Char('.')) || tail.startsWith(QLatin1Char('.')))
             return Value(clip);
         Value cur(clip);
         for (const QString &part : tail.split(QLatin1Char('.'))) {

@@ -35,8 +35,9 @@ void Vm::setupGlobals()
     m_protos.object = m_heap.make<Object>();
     m_protos.function = m_heap.make<Object>();
     m_protos.function->setProto(m_protos.object);
+    // The globals object has no prototype in the player: it has no toString or valueOf
+    // ("[type Object]" as text, undefined as a primitive).
     m_global = m_heap.make<Object>();
-    m_global->setProto(m_protos.object);
     installBuiltins(*this);
     installMovieClipBuiltins(*this);
     installFlashPackages(*this);

@@ -107,6 +107,8 @@ public:
     // A function value called on nothing (`f[""]()`): its `this` is undefined.
     Value callUnbound(const Value &fn, const Args &args);
     Value construct(const Value &ctor, const Args &args);
+    // The object a class deriving from a built-in class starts from; null for plain ones.
+    Object *nativeBase(Object *proto);
     Value callMethod(const Value &target, const QString &name, const Args &args);
     Object *newObject();
     ArrayObject *newArray(const std::vector<Value> &items = {});

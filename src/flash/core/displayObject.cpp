@@ -141,9 +141,17 @@ const swf::EditText *EditTextInstance::definition() const
 void EditTextInstance::setHtmlText(const QString &s)
 {
     if (html)
-        content.setHtml(s, newFormat, props.multiline, props.condenseWhite);
+        content.setHtml(s, newFormat, props.multiline, props.condenseWhite, player().movie().header.version < 8);
     else
         content.setText(s, newFormat);
+}
+
+QString EditTextInstance::htmlText() const
+{
+    // Movies before version 8 read an empty field's HTML as empty too.
+    if (content.size() == 0 && player().movie().header.version < 8)
+        return QString(QLatin1String(""));
+    return content.toHtml(newFormat);
 }
 
 QRectF EditTextInstance::localBounds() const

@@ -62,6 +62,13 @@ public:
     int clipDepth = 0;
     QString name;
     bool visible = true;
+    // Scale and rotation (degrees) as a script last set them, which the matrix cannot tell
+    // (a negative scale, an infinite one): valid while the matrix is the one they made.
+    struct ScriptScale {
+        swf::Matrix made;
+        double xscale = 100, yscale = 100, rotation = 0;
+        bool valid = false;
+    } scriptScale;
     // Once a script sets a transform property, the timeline no longer moves the object.
     bool scriptTransformed = false;
     // Created by attachMovie/duplicateMovieClip/createEmptyMovieClip: kept when the
@@ -146,7 +153,7 @@ public:
     void setPlainText(const QString &s) { content.setText(s, newFormat); }
     // HTML fields read the HTML subset; others take the source as it stands.
     void setHtmlText(const QString &s);
-    QString htmlText() const { return content.toHtml(newFormat); }
+    QString htmlText() const;
     // The bound variable's value: the text is set again only when the value changed, so
     // formats and the selection survive frames where it stays the same.
     void takeBoundValue(const QString &v)

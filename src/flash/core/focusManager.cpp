@@ -66,6 +66,13 @@ bool FocusManager::setFocus(DisplayObject *d, bool anyObject)
         return false;
     avm1::MovieClipObject *old = focused() ? m_focus : nullptr;
     avm1::MovieClipObject *now = d ? d->scriptObject() : nullptr;
+    // A button or clip given the focus by a script or by Tab is rolled over, and
+    // the one before rolled out (again, when a script names the same one twice).
+    // Handlers that move the focus again are a script's doing, whatever began it.
+    const Cause cause = m_cause;
+    m_cause = Cause::Script;
+    if (cause != Cause::Mouse)
+        moveHighlight(d, cause == Cause::Tab);
     if (old == now)
         return true;
     m_focus = now;
@@ -194,7 +201,50 @@ void FocusManager::tabNext(bool reverse)
         next = reverse ? &*std::lower_bound(order.begin(), order.end(), order.back(),
                                             [](const TabStop &a, const TabStop &b) { return a.key < b.key; })
                        : &order.front();
+    m_cause = Cause::Tab;
     setFocus(next->object, true);
+    m_cause = Cause::Script;
+    highlighted = true;
+}
+
+void FocusManager::setFocusByMouse(DisplayObject *d)
+{
+    m_cause = Cause::Mouse;
+    setFocus(d);
+    m_cause = Cause::Script;
+}
+
+bool FocusManager::isButtonLike(const DisplayObject *d)
+{
+    return d && (d->type() == DisplayObject::Type::Button ||
+                 (d->type() == DisplayObject::Type::MovieClip && !static_cast<const MovieClip *>(d)->isRoot));
+}
+
+void FocusManager::moveHighlight(DisplayObject *d, bool now)
+{
+    // Tab shows the change at once, before the focus handlers; a script's change
+    // is heard with the frame's other events.
+    if (m_highlight) {
+        avm1::MovieClipObject *old = m_highlight;
+        m_highlight = nullptr;
+        if (old->display && onHighlight)
+            onHighlight(old->display, false, now);
+    }
+    if (isButtonLike(d)) {
+        highlighted = true;
+        m_highlight = d->scriptObject();
+        if (onHighlight)
+            onHighlight(d, true, now);
+    }
+}
+
+void FocusManager::dropHighlight()
+{
+    // Only a button loses the look; a focused clip keeps it, and the keys.
+    if (!m_highlight || !m_highlight->display || m_highlight->display->type() != DisplayObject::Type::Button)
+        return;
+    moveHighlight(nullptr, true);
+    highlighted = false;
 }
 
 int FocusManager::beginIndex() const
@@ -237,15 +287,37 @@ QString FocusManager::replaceSelection(const EditTextInstance *t, const QString 
 void FocusManager::forget(DisplayObject *d)
 {
     if (m_focus && m_focus->display == d) {
+        // Listeners hear of it once the removal is over (notifyLostFocus).
+        if (m_highlight == m_focus)
+            m_highlight = nullptr;
+        m_lost = m_focus;
+        m_lostPath = m_player.vm().targetPath(m_focus);
         m_focus = nullptr;
         m_anchor = m_caret = -1;
     }
+}
+
+void FocusManager::notifyLostFocus()
+{
+    // The removed object is named by the path it had: its face no longer has one.
+    avm1::MovieClipObject *old = m_lost;
+    m_lost = nullptr;
+    if (!old || m_focus)
+        return;
+    avm1::Vm &vm = m_player.vm();
+    if (avm1::Object *sel = vm.protos().selection)
+        vm.callMethodFromHost(sel, QStringLiteral("broadcastMessage"),
+                              {avm1::Value("onSetFocus"), avm1::Value(m_lostPath), avm1::Value::null()});
 }
 
 void FocusManager::addRoots(std::vector<avm1::Object *> &out) const
 {
     if (m_focus)
         out.push_back(m_focus);
+    if (m_lost)
+        out.push_back(m_lost);
+    if (m_highlight)
+        out.push_back(m_highlight);
 }
 
 } // namespace vedaris::flash::core

@@ -6,6 +6,7 @@
 
 #include "flash/core/displayObject.h"
 
+#include <functional>
 #include <vector>
 
 namespace vedaris::flash::avm1 {
@@ -43,7 +44,25 @@ public:
     // follows the insertion); null when the field has no selection.
     QString replaceSelection(const EditTextInstance *t, const QString &plain, const QString &text);
 
+    // The object is leaving the display list: it loses the focus without a word
+    // while the display list is being changed; notifyLostFocus() then tells
+    // Selection's listeners that the focus went to null.
     void forget(DisplayObject *d);
+    void notifyLostFocus();
+
+    // _focusrect: while it is on, Enter and Space press the focused button or clip.
+    bool showsFocusRect = true;
+    // The focus was reached with Tab and the mouse has not moved since: only then
+    // do keys go to the focused button or clip.
+    bool highlighted = false;
+    // A click moves the focus without rolling anything over.
+    void setFocusByMouse(DisplayObject *d);
+    // A button or a clip other than the root: what rolls over and hears keys when focused.
+    static bool isButtonLike(const DisplayObject *d);
+    // Escape: the rolled-over focus is rolled out at once; the focus stays.
+    void dropHighlight();
+    // Rolls a button or clip over (true) or out; `now`: run its handlers at once.
+    std::function<void(DisplayObject *, bool over, bool now)> onHighlight;
     void addRoots(std::vector<avm1::Object *> &out) const;
 
 private:
@@ -63,6 +82,12 @@ private:
 
     Player &m_player;
     avm1::MovieClipObject *m_focus = nullptr;
+    enum class Cause { Script, Tab, Mouse };
+    void moveHighlight(DisplayObject *d, bool now);
+    Cause m_cause = Cause::Script;
+    avm1::MovieClipObject *m_highlight = nullptr; // the focused button or clip shown rolled over
+    avm1::MovieClipObject *m_lost = nullptr; // removed while focused, listeners not told yet
+    QString m_lostPath;
     int m_anchor = -1, m_caret = -1;
     int m_notifying = 0;
     int m_notifyBudget = 0;

@@ -3,6 +3,7 @@
 // and listener broadcasts every input causes.
 
 #include "flash/core/inputRouter.h"
+#include "flash/core/soundScene.h"
 
 #include "flash/core/player.h"
 
@@ -75,10 +76,27 @@ int flashKeyCode(int k)
     }
     if ((k >= Qt::Key_0 && k <= Qt::Key_9) || (k >= Qt::Key_A && k <= Qt::Key_Z))
         return k;
+    // Punctuation reports the code of its key on a US keyboard, shifted or not
+    // (the player took Windows' virtual-key codes).
+    static const std::pair<const char *, int> keys[] = {
+        {";:", 186}, {"=+", 187}, {",<", 188}, {"-_", 189}, {".>", 190}, {"/?", 191}, {"`~", 192},
+        {"[{", 219}, {"\\|", 220}, {"]}", 221}, {"'\"", 222}, {")!@#$%^&*(", 48}};
+    if (k > 32 && k < 127) {
+        for (auto [chars, code] : keys)
+            if (const char *at = std::strchr(chars, k))
+                return code == 48 ? 48 + int(at - chars) : code;
+    }
     return k & 0xFF;
 }
 
-InputRouter::InputRouter(Player &player) : m_player(player), m_focus(player) {}
+InputRouter::InputRouter(Player &player) : m_player(player), m_focus(player)
+{
+    m_focus.onHighlight = [this](DisplayObject *d, bool over, bool now) {
+        mouseEvent(d, over ? 0x0100 : 0x0200, over ? "onRollOver" : "onRollOut"); // IdleToOverUp, OverUpToIdle
+        if (now)
+            m_player.runQueue();
+    };
+}
 
 void InputRouter::startDrag(DisplayObject *clip, bool lockCenter, bool constrain, const QRectF &bounds)
 {
@@ -230,7 +248,7 @@ EditTextInstance *InputRouter::textFieldAt(MovieClip *clip, QPointF stage, int d
             continue;
         auto *t = static_cast<EditTextInstance *>(c);
         QPointF local;
-        if ((t->props.selectable || t->props.input) && toLocal(t, stage, local) && t->localBounds().contains(local))
+        if (t->props.selectable && toLocal(t, stage, local) && t->localBounds().contains(local))
             return t;
     }
     return nullptr;
@@ -306,8 +324,11 @@ void InputRouter::mouseEvent(DisplayObject *target, uint16_t condition, const ch
 
 void InputRouter::setButtonState(ButtonInstance *b, ButtonInstance::State state)
 {
-    if (b)
-        b->state = state;
+    if (!b)
+        return;
+    if (const swf::Button *def = b->definition(); def && b->state != state)
+        m_player.sound().buttonTransition(b, def->soundData, int(b->state), int(state));
+    b->state = state;
 }
 
 namespace {
@@ -342,6 +363,7 @@ void InputRouter::mouseMove(QPointF stage)
     if (!std::isfinite(stage.x()) || !std::isfinite(stage.y()))
         return; // a host that lost track of the pointer: keep the last position
     m_mouse = stage;
+    m_focus.highlighted = false;
     {
         DisplayObject *now = mouseTargetAt(stage);
         DisplayObject *hover = displayOf(m_hover);
@@ -417,7 +439,7 @@ void InputRouter::mouseDown(QPointF stage)
     if (m_player.vm().protos().mouse)
         m_player.vm().callMethodFromHost(m_player.vm().protos().mouse, QStringLiteral("broadcastMessage"), {avm1::Value("onMouseDown")});
     m_player.runQueue();
-    m_focus.setFocus(textFieldAt(m_player.root(), stage, 0));
+    m_focus.setFocusByMouse(textFieldAt(m_player.root(), stage, 0));
     m_player.runQueue();
     if (DisplayObject *t = mouseTargetAt(stage)) {
         m_hover = m_pressed = t->scriptObject();
@@ -460,12 +482,49 @@ void InputRouter::flipToggle(int code)
         m_toggled.insert(code);
 }
 
+bool InputRouter::characterTyped(int ch)
+{
+    if (ch < 32 || ch > 126 || !queueKeyPressActions(m_player.root(), ch, 0))
+        return false;
+    m_player.runQueue();
+    return true;
+}
+
+bool InputRouter::queueKeyPressActions(DisplayObject *d, int key, int depth)
+{
+    if (depth > 64)
+        return false;
+    bool any = false;
+    if (d->type() == DisplayObject::Type::Button) {
+        auto *b = static_cast<ButtonInstance *>(d);
+        const swf::Button *def = b->definition();
+        if (!def || !b->parent)
+            return false;
+        for (const swf::ButtonCondAction &ca : def->actions)
+            if (ca.keyCode == key && !ca.actions.isEmpty()) {
+                any = true;
+                QueuedAction a;
+                a.clip = b->parent->scriptObject();
+                a.code = std::make_shared<const QByteArray>(ca.actions);
+                a.what = QStringLiteral("button key");
+                m_player.queue().add(std::move(a));
+            }
+    } else if (MovieClip *mc = d->asClip()) {
+        for (const auto &[dep, c] : mc->children())
+            any = queueKeyPressActions(c.get(), key, depth + 1) || any;
+    }
+    return any;
+}
+
 void InputRouter::keyPressed(int code)
 {
     if (!m_keys.contains(code))
         flipToggle(code);
     m_keys.insert(code);
     m_lastKey = code;
+    // The focused button or clip hears the key first, then the listeners.
+    avm1::MovieClipObject *focused = focusedForKeys();
+    notifyFocused(focused, "onKeyDown");
     std::vector<avm1::MovieClipObject *> clips;
     collectClips(m_player.root(), clips);
     for (auto *o : clips)
@@ -476,8 +535,44 @@ void InputRouter::keyPressed(int code)
     // Tab moves the focus after the key's own handlers have seen it.
     if (code == 9) {
         m_focus.tabNext(m_keys.contains(16));
+        m_focus.highlighted = true;
+        m_player.runQueue();
+        return;
+    }
+    if (code == 27)
+        m_focus.dropHighlight();
+    // Keys that type nothing have numbers of their own in keyPress conditions.
+    static const std::pair<int, int> special[] = {{37, 1}, {39, 2}, {36, 3}, {35, 4}, {45, 5}, {46, 6}, {8, 8},
+                                                  {13, 13}, {38, 14}, {40, 15}, {33, 16}, {34, 17}, {9, 18}, {27, 19}};
+    for (auto [key, condition] : special)
+        if (key == code && queueKeyPressActions(m_player.root(), condition, 0))
+            m_player.runQueue();
+    // Enter and Space press and release the focused button or clip while the focus is shown.
+    if (!focused || (code != 13 && code != 32) || !m_focus.showsFocusRect)
+        return;
+    avm1::MovieClipObject *face = focused;
+    for (auto [condition, handler] : {std::pair{condOverUpToOverDown, "onPress"}, std::pair{condOverDownToOverUp, "onRelease"}}) {
+        DisplayObject *target = displayOf(face); // a handler may have removed it
+        if (!target)
+            return;
+        mouseEvent(target, condition, handler);
         m_player.runQueue();
     }
+}
+
+avm1::MovieClipObject *InputRouter::focusedForKeys()
+{
+    // Only while the focus was given by Tab or a script and the mouse has not moved since.
+    DisplayObject *f = m_focus.focused();
+    return m_focus.highlighted && FocusManager::isButtonLike(f) ? f->scriptObject() : nullptr;
+}
+
+void InputRouter::notifyFocused(avm1::MovieClipObject *face, const char *method)
+{
+    if (!face || !face->display)
+        return;
+    m_player.vm().callMethodFromHost(face, QString::fromLatin1(method), {});
+    m_player.runQueue();
 }
 
 void InputRouter::keyReleased(int code)
@@ -491,6 +586,7 @@ void InputRouter::keyReleased(int code)
     if (m_player.vm().protos().key)
         m_player.vm().callMethodFromHost(m_player.vm().protos().key, QStringLiteral("broadcastMessage"), {avm1::Value("onKeyUp")});
     m_player.runQueue();
+    notifyFocused(focusedForKeys(), "onKeyUp");
 }
 
 

@@ -36,6 +36,9 @@ public:
     void mouseDown(QPointF stage);
     void mouseUp(QPointF stage);
     void keyPressed(int code);
+    // A character was typed: buttons whose keyPress condition names it run their
+    // actions. True when one did, and the character is taken.
+    bool characterTyped(int ch);
     void keyReleased(int code);
     // What a click at the point would reach: a button or a clip with mouse handlers
     // (onPress, onRelease, ...), whichever is on top; null for none.
@@ -73,6 +76,11 @@ private:
     void mouseEvent(DisplayObject *target, uint16_t buttonCondition, const char *clipMethod);
     void setButtonState(ButtonInstance *b, ButtonInstance::State state);
     void flipToggle(int code);
+    // Whether any button's keyPress condition runs for the code (queued).
+    bool queueKeyPressActions(DisplayObject *d, int key, int depth);
+
+    avm1::MovieClipObject *focusedForKeys();
+    void notifyFocused(avm1::MovieClipObject *face, const char *method);
     void queueButtonActions(ButtonInstance *b, uint16_t conditionMask);
 
     Player &m_player;

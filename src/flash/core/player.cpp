@@ -189,8 +189,8 @@ void Player::collectRoots(DisplayObject *d, std::vector<avm1::Object *> &out) co
     if (d == m_root.get()) {
         m_input->addRoots(out);
         m_loader->addRoots(out);
-        out.insert(out.end(), m_deferredRemovals.begin(), m_deferredRemovals.end());
         m_sound->addRoots(out);
+        out.insert(out.end(), m_deferredRemovals.begin(), m_deferredRemovals.end());
     }
     if (MovieClip *mc = d->asClip())
         for (const auto &[depth, c] : mc->children())
@@ -202,6 +202,7 @@ void Player::runQueue()
     if (m_queueDepth > 0)
         return;
     ++m_queueDepth;
+    m_input->focus().notifyLostFocus(); // a timeline removed the focused object
     size_t processed = 0;
     QueuedAction a;
     while (m_queue.take(a)) {
@@ -417,7 +418,8 @@ void Player::scriptGotoPastEnd(MovieClip *clip, bool play)
 DisplayObject *Player::duplicateClip(DisplayObject *source, const QString &name, int scriptDepth)
 {
     MovieClip *parent = source ? source->parent : nullptr;
-    if (!parent || source->type() != DisplayObject::Type::MovieClip)
+    const bool scriptField = source && source->type() == DisplayObject::Type::EditText && !source->characterId;
+    if (!parent || (source->type() != DisplayObject::Type::MovieClip && !scriptField))
         return nullptr;
     // Outside the depths scripts may use nothing is created.
     if (scriptDepth < -ScriptDepthOffset || scriptDepth > 2130690044)
@@ -426,7 +428,15 @@ DisplayObject *Player::duplicateClip(DisplayObject *source, const QString &name,
     if (d == source->depth)
         return nullptr;
     DisplayObject *copy = nullptr;
-    if (source->characterId) {
+    if (scriptField) {
+        // A field made by createTextField comes back as a new, empty one in its place.
+        if (displayObjectCount >= MaxDisplayObjects)
+            return nullptr;
+        ++displayObjectCount;
+        auto field = std::make_unique<EditTextInstance>(*this);
+        field->props.input = static_cast<EditTextInstance *>(source)->props.input; // only its type goes along
+        copy = parent->insertChild(d, std::move(field));
+    } else if (source->characterId) {
         copy = parent->placeCharacter(source->characterId, d, nullptr);
     } else {
         copy = parent->createEmptyClip(name, d);
@@ -435,7 +445,7 @@ DisplayObject *Player::duplicateClip(DisplayObject *source, const QString &name,
         return nullptr;
     copy->matrix = source->matrix;
     copy->cxform = source->cxform;
-    copy->visible = source->visible;
+    copy->visible = source->visible || scriptField;
     copy->clipActions = source->clipActions;
     copy->name = name;
     copy->dynamic = true;
@@ -453,6 +463,7 @@ void Player::removeScriptClip(DisplayObject *clip)
     if (!clip || !clip->parent || clip->depth < ScriptDepthOffset)
         return;
     clip->parent->removeChild(clip->depth);
+    m_input->focus().notifyLostFocus();
 }
 
 void Player::startDrag(DisplayObject *clip, bool lockCenter, bool constrain, const QRectF &bounds)
@@ -475,7 +486,16 @@ void Player::mouseDown(QPointF stageTwips) { m_input->mouseDown(stageTwips); }
 void Player::mouseUp(QPointF stageTwips) { m_input->mouseUp(stageTwips); }
 void Player::keyPressed(int code) { m_input->keyPressed(code); }
 void Player::keyReleased(int code) { m_input->keyReleased(code); }
-void Player::textInput(const QString &typed) { typeText(*this, typed); }
+void Player::textInput(const QString &typed)
+{
+    // A character a button's keyPress condition names goes to the button, not the text field.
+    QString rest;
+    for (const QChar c : typed)
+        if (!m_input->characterTyped(c.unicode()))
+            rest += c;
+    if (!rest.isEmpty())
+        typeText(*this, rest);
+}
 void Player::textEdit(int action) { editText(*this, TextEdit(action)); }
 DisplayObject *Player::mouseTargetAt(QPointF stage) { return m_input->mouseTargetAt(stage); }
 

@@ -132,6 +132,11 @@ public:
     std::shared_ptr<const swf::Movie> moviePtr() const { return m_movie; }
     PlayerCallbacks callbacks;
     QString url; // what _url reports
+    // The movie-wide settings scripts read and set as clip properties.
+    struct ScriptSettings {
+        int highQuality = 1; // 0 low, 1 high, 2 best
+        int soundBufTime = 5;
+    } settings;
 
     // Enters frame 0 and runs its scripts. Called once before the first tick.
     void start();

@@ -79,6 +79,10 @@ void RenderTreeBuilder::buildNode(DisplayObject *d, render::RenderNode &node) co
     node.depth = d->depth;
     node.clipDepth = d->clipDepth;
     node.visible = d->visible;
+    node.filters = d->filters;
+    node.blendMode = d->blendMode;
+    node.hasOpaqueBackground = d->hasOpaqueBackground;
+    node.opaqueBackground = d->opaqueBackground;
     switch (d->type()) {
     case DisplayObject::Type::MovieClip: {
         node.kind = render::RenderNode::Container;

@@ -147,9 +147,12 @@ void SoundScene::frameTag(MovieClip *clip, int frame, uint16_t code, const QByte
     }
 }
 
-void SoundScene::buttonTransition(const DisplayObject *button, const QByteArray &tag, int transition)
+void SoundScene::buttonTransition(const DisplayObject *button, const QByteArray &tag, int from, int to)
 {
-    if (tag.isEmpty() || transition < 0 || transition > 3)
+    // The tag's order: OverUpToIdle, IdleToOverUp, OverUpToOverDown, OverDownToOverUp.
+    const int transition = from == 1 && to == 0 ? 0 : from == 0 && to == 1 ? 1 : from == 1 && to == 2 ? 2
+                         : from == 2 && to == 1 ? 3 : -1;
+    if (tag.isEmpty() || transition < 0)
         return;
     const swf::ButtonSound s = swf::decodeButtonSounds(tag)[size_t(transition)];
     if (s.soundId)
@@ -316,10 +319,14 @@ void SoundScene::afterFrame(double seconds)
     syncStreams();
     updateGains();
     m_output->frameDone(seconds);
-    std::vector<std::pair<avm1::Object *, bool>> loads;
+    std::vector<LoadEvent> loads;
     loads.swap(m_loadEvents);
-    for (const auto &[o, ok] : loads)
-        m_player.vm().callMethodFromHost(o, QStringLiteral("onLoad"), {avm1::Value(ok)});
+    for (const LoadEvent &e : loads) {
+        // As recorded from the player: onID3 hears true, like onLoad.
+        if (e.tagged)
+            m_player.vm().callMethodFromHost(e.object, QStringLiteral("onID3"), {avm1::Value(true)});
+        m_player.vm().callMethodFromHost(e.object, QStringLiteral("onLoad"), {avm1::Value(e.ok)});
+    }
     const std::vector<int> finished = m_mixer->takeFinished();
     for (int h : finished) {
         auto it = m_watched.find(h);
@@ -359,10 +366,10 @@ audio::PcmPtr SoundScene::fetchMp3(const QString &url, QByteArray &data)
     return pcm;
 }
 
-void SoundScene::queueLoaded(avm1::Object *soundObject, bool ok)
+void SoundScene::queueLoaded(avm1::Object *soundObject, bool ok, bool tagged)
 {
     if (soundObject && m_loadEvents.size() < 1000)
-        m_loadEvents.emplace_back(soundObject, ok);
+        m_loadEvents.push_back({soundObject, ok, tagged});
 }
 
 void SoundScene::stopAll()
@@ -393,8 +400,8 @@ void SoundScene::addRoots(std::vector<avm1::Object *> &out) const
 {
     for (avm1::Object *o : m_watched)
         out.push_back(o);
-    for (const auto &[o, ok] : m_loadEvents)
-        out.push_back(o);
+    for (const LoadEvent &e : m_loadEvents)
+        out.push_back(e.object);
 }
 
 } // namespace vedaris::flash::core

@@ -39,9 +39,9 @@ public:
 
     // A sound tag of a timeline's frame was reached.
     void frameTag(MovieClip *clip, int frame, uint16_t code, const QByteArray &body);
-    // A button changed state: transition 0 OverUpToIdle, 1 IdleToOverUp,
-    // 2 OverUpToOverDown, 3 OverDownToOverUp.
-    void buttonTransition(const DisplayObject *button, const QByteArray &buttonSoundTag, int transition);
+    // A button went from one state to another (0 up, 1 over, 2 down): the sound its
+    // DefineButtonSound gives that change plays.
+    void buttonTransition(const DisplayObject *button, const QByteArray &buttonSoundTag, int from, int to);
     // After a frame (or a seek, a pause): streams follow their timelines, gains
     // follow the clips, the output plays `seconds` of movie time, and finished
     // Sound objects hear of it.
@@ -73,8 +73,8 @@ public:
     // Sound.loadSound: an MP3 file inside the movie's directory, decoded; null when it
     // cannot be read or holds no sound. `data` receives the file.
     audio::PcmPtr fetchMp3(const QString &url, QByteArray &data);
-    // onLoad(success) for the object on the next frame.
-    void queueLoaded(avm1::Object *soundObject, bool ok);
+    // onLoad(success) for the object after this frame, after onID3 when it has tags.
+    void queueLoaded(avm1::Object *soundObject, bool ok, bool tagged = false);
 
     // What all decoded sounds of a movie may take together.
     static constexpr int64_t CacheFrames = int64_t(audio::MixRate) * 1500;
@@ -109,7 +109,11 @@ private:
     SoundTransform m_global;
     QHash<int, avm1::Object *> m_watched;
     QSet<QString> m_warned;
-    std::vector<std::pair<avm1::Object *, bool>> m_loadEvents;
+    struct LoadEvent {
+        avm1::Object *object;
+        bool ok, tagged;
+    };
+    std::vector<LoadEvent> m_loadEvents;
 };
 
 } // namespace vedaris::flash::core

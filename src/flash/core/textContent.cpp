@@ -306,8 +306,9 @@ QString TextContent::toHtml(const TextStyle &fallback) const
     int begin = 0;
     while (true) {
         int end = int(m_text.indexOf(QLatin1Char('\r'), begin));
-        const bool last = end < 0;
-        if (last)
+        // A final '\r' ends the last paragraph rather than starting an empty one.
+        const bool last = end < 0 || end + 1 == size();
+        if (end < 0)
             end = size();
         const TextStyle &first = styleAt(begin < size() ? begin : begin - 1, fallback);
         const ParaFormat &p = first.p;
@@ -490,38 +491,30 @@ constexpr size_t MaxNesting = 256; // deeper tags keep the format they are in
 
 } // namespace
 
-void TextContent::setHtml(const QString &html, const TextStyle &base, bool multiline, bool condenseWhite)
+void TextContent::setHtml(const QString &html, const TextStyle &base, bool multiline, bool condenseWhite,
+                          bool dropBlank)
 {
     m_text.clear();
     m_runs.clear();
     std::vector<std::pair<QString, TextStyle>> stack{{QString(), base}};
     TextStyle para = base; // the paragraph settings of what comes next
-    bool pendingBreak = false;
     auto style = [&] {
         TextStyle s = stack.back().second;
         s.p = para.p;
         return s;
     };
-    // A paragraph's end takes the format of the text before it.
-    auto addBreak = [&] {
-        replace(size(), size(), QStringLiteral("\r"), size() > 0 ? styleAt(size() - 1, base) : style());
-    };
     auto append = [&](const QString &s) {
-        if (s.isEmpty())
-            return;
-        if (pendingBreak) {
-            addBreak();
-            pendingBreak = false;
-        }
-        replace(size(), size(), s, style());
+        if (!s.isEmpty())
+            replace(size(), size(), s, style());
     };
+    // Paragraph tags break lines only in a multiline field; a paragraph's end takes the
+    // format of the text before it.
     auto breakLine = [&] {
-        if (!multiline)
-            return;
-        if (pendingBreak)
-            addBreak();
-        pendingBreak = true;
+        if (multiline)
+            replace(size(), size(), QStringLiteral("\r"), size() > 0 ? styleAt(size() - 1, base) : style());
     };
+    if (dropBlank && html.trimmed().isEmpty())
+        return;
     qsizetype i = 0;
     const qsizetype n = html.size();
     while (i < n) {
@@ -531,14 +524,8 @@ void TextContent::setHtml(const QString &html, const TextStyle &base, bool multi
             QString chunk = decodeEntities(QStringView(html).mid(i, end - i));
             if (condenseWhite)
                 chunk = chunk.simplified().isEmpty() && !chunk.isEmpty() ? QStringLiteral(" ") : chunk;
-            if (multiline) {
-                chunk.replace(QLatin1String("\r\n"), QLatin1String("\r"));
-                chunk.replace(QLatin1Char('\n'), QLatin1Char('\r'));
-            } else {
-                chunk.remove(QLatin1Char('\r'));
-                chunk.remove(QLatin1Char('\n'));
-            }
-            append(chunk);
+            append(chunk); // line breaks in the source stay, as '\r'
+
             i = end;
             continue;
         }
@@ -591,7 +578,7 @@ void TextContent::setHtml(const QString &html, const TextStyle &base, bool multi
             if (t.attrs.contains(QStringLiteral("kerning")))
                 s.c.kerning = t.attrs.value(QStringLiteral("kerning")).trimmed().toInt() != 0;
         } else if (t.name == u"p" || t.name == u"li") {
-            if (size() > 0 && !pendingBreak)
+            if (size() > 0 && !m_text.endsWith(QLatin1Char('\r')))
                 breakLine();
             ParaAlign a;
             if (parseAlign(t.attrs.value(QStringLiteral("align")), a))

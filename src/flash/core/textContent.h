@@ -77,8 +77,10 @@ public:
     // htmlText as the player wrote it: <TEXTFORMAT>, <P ALIGN> or <LI>, <FONT>, <A>, <B>, <I>, <U>.
     QString toHtml(const TextStyle &fallback) const;
     // Reads the HTML subset; `multiline` false joins paragraphs; `condenseWhite` folds runs
-    // of white space into one space.
-    void setHtml(const QString &html, const TextStyle &base, bool multiline, bool condenseWhite);
+    // of white space into one space; `dropBlank` leaves a source of white space alone empty
+    // (as movies before version 8 saw it).
+    void setHtml(const QString &html, const TextStyle &base, bool multiline, bool condenseWhite,
+                 bool dropBlank = false);
 
 private:
     void splitAt(int pos);

@@ -21,17 +21,24 @@ constexpr double DefaultTabStop = 40; // pixels between tab positions a paragrap
 double floorTwips(double px) { return std::floor(px * 20 + 1e-6) / 20; }
 
 // A run's font for measuring: an embedded font's glyph advances, else the device font's.
+// A field that embeds fonts shows nothing in a font the movie lacks: it measures as empty.
 struct MetricFont {
     std::shared_ptr<const swf::DeviceFont> device;
     const swf::Font *embedded = nullptr;
     double size = 12;
 
-    double ascent() const { return embedded ? embedded->ascent * size / embedded->emSize : device->ascent(); }
-    double descent() const { return embedded ? embedded->descent * size / embedded->emSize : device->descent(); }
+    double ascent() const
+    {
+        return embedded ? embedded->ascent * size / embedded->emSize : device ? device->ascent() : 0;
+    }
+    double descent() const
+    {
+        return embedded ? embedded->descent * size / embedded->emSize : device ? device->descent() : 0;
+    }
     double advance(QChar c) const
     {
         if (!embedded)
-            return device->twipAdvance(c);
+            return device ? device->twipAdvance(c) : 0;
         auto it = embedded->glyphForCode.constFind(c.unicode());
         if (it == embedded->glyphForCode.constEnd() || !embedded->hasLayout)
             return 0;
@@ -51,7 +58,7 @@ MetricFont fontOf(const CharFormat &f, const EmbeddedFontLookup &lookup = noEmbe
     m.size = std::isfinite(f.size) ? std::clamp(f.size, 0.0, 10000.0) : 0;
     if (lookup)
         m.embedded = lookup(f);
-    if (!m.embedded)
+    else
         m.device = swf::DeviceFont::get(f.font, f.size, f.bold, f.italic);
     return m;
 }
@@ -277,6 +284,13 @@ int maxScroll(const EditTextInstance *t, const TextLayout &l)
         ++n;
     }
     return std::max(1, int(l.lines.size()) - std::max(1, n) + 1);
+}
+
+int maxHScroll(const EditTextInstance *t, const TextLayout &l)
+{
+    if (t->props.wordWrap)
+        return 0;
+    return std::max(0, int(std::floor(l.width - (t->localBounds().width() / 20 - 2 * Gutter))));
 }
 
 void applyAutoSize(EditTextInstance *t)

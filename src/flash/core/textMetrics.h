@@ -46,6 +46,7 @@ TextExtent measureExtent(const QString &s, const CharFormat &f, double wrapWidth
 // Field scrolling: the lines the box shows from the first visible one.
 int visibleLines(const EditTextInstance *t, const TextLayout &l, int scroll);
 int maxScroll(const EditTextInstance *t, const TextLayout &l);
+int maxHScroll(const EditTextInstance *t, const TextLayout &l); // pixels
 
 // An autoSize field takes the size of its text (keeping its left, centre or right edge).
 void applyAutoSize(EditTextInstance *t);

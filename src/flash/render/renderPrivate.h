@@ -44,6 +44,10 @@ struct Renderer::Private {
 
     std::shared_ptr<const swf::Movie> movie;
     int nesting = 0;  // current tree depth while drawing; a hostile tree cannot exhaust the stack
+    double stageScale = 1;  // device pixels per stage pixel of the current render
+    int layers = 0;         // offscreen layers open while drawing (filters, blend modes)
+    static constexpr int kMaxLayers = 8;
+    static constexpr int kMaxLayerSide = 4096;
     static constexpr int kMaxNesting = 256;
     QHash<uint64_t, ShapeCache> shapes;  // character id, or (1<<40 | id<<16 | ratio) for morphs
     QHash<uint64_t, QPainterPath> glyphs;  // fontId<<32 | glyph index, em units
@@ -66,6 +70,11 @@ struct Renderer::Private {
     const QPainterPath &glyphPath(uint16_t fontId, const swf::Font &font, uint32_t index);
 
     void drawNode(QPainter &p, const RenderNode &node, const QTransform &parent, const swf::ColorTransform &parentCx);
+    // A node with filters or a blend mode: drawn into a layer, filtered, then
+    // composited. Answers false when the node needs none of that.
+    bool drawComposited(QPainter &p, const RenderNode &node, const QTransform &parent,
+                        const swf::ColorTransform &parentCx);
+    void drawContent(QPainter &p, const RenderNode &node, const QTransform &t, const swf::ColorTransform &cx);
     void drawChildren(QPainter &p, const std::vector<RenderNode> &children, const QTransform &t,
                       const swf::ColorTransform &cx);
     void drawShape(QPainter &p, const swf::Shape &shape, uint64_t key, const QTransform &t,

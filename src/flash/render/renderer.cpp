@@ -1,6 +1,7 @@
 // QPainter renderer for the render tree: shapes, bitmaps, text, masks and colour transforms.
 
 #include "flash/render/renderTree.h"
+#include "flash/render/bitmapFilters.h"
 #include "flash/render/renderPrivate.h"
 
 #include "flash/swf/swfParser.h"
@@ -9,6 +10,7 @@
 #include <QPainterPathStroker>
 
 #include <cmath>
+#include <optional>
 
 namespace vedaris::flash::render {
 
@@ -42,7 +44,9 @@ const Renderer::Private::ShapeCache &Renderer::Private::shapeCache(const Shape &
         CachedPath cp;
         cp.kind = sp.kind;
         cp.style = sp.style;
-        cp.path = toPainterPath(sp.commands, rule);
+        const bool closes = sp.kind != ShapePath::Fill && sp.style < shape.lineStyles.size() &&
+                            !shape.lineStyles[sp.style].noClose;
+        cp.path = toPainterPath(sp.commands, rule, closes);
         if (sp.kind == ShapePath::Fill && sp.style < shape.fillStyles.size())
             cp.identityBrush = brushFor(shape.fillStyles[sp.style], ColorTransform());
         c.paths.push_back(std::move(cp));
@@ -167,9 +171,15 @@ QPen Renderer::Private::penFor(const LineStyle &l, const ColorTransform &cx, con
         pen.setBrush(const_cast<Private *>(this)->brushFor(l.fill, cx));
     else
         pen.setColor(toQColor(cx.apply(l.color)));
-    const double scale = std::sqrt(std::abs(t.determinant()));
+    // A DefineShape4 stroke may keep its width when its object scales along one
+    // axis or both: it then scales with the other axis only, or with the stage.
+    const double sx = std::hypot(t.m11(), t.m12()), sy = std::hypot(t.m21(), t.m22());
     const bool nonScaling = l.noHScale || l.noVScale;
-    const double deviceWidth = nonScaling ? l.width / 20.0 : l.width * scale;
+    const double scale = l.noHScale && l.noVScale ? stageScale / 20
+                         : l.noHScale             ? sy
+                         : l.noVScale             ? sx
+                                                  : std::sqrt(std::abs(t.determinant()));
+    const double deviceWidth = l.width * scale;
     if (!(deviceWidth >= 1.0)) {
         // Flash never draws a stroke thinner than one pixel (width 0 is a hairline).
         pen.setCosmetic(true);
@@ -215,7 +225,20 @@ void Renderer::Private::drawShape(QPainter &p, const Shape &shape, uint64_t key,
             }
         } else {
             if (cp.style >= shape.lineStyles.size()) continue;
-            p.strokePath(cp.path, penFor(shape.lineStyles[cp.style], cx, t));
+            const QPen pen = penFor(shape.lineStyles[cp.style], cx, t);
+            // Strokes an odd number of pixels wide sit on pixel centres, as the
+            // player's did: a 1-pixel rule on whole coordinates is one crisp row
+            // or column (the one below or right of the coordinate), not two
+            // half-tone ones.
+            const double w = pen.isCosmetic() ? pen.widthF() : pen.widthF() * std::sqrt(std::abs(t.determinant()));
+            const double whole = std::round(w);
+            if (std::abs(w - whole) < 0.05 && int(whole) % 2 == 1) {
+                p.setTransform(t * QTransform::fromTranslate(0.5, 0.5));
+                p.strokePath(cp.path, pen);
+                p.setTransform(t);
+            } else {
+                p.strokePath(cp.path, pen);
+            }
         }
     }
 }
@@ -354,6 +377,105 @@ void Renderer::Private::drawNode(QPainter &p, const RenderNode &node, const QTra
     if (!isUsable(t)) return;
     const ColorTransform cx = parentCx * node.cxform;
     if (cx.aMult <= 0 && cx.aAdd <= 0) return;  // fully transparent
+    if (node.hasOpaqueBackground) {
+        const QRectF box = outlineIn(node, parent).boundingRect();
+        if (!box.isEmpty()) {
+            p.setTransform(QTransform());
+            p.fillRect(box, toQColor(cx.apply({node.opaqueBackground.r, node.opaqueBackground.g, node.opaqueBackground.b, 255})));
+        }
+    }
+    if (drawComposited(p, node, parent, parentCx)) return;
+    drawContent(p, node, t, cx);
+}
+
+// Blend modes Qt composes itself, by mode number; the rest are drawn by hand or
+// as normal.
+static std::optional<QPainter::CompositionMode> compositionOf(uint8_t mode)
+{
+    switch (mode) {
+    case 3: return QPainter::CompositionMode_Multiply;
+    case 4: return QPainter::CompositionMode_Screen;
+    case 5: return QPainter::CompositionMode_Lighten;
+    case 6: return QPainter::CompositionMode_Darken;
+    case 7: return QPainter::CompositionMode_Difference;
+    case 8: return QPainter::CompositionMode_Plus;
+    case 11: return QPainter::CompositionMode_DestinationIn;
+    case 12: return QPainter::CompositionMode_DestinationOut;
+    case 13: return QPainter::CompositionMode_Overlay;
+    case 14: return QPainter::CompositionMode_HardLight;
+    default: return std::nullopt;
+    }
+}
+
+// Subtract and invert, which Qt lacks, on the pixels under the layer.
+static void blendByHand(QImage &target, const QImage &layer, QPoint at, uint8_t mode)
+{
+    const QRect area = QRect(at, layer.size()).intersected(target.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto *d = reinterpret_cast<QRgb *>(target.scanLine(y));
+        const auto *s = reinterpret_cast<const QRgb *>(layer.constScanLine(y - at.y()));
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb src = s[x - at.x()], dst = d[x];
+            const int sa = qAlpha(src);
+            if (sa == 0) continue;
+            auto ch = [&](int sc, int dc) {
+                // Straight colour of the source against the destination, weighed by the source's alpha.
+                const int sv = sc * 255 / sa;
+                const int blended = mode == 9 ? std::max(0, dc - sv) : qAlpha(dst) - dc;
+                return dc + (blended - dc) * sa / 255;
+            };
+            d[x] = qRgba(ch(qRed(src), qRed(dst)), ch(qGreen(src), qGreen(dst)), ch(qBlue(src), qBlue(dst)), qAlpha(dst));
+        }
+    }
+}
+
+bool Renderer::Private::drawComposited(QPainter &p, const RenderNode &node, const QTransform &parent,
+                                       const ColorTransform &parentCx)
+{
+    const bool blends = node.blendMode >= 2 && node.blendMode <= 14;
+    if (node.filters.empty() && !blends) return false;
+    // Alpha and erase cut into the layer of a parent; without one they show nothing.
+    if ((node.blendMode == 11 || node.blendMode == 12) && layers == 0) return true;
+    if (layers >= kMaxLayers) return false;
+    int margin = 0;
+    for (const swf::Filter &f : node.filters) margin += filterMargin(f, stageScale);
+    QRectF box = outlineIn(node, parent).boundingRect().adjusted(-margin, -margin, margin, margin);
+    // Only what can reach the device (plus the filters' reach) is drawn.
+    if (const QPaintDevice *dev = p.device()) {
+        const QRectF deviceRect = QRectF(0, 0, dev->width(), dev->height()).adjusted(-margin, -margin, margin, margin);
+        box = box.intersected(deviceRect);
+    }
+    const QRect area = box.toAlignedRect();
+    if (area.isEmpty()) return true;
+    if (area.width() > kMaxLayerSide || area.height() > kMaxLayerSide) return false;
+    QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter lp(&layer);
+        lp.setRenderHints(p.renderHints());
+        ++layers;
+        const QTransform shift = QTransform::fromTranslate(-area.x(), -area.y());
+        const QTransform t = toQTransform(node.matrix) * parent * shift;
+        drawContent(lp, node, t, parentCx * node.cxform);
+        --layers;
+    }
+    for (const swf::Filter &f : node.filters) applyFilter(layer, f, stageScale);
+    p.save();
+    p.setTransform(QTransform());
+    auto *target = dynamic_cast<QImage *>(p.device());
+    if ((node.blendMode == 9 || node.blendMode == 10) && target && !p.hasClipping() &&
+        target->format() == QImage::Format_ARGB32_Premultiplied) {
+        blendByHand(*target, layer, area.topLeft(), node.blendMode);
+    } else {
+        if (const auto mode = compositionOf(node.blendMode)) p.setCompositionMode(*mode);
+        p.drawImage(area.topLeft(), layer);
+    }
+    p.restore();
+    return true;
+}
+
+void Renderer::Private::drawContent(QPainter &p, const RenderNode &node, const QTransform &t, const ColorTransform &cx)
+{
     switch (node.kind) {
     case RenderNode::Container:
     case RenderNode::Button:
@@ -462,6 +584,7 @@ void Renderer::render(QPainter &painter, const RenderNode &root, const QRect &vi
     RGBA bg = d->movie->backgroundColor;
     bg.a = 255;
     painter.fillRect(view, toQColor(bg));
+    d->stageScale = std::sqrt(std::abs(stage.determinant())) * 20;
     // Clipping costs on every fill; it is only needed when the viewport does not cover the device.
     const QRectF deviceRect = painter.device() ? QRectF(0, 0, painter.device()->width(), painter.device()->height()) : QRectF();
     if (!view.contains(deviceRect) || painter.hasClipping()) painter.setClipRect(view, Qt::IntersectClip);

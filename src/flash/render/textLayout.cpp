@@ -2,6 +2,7 @@
 
 #include "flash/render/textLayout.h"
 #include "flash/render/renderPrivate.h"
+#include "flash/swf/deviceFont.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -222,22 +223,17 @@ std::vector<TextParagraph> parseFieldText(const QString &text, bool html, const 
 
 QFont deviceFont(const TextFormat &f)
 {
+    // The same family the core measures with: the generic names and faces this machine
+    // lacks fall back to the player's own device font (which also covers Cyrillic).
     QFont font;
     const QString face = f.face.trimmed();
-    if (face.compare(u"_serif", Qt::CaseInsensitive) == 0 || face.compare(u"Times New Roman", Qt::CaseInsensitive) == 0) {
-        font.setFamily(QStringLiteral("serif"));
+    font.setFamily(swf::DeviceFont::familyFor(face));
+    if (face.compare(u"_serif", Qt::CaseInsensitive) == 0)
         font.setStyleHint(QFont::Serif);
-    } else if (face.compare(u"_typewriter", Qt::CaseInsensitive) == 0 ||
-               face.compare(u"Courier New", Qt::CaseInsensitive) == 0) {
-        font.setFamily(QStringLiteral("monospace"));
+    else if (face.compare(u"_typewriter", Qt::CaseInsensitive) == 0)
         font.setStyleHint(QFont::TypeWriter);
-    } else if (face.isEmpty() || face.startsWith(u'_')) {
-        font.setFamily(QStringLiteral("sans-serif"));
+    else
         font.setStyleHint(QFont::SansSerif);
-    } else {
-        font.setFamily(face);
-        font.setStyleHint(QFont::SansSerif);
-    }
     font.setPixelSize(std::max(1, int(std::lround(f.size))));  // twips: drawn under the stage transform
     font.setBold(f.bold);
     font.setItalic(f.italic);

@@ -3,6 +3,7 @@
 // characters with their own matrix and colour transform (relative to the parent), in depth order.
 // It sits beside both, so the core builds it without knowing the renderer.
 
+#include "flash/swf/swfFilters.h"
 #include "flash/swf/swfTypes.h"
 
 #include <QString>
@@ -22,6 +23,13 @@ struct RenderNode {
     int depth = 0;
     int clipDepth = 0;              // > 0: this node masks the following siblings with depth <= clipDepth
     bool visible = true;
+    // Compositing: filters in order, the blend mode (0 and 1 normal, then layer,
+    // multiply, screen, lighten, darken, difference, add, subtract, invert, alpha,
+    // erase, overlay, hardlight), a solid background behind the node's bounds.
+    std::vector<swf::Filter> filters;
+    uint8_t blendMode = 0;
+    bool hasOpaqueBackground = false;
+    swf::RGBA opaqueBackground;
     std::vector<RenderNode> children;  // Container and Button (the current state's records), by depth
     // Container: what scripts drew into the clip, drawn under its children.
     std::shared_ptr<const swf::Shape> drawing;

@@ -45,14 +45,32 @@ public:
         m_sink.stop();
         m_device.close();
     }
-    bool ok() const { return m_sink.error() == QAudio::NoError && m_sink.state() != QAudio::StoppedState; }
+    bool ok() const
+    {
+        return m_sink.error() == QAudio::NoError &&
+               (m_sink.state() == QAudio::ActiveState || m_sink.state() == QAudio::IdleState);
+    }
+    void frameDone(double seconds) override
+    {
+        // A device that fails or stops pulling (unplugged, taken away) would stop the
+        // sound's clock and with it a stream-paced timeline: play on silently instead.
+        if (!m_fallback && !ok()) {
+            m_sink.stop();
+            m_fallback = std::make_unique<SilentOutput>(m_mixer);
+        }
+        if (m_fallback)
+            m_fallback->frameDone(seconds);
+    }
     int64_t heardFrames() const override
     {
+        if (m_fallback)
+            return m_fallback->heardFrames();
         const qint64 buffered = std::max<qint64>(0, m_sink.bufferSize() - m_sink.bytesFree());
         return m_mixer->mixedFrames() - buffered / 4;
     }
 
 private:
+    std::unique_ptr<SilentOutput> m_fallback;
     MixerDevice m_device;
     QAudioSink m_sink;
 };

@@ -266,8 +266,11 @@ void installGlobal(Vm &vm)
     method(vm, g, "ASSetPropFlags", gASSetPropFlags, 4);
     method(vm, g, "updateAfterEvent", noop);
     method(vm, g, "getSWFVersion", [](Vm &vm, Object *, const Args &) { return Value(vm.version()); });
-    g->putOwn(QStringLiteral("NaN"), Value(std::nan("")), DontEnum);
-    g->putOwn(QStringLiteral("Infinity"), Value(INFINITY), DontEnum);
+    // SWF 4 had no such names: there they are unset variables (0 in arithmetic).
+    if (vm.version() >= 5) {
+        g->putOwn(QStringLiteral("NaN"), Value(std::nan("")), DontEnum);
+        g->putOwn(QStringLiteral("Infinity"), Value(INFINITY), DontEnum);
+    }
     // The player's globals held a hidden `o` set to null; movies reading an unset `o`
     // get null, not undefined.
     g->putOwn(QStringLiteral("o"), Value::null(), DontEnum);

@@ -4,7 +4,9 @@
 #include "flash/core/avm1Vm.h"
 #include "flash/core/displayObject.h"
 #include "flash/core/player.h"
+#include "flash/core/focusManager.h"
 #include "flash/core/shapeHitTest.h"
+#include "flash/core/textMetrics.h"
 
 #include <cmath>
 #include <limits>
@@ -486,42 +488,123 @@ QString propertyName(int index)
     return index >= 0 && index < propertyCount ? QString::fromLatin1(propertyNames[index]) : QString();
 }
 
+namespace {
+
+struct ScaleRotation {
+    double xscale, yscale, rotation; // percent, percent, degrees
+};
+
+ScaleRotation scaleRotationOf(const DisplayObject *d)
+{
+    if (d->scriptScale.valid && d->scriptScale.made == d->matrix)
+        return {d->scriptScale.xscale, d->scriptScale.yscale, d->scriptScale.rotation};
+    return {scaleX(d->matrix) * 100, scaleY(d->matrix) * 100, rotation(d->matrix) * 180 / M_PI};
+}
+
+void setScaleRotationOf(DisplayObject *d, const ScaleRotation &sr)
+{
+    // The matrix takes what it can draw; the values read back stay as set.
+    auto finite = [](double v) { return std::isfinite(v) ? v : 0.0; };
+    setScaleRotation(d->matrix, finite(sr.xscale) / 100, finite(sr.yscale) / 100, finite(sr.rotation) * M_PI / 180);
+    d->scriptScale = {d->matrix, sr.xscale, sr.yscale, sr.rotation, true};
+    d->scriptTransformed = true;
+}
+
+const char *qualityName(int highQuality)
+{
+    return highQuality <= 0 ? "LOW" : highQuality == 1 ? "HIGH" : "BEST";
+}
+
+} // namespace
+
 Value getClipProperty(Vm &vm, DisplayObject *d, int index)
 {
     MovieClip *mc = d->asClip();
     switch (index) {
     case 0: return Value(d->matrix.tx / 20.0);
     case 1: return Value(d->matrix.ty / 20.0);
-    case 2: return Value(scaleX(d->matrix) * 100);
-    case 3: return Value(scaleY(d->matrix) * 100);
+    case 2: return Value(scaleRotationOf(d).xscale);
+    case 3: return Value(scaleRotationOf(d).yscale);
     case 4: return Value(mc ? double(std::max(0, mc->currentFrame()) + 1) : 1.0);
     case 5: return Value(mc ? double(mc->totalFrames()) : 1.0);
     case 6: return Value(d->cxform.aMult * 100);
     case 7: return vm.version() < 5 ? Value(d->visible ? 1.0 : 0.0) : Value(d->visible);
     case 8: return Value(d->boundsInParent().width() / 20.0);
     case 9: return Value(d->boundsInParent().height() / 20.0);
-    case 10: return Value(rotation(d->matrix) * 180 / M_PI);
+    case 10: return Value(scaleRotationOf(d).rotation);
     case 11: return Value(slashPath(d));
     case 12: return Value(mc ? double(mc->totalFrames()) : 1.0);
     case 13: return Value(d->name);
     case 14: return Value(d->player().dropTargetOf(d));
     case 15: return Value(d->player().url);
-    case 16: return Value(1);
-    case 17: return Value(1);
-    case 18: return Value(5);
-    case 19: return Value("HIGH");
+    case 16: return Value(d->player().settings.highQuality);
+    case 17: {
+        // One setting for the whole player: whether keyboard focus is shown (and keys act on it).
+        const bool shown = d->player().focus().showsFocusRect;
+        return vm.version() >= 7 ? Value(shown) : Value(shown ? 1 : 0);
+    }
+    case 18: return Value(d->player().settings.soundBufTime);
+    case 19: return Value(qualityName(d->player().settings.highQuality));
     case 20: return Value(mouseLocal(d, d->player().mouseStage()).x() / 20.0);
     case 21: return Value(mouseLocal(d, d->player().mouseStage()).y() / 20.0);
     default: return Value();
     }
 }
 
+namespace {
+
+// A number given to a clip property: undefined, null, an empty string and an object
+// whose valueOf answers no primitive are no number (the property keeps its value), and
+// an object is asked its valueOf alone.
+double propertyNumber(Vm &vm, const Value &v)
+{
+    Value p = v;
+    if (Object *o = v.asObject()) {
+        if (o->kind() == Object::Kind::Boxed || o->kind() == Object::Kind::Date) {
+            p = vm.toPrimitive(v);
+        } else {
+            const Value fn = o->get(vm, QStringLiteral("valueOf"));
+            p = fn.asObject() && fn.asObject()->kind() == Object::Kind::Function ? vm.call(fn, o, {}) : Value();
+            if (p.isObject())
+                return std::nan("");
+        }
+    }
+    if (p.isNullish() || (p.isString() && p.asString().trimmed().isEmpty()))
+        return std::nan("");
+    return vm.toNumber(p);
+}
+
+// A text given to a clip property: an object is asked its toString alone, and one that
+// answers no string reads as "[type Object]".
+QString propertyText(Vm &vm, const Value &v)
+{
+    // SWF 7 movies named a clip "0" for NaN, as the player did.
+    if (v.isNumber() && std::isnan(v.asNumber()) && vm.version() >= 7)
+        return QStringLiteral("0");
+    Object *o = v.asObject();
+    if (!o || o->kind() == Object::Kind::Boxed || vm.clipOf(o))
+        return vm.toString(v);
+    const Value fn = o->get(vm, QStringLiteral("toString"));
+    const Value r = fn.asObject() && fn.asObject()->kind() == Object::Kind::Function ? vm.call(fn, o, {}) : Value();
+    return r.isString() ? r.asString() : QStringLiteral("[type Object]");
+}
+
+// Positions are whole twips in a 32-bit integer: what overflows it lands on its lowest value.
+double toTwips(double pixels)
+{
+    const double t = std::round(pixels * 20);
+    return t >= -2147483648.0 && t <= 2147483647.0 ? t : -2147483648.0;
+}
+
+} // namespace
+
 void setClipProperty(Vm &vm, Object *face, int index, const Value &v)
 {
     // Conversions can run valueOf/toString, which may remove the clip: convert first.
-    const QString text = index == 13 ? vm.toString(v) : QString();
-    const double n = index == 13 || index == 7 ? 0.0 : vm.toNumber(v);
-    const bool flag = index == 7 && vm.toBoolean(v);
+    // _focusrect takes an object as false without asking it anything.
+    const bool textual = index == 13 || index == 19;
+    const QString text = textual ? propertyText(vm, v) : QString();
+    const double n = textual || (index == 17 && v.isObject()) ? 0.0 : propertyNumber(vm, v);
     DisplayObject *d = vm.clipOf(face);
     if (!d)
         return;
@@ -529,14 +612,31 @@ void setClipProperty(Vm &vm, Object *face, int index, const Value &v)
         d->name = text;
         return;
     }
+    if (std::isnan(n))
+        return; // no number: the property keeps its value
     swf::Matrix &m = d->matrix;
+    core::Player::ScriptSettings &settings = d->player().settings;
     switch (index) {
-    case 0: if (std::isfinite(n)) { m.tx = n * 20; d->scriptTransformed = true; } break;
-    case 1: if (std::isfinite(n)) { m.ty = n * 20; d->scriptTransformed = true; } break;
-    case 2: if (std::isfinite(n)) { setScaleRotation(m, n / 100, scaleY(m), rotation(m)); d->scriptTransformed = true; } break;
-    case 3: if (std::isfinite(n)) { setScaleRotation(m, scaleX(m), n / 100, rotation(m)); d->scriptTransformed = true; } break;
-    case 6: if (std::isfinite(n)) { d->cxform.aMult = n / 100; d->scriptTransformed = true; } break;
-    case 7: d->visible = flag; break;
+    case 0: m.tx = toTwips(n); d->scriptTransformed = true; break;
+    case 1: m.ty = toTwips(n); d->scriptTransformed = true; break;
+    case 2: { ScaleRotation sr = scaleRotationOf(d); sr.xscale = n; setScaleRotationOf(d, sr); break; }
+    case 3: { ScaleRotation sr = scaleRotationOf(d); sr.yscale = n; setScaleRotationOf(d, sr); break; }
+    // Alpha is kept in 256ths.
+    case 6: d->cxform.aMult = toInt32(n * 2.56) / 256.0; d->scriptTransformed = true; break;
+    case 7: d->visible = n != 0; break;
+    case 16: settings.highQuality = n == 0 ? 0 : std::trunc(n) >= 2 ? 2 : 1; break;
+    case 17: d->player().focus().showsFocusRect = n != 0; break;
+    case 18: settings.soundBufTime = std::isfinite(n) && std::abs(n) < 2147483648.0 ? int(n) : std::numeric_limits<int>::min(); break;
+    case 19: {
+        const QString q = text.toUpper();
+        if (q == QLatin1String("LOW"))
+            settings.highQuality = 0;
+        else if (q == QLatin1String("HIGH") || q == QLatin1String("MEDIUM"))
+            settings.highQuality = 1;
+        else if (q == QLatin1String("BEST"))
+            settings.highQuality = 2;
+        break;
+    }
     case 8: case 9: {
         const QRectF b = d->boundsInParent();
         const double cur = index == 8 ? b.width() : b.height();
@@ -550,24 +650,29 @@ void setClipProperty(Vm &vm, Object *face, int index, const Value &v)
                 box.setHeight(std::min(n * 20 / std::abs(m.d), 1e9));
             t->scriptBounds = box;
             t->ownBox = true;
+            core::applyAutoSize(t); // an autoSize field keeps the size of its text
             break;
         }
         if (!std::isfinite(n) || n < 0 || cur <= 0)
             break;
         const double f = n * 20 / cur;
-        if (index == 8)
-            setScaleRotation(m, scaleX(m) * f, scaleY(m), rotation(m));
-        else
-            setScaleRotation(m, scaleX(m), scaleY(m) * f, rotation(m));
-        d->scriptTransformed = true;
+        ScaleRotation sr = scaleRotationOf(d);
+        (index == 8 ? sr.xscale : sr.yscale) *= f;
+        setScaleRotationOf(d, sr);
         break;
     }
-    case 10:
-        if (std::isfinite(n)) {
-            setScaleRotation(m, scaleX(m), scaleY(m), std::fmod(n, 360.0) * M_PI / 180);
-            d->scriptTransformed = true;
-        }
+    case 10: {
+        // Angles wrap into [-180, 180]; an infinite one reads back as NaN.
+        double deg = std::fmod(n, 360.0);
+        if (deg > 180)
+            deg -= 360;
+        else if (deg < -180)
+            deg += 360;
+        ScaleRotation sr = scaleRotationOf(d);
+        sr.rotation = deg;
+        setScaleRotationOf(d, sr);
         break;
+    }
     default: break; // the rest are read-only or global settings without effect here
     }
 }
@@ -603,8 +708,9 @@ bool MovieClipObject::getSpecial(Vm &vm, const QString &name, Value &out)
     if (MovieClip *mc = display->asClip()) {
         DisplayObject *c = mc->childByName(name, heap().caseSensitive);
         // Buttons are script objects too (SWF 6 on): components hide theirs through _visible.
-        if (c && c->type() != DisplayObject::Type::Graphic) {
-            out = Value(c->scriptObject());
+        // A named shape has no object of its own: its name stands for the clip holding it.
+        if (c) {
+            out = c->type() == DisplayObject::Type::Graphic ? Value(this) : Value(c->scriptObject());
             return true;
         }
     }

@@ -2,6 +2,8 @@
 
 #include "flash/core/builtins/natives.h"
 
+#include <limits>
+
 namespace vedaris::flash::avm1 {
 
 namespace {
@@ -17,7 +19,17 @@ Value numToString(Vm &vm, Object *self, const Args &a)
 {
     const double n = thisNumber(vm, self);
     const int radix = a.empty() || a[0].isUndefined() ? 10 : toIntSafe(vm.toNumber(a[0]));
-    if (radix == 10 || radix < 2 || radix > 36 || !std::isfinite(n) || std::fabs(n) > 9e15)
+    if (radix == 10 || radix < 2 || radix > 36)
+        return Value(numberToString(n));
+    if (!std::isfinite(n)) {
+        // The player turned NaN into the integer 0x80000000 and wrote its digits with
+        // the remainders left negative: each digit is '0' plus a negative amount.
+        QString digits;
+        for (qint64 v = std::numeric_limits<qint32>::min(); v != 0; v /= radix)
+            digits.prepend(QChar(char16_t('0' + v % radix)));
+        return Value(QLatin1Char('-') + digits);
+    }
+    if (std::fabs(n) > 9e15)
         return Value(numberToString(n));
     return Value(QString::number((long long)std::trunc(n), radix));
 }

@@ -2,6 +2,7 @@
 // stopped and mixed with the clip's volume, pan and transform.
 
 #include "flash/core/builtins/natives.h"
+#include "flash/audio/id3Tags.h"
 #include "flash/core/soundScene.h"
 
 #include <limits>
@@ -241,6 +242,32 @@ Value soundGetTransform(Vm &vm, Object *self, const Args &)
     return Value(o);
 }
 
+// Sound.id3: the tags by frame id, the common ones under their short names too, on
+// an object of no class (it reads as undefined, as the player's did).
+bool setId3(Vm &vm, SoundObject *s, const std::vector<audio::Id3Frame> &frames)
+{
+    if (frames.empty())
+        return false;
+    static const QHash<QString, QString> alias = {
+        {"TIT2", "songname"}, {"TPE1", "artist"}, {"TALB", "album"}, {"TYER", "year"},
+        {"COMM", "comment"},  {"TCON", "genre"},  {"TRCK", "track"}};
+    Object *tags = vm.newObject();
+    tags->setProto(nullptr);
+    std::vector<Value> comments;
+    for (const audio::Id3Frame &f : frames) {
+        if (f.id == QLatin1String("COMM"))
+            comments.push_back(Value(f.text));
+        tags->putOwn(f.id, Value(f.text));
+        if (auto it = alias.constFind(f.id); it != alias.constEnd())
+            tags->putOwn(it.value(), Value(f.text));
+    }
+    // Several comments: all of them under COMM, the last as the comment.
+    if (comments.size() > 1)
+        tags->putOwn(QStringLiteral("COMM"), Value(vm.newArray(comments)));
+    s->putOwn(QStringLiteral("id3"), Value(tags), DontEnum);
+    return true;
+}
+
 Value soundLoad(Vm &vm, Object *self, const Args &a)
 {
     SoundObject *s = soundOf(self);
@@ -265,7 +292,8 @@ Value soundLoad(Vm &vm, Object *self, const Args &a)
             scene.watch(s->voice, s);
         }
     }
-    scene.queueLoaded(s, pcm != nullptr);
+    const bool tagged = pcm && setId3(vm, s, audio::readId3(data));
+    scene.queueLoaded(s, pcm != nullptr, tagged);
     return {};
 }
 

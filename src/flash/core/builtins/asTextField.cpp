@@ -321,7 +321,7 @@ bool textFieldGet(Vm &vm, MovieClipObject *face, const QString &name, Value &out
         const core::TextLayout l = core::layoutField(t);
         out = Value(std::min(int(l.lines.size()), p.scroll + core::visibleLines(t, l, p.scroll) - 1));
     }
-    else if (name == QLatin1String("maxhscroll")) out = Value(0);
+    else if (name == QLatin1String("maxhscroll")) out = Value(core::maxHScroll(t, core::layoutField(t)));
     else if (name == QLatin1String("antiAliasType")) out = Value(p.antiAliasType);
     else if (name == QLatin1String("gridFitType")) out = Value(p.gridFitType);
     else if (name == QLatin1String("sharpness")) out = Value(p.sharpness);
@@ -376,8 +376,17 @@ bool textFieldSet(Vm &vm, MovieClipObject *face, const QString &name, const Valu
     }
     if (name == QLatin1String("maxChars")) { p.maxChars = v.isNullish() ? 0 : std::max(0, toIntSafe(vm.toNumber(v))); return true; }
     if (name == QLatin1String("restrict")) { p.restrict = v.isNullish() ? QString() : vm.toString(v); if (p.restrict.isEmpty()) p.restrict = QString(); return true; }
-    if (name == QLatin1String("scroll")) { p.scroll = std::max(1, toIntSafe(vm.toNumber(v))); return true; }
-    if (name == QLatin1String("hscroll")) { p.hscroll = std::max(0, toIntSafe(vm.toNumber(v))); return true; }
+    if (name == QLatin1String("scroll") || name == QLatin1String("hscroll")) {
+        const int n = toIntSafe(vm.toNumber(v));
+        if (!fieldOf(vm, face))
+            return true;
+        const core::TextLayout l = core::layoutField(t);
+        if (name == QLatin1String("scroll"))
+            p.scroll = std::clamp(n, 1, core::maxScroll(t, l));
+        else
+            p.hscroll = std::clamp(n, 0, core::maxHScroll(t, l));
+        return true;
+    }
     if (name == QLatin1String("autoSize")) {
         if (v.isBool())
             p.autoSize = v.asBool() ? QStringLiteral("left") : QStringLiteral("none");

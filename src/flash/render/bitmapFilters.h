@@ -1,0 +1,21 @@
+#pragma once
+// The SWF 8 bitmap filters as image operations on premultiplied ARGB pictures,
+// the way Flash Player drew them: blurs are repeated box blurs ("quality" is the
+// number of passes), shadows and glows are the blurred alpha of the object in
+// one colour, bevels the difference of two offset copies of it.
+
+#include "flash/swf/swfFilters.h"
+
+#include <QImage>
+
+namespace vedaris::flash::render {
+
+// How far (in device pixels) filter `f` can reach beyond the object's own
+// pixels, for a stage drawn at `scale` device pixels per stage pixel.
+int filterMargin(const swf::Filter &f, double scale);
+
+// Applies `f` to `image` (ARGB32 premultiplied) in place; the image must already
+// hold the margin the filter needs. `scale` is as for filterMargin.
+void applyFilter(QImage &image, const swf::Filter &f, double scale);
+
+}  // namespace vedaris::flash::render

@@ -1,0 +1,140 @@
+// Text field content: the HTML the player wrote back for formatted runs, what its HTML
+// reader makes of a source, the restrict patterns typing is filtered by, and hostile
+// sources that must neither crash nor grow without bound.
+
+#include "flash/core/textContent.h"
+#include "flash/core/textEditing.h"
+
+#include <QtTest>
+
+using namespace vedaris::flash::core;
+
+namespace {
+
+TextStyle base()
+{
+    TextStyle s;
+    s.c.font = QStringLiteral("Times New Roman");
+    s.c.size = 12;
+    return s;
+}
+
+const QString Font = QStringLiteral("<FONT FACE=\"Times New Roman\" SIZE=\"12\" COLOR=\"#000000\" LETTERSPACING=\"0\" KERNING=\"0\">");
+
+} // namespace
+
+class TestText : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Runs restyled one after another nest as the player nested them: an element stays open
+    // while what follows can be reached by opening more inside it, and closes back to the
+    // level whose format matches exactly.
+    void htmlNestsRuns()
+    {
+        TextContent c;
+        c.setText(QStringLiteral("hello bolded world"), base());
+        c.restyle(4, 10, [](TextStyle &s) { s.c.font = QStringLiteral("Noto Sans"); });
+        c.restyle(8, 15, [](TextStyle &s) { s.c.size = 14; });
+        c.restyle(10, 15, [](TextStyle &s) { s.c.font = QStringLiteral("Times New Roman"); });
+        QCOMPARE(c.toHtml(base()), QStringLiteral("<P ALIGN=\"LEFT\">") + Font +
+                                       "hell<FONT FACE=\"Noto Sans\">o bo<FONT SIZE=\"14\">ld<FONT FACE=\"Times New "
+                                       "Roman\">ed wo</FONT></FONT></FONT>rld</FONT></P>");
+    }
+
+    void htmlRoundTrip_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("multiline");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("html");
+        const QString p = QStringLiteral("<P ALIGN=\"LEFT\">") + Font;
+        QTest::newRow("bold inside the paragraph's font")
+            << "hello <b>bold</b> &amp; more" << true << "hello bold & more" << p + "hello <B>bold</B> &amp; more</FONT></P>";
+        QTest::newRow("paragraphs break lines in a multiline field; the last break ends the last one")
+            << "<p>a</p><p align=\"center\">b</p>" << true << "a\rb\r"
+            << p + "a</FONT></P><P ALIGN=\"CENTER\">" + Font + "b</FONT></P>";
+        QTest::newRow("a single-line field joins paragraphs but keeps line breaks of the source")
+            << "<p>a</p><p>b</p>x\ny" << false << "abx\ry"
+            << p + "abx</FONT></P>" + p + "y</FONT></P>";
+        QTest::newRow("paragraph settings and a link; the anchor nests inside the font")
+            << "<textformat leftmargin=\"5\" leading=\"2\"><li><a href=\"u\" target=\"_blank\">x</a></li></textformat>"
+            << true << "x\r"
+            << "<TEXTFORMAT LEFTMARGIN=\"5\" LEADING=\"2\"><LI>" + Font +
+                   "<A HREF=\"u\" TARGET=\"_blank\">x</A></FONT></LI></TEXTFORMAT>";
+        // The paragraph's font is its first run's.
+        QTest::newRow("colours: hex digits up to the first other character, the last six counting")
+            << "<font color=\"#2345678\">a</font><font color=\"#g1\">b</font><font color=\"# 12 3\">c</font>" << true << "abc"
+            << "<P ALIGN=\"LEFT\">" + QString(Font).replace("#000000", "#345678") +
+                   "a<FONT COLOR=\"#000000\">b<FONT COLOR=\"#000012\">c</FONT></FONT></FONT></P>";
+        QTest::newRow("an unclosed tag ends the text") << "ab<b" << true << "ab" << p + "ab</FONT></P>";
+    }
+    void htmlRoundTrip()
+    {
+        QFETCH(QString, source);
+        QFETCH(bool, multiline);
+        QFETCH(QString, text);
+        QFETCH(QString, html);
+        TextContent c;
+        c.setHtml(source, base(), multiline, false);
+        QCOMPARE(c.text(), text);
+        QCOMPARE(c.toHtml(base()), html);
+    }
+
+    // Replacing a range keeps the formats around it and takes line breaks as '\r'.
+    void replaceKeepsFormats()
+    {
+        TextContent c;
+        c.setHtml(QStringLiteral("ab<b>cd</b>ef"), base(), true, false);
+        TextStyle bold = base();
+        bold.c.bold = true;
+        c.replace(3, 5, QStringLiteral("X\nY"), bold);
+        QCOMPARE(c.text(), QStringLiteral("abcX\rYf"));
+        QVERIFY(c.styleAt(2, base()).c.bold);
+        QVERIFY(!c.styleAt(6, base()).c.bold);
+        QCOMPARE(c.paragraphAt(5), std::make_pair(5, 7));
+    }
+
+    void restrictPatterns_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("allowed");
+        const QString all = QStringLiteral("abcABC012^\\-* &\u0105\u03b4");
+        QTest::newRow("null lets everything through") << QString() << all << all;
+        QTest::newRow("ranges") << "a-bA" << all << "abA";
+        QTest::newRow("a dash without a start ranges from the first code point") << "-b" << all << "abABC012^\\-* &";
+        QTest::newRow("a dash with nothing after it is dropped") << "a-" << all << "a";
+        QTest::newRow("a range written backwards keeps its start") << "b-a" << all << "b";
+        QTest::newRow("caret excludes what follows, a second one includes again") << "a^b^c" << all << "ac";
+        QTest::newRow("a leading caret lets through what is not named") << "^a\u0105" << all << "bcABC012^\\-* &\u03b4";
+        QTest::newRow("escapes") << "\\^\\-\\\\" << all << "^\\-";
+        QTest::newRow("a trailing backslash is dropped") << "a\\" << all << "a";
+    }
+    void restrictPatterns()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, typed);
+        QFETCH(QString, allowed);
+        QString got;
+        for (QChar c : typed)
+            if (restrictAllows(pattern, c))
+                got += c;
+        QCOMPARE(got, allowed);
+    }
+
+    // Hostile sources: deep nesting, a megabyte of tags, entities that name nothing.
+    void hostileHtmlStaysBounded()
+    {
+        TextContent c;
+        c.setHtml(QString(QStringLiteral("<b><font size=\"+1\">")).repeated(20000) + "x", base(), true, false);
+        QCOMPARE(c.text(), QStringLiteral("x"));
+        QVERIFY(c.toHtml(base()).size() < 20000);
+        c.setHtml(QStringLiteral("<p>&#99999999;&bogus;<").repeated(50000), base(), true, false);
+        QVERIFY(c.size() <= 50000 * 20);
+        QVERIFY(c.runs().size() < 10);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestText)
+#include "tst_text.moc"
