@@ -91,6 +91,7 @@ void installError(Vm &vm);
 void installStage(Vm &vm);
 void installSystem(Vm &vm);
 void installStubs(Vm &vm);
+void installXmlSocket(Vm &vm);
 void installSound(Vm &vm);
 void installSelection(Vm &vm);
 void installMovieClipDrawing(Vm &vm, Object *movieClipProto);
