@@ -252,7 +252,7 @@ int main(int argc, char **argv)
                     kWidth, kHeight, p.medianOurs() * 1e3, 1 / p.medianOurs(), p.medianAnchor() * 1e3,
                     1 / p.medianAnchor());
         printRatio("  frame time", p);
-        std::printf("  (target <= 1.5)\n");
+        std::printf("  (target <= 1.0)\n");
     }
     if (!agree) {
         std::fprintf(stderr, "bench_flash_render: the two renderers' pictures do not agree (saved as PNG)\n");

@@ -707,31 +707,28 @@ void TestAudio::loadSoundReadsBesideTheMovieOnly()
         getVariable
         push 'onID3'
         function - >L4
-        push 's'
+        push 'i', 's'
         getVariable
         push 'id3'
         getMember
+        setVariable
+        push 'i'
+        getVariable
         push 'songname'
         getMember
         trace
-        push 's'
+        push 'i'
         getVariable
-        push 'id3'
-        getMember
         push 'artist'
         getMember
         trace
-        push 's'
+        push 'i'
         getVariable
-        push 'id3'
-        getMember
         push 'comment'
         getMember
         trace
-        push 's'
+        push 'i'
         getVariable
-        push 'id3'
-        getMember
         push 'COMM'
         getMember
         push 'length'

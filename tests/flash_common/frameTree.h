@@ -38,6 +38,8 @@ inline render::RenderNode characterNode(const swf::Movie &movie, uint16_t id, in
     const swf::Character *c = movie.character(id);
     if (!c || --budget <= 0) return n;
     n.kind = nodeKind(*c);
+    if (auto g = movie.scalingGrids.constFind(id); g != movie.scalingGrids.constEnd())
+        n.scale9Grid = QRectF(g->xMin, g->yMin, g->width(), g->height());
     if (const auto *s = std::get_if<swf::Sprite>(&c->data); s && nesting < 16)
         n.children = timelineTree(movie, s->frames, 0, nesting + 1, budget).children;
     if (const auto *b = std::get_if<swf::Button>(&c->data); b && nesting < 16) {

@@ -407,6 +407,26 @@ private slots:
         QTest::newRow("constant index out of range") << QByteArray::fromHex("96020008c81700");
         QTest::newRow("try sizes beyond end") << QByteArray::fromHex("8f0900") + QByteArray::fromHex("07ffffffffffff00") + QByteArray::fromHex("00");
     }
+    // Stage keeps what the player made of a value: the alignment letters in L, T, R, B
+    // order, the scale mode by its name in any case, anything else as showAll.
+    void stageSettings_data()
+    {
+        columns();
+        auto set = [](const char *member, const char *value) {
+            return QStringLiteral("push 'Stage'; getvariable; push '%1', %2; setmember; push 'Stage'; getvariable; push '%1'; getmember; trace")
+                .arg(QLatin1String(member), QLatin1String(value));
+        };
+        addCase("align letters are reordered", set("align", "'bR'"), "RB");
+        addCase("align keeps only known letters", set("align", "'xxTllq'"), "LT");
+        addCase("align of a boolean reads its letters", set("align", "true"), "TR");
+        addCase("align without letters is empty", set("align", "'asdf'"), "");
+        addCase("scale mode in any case", set("scaleMode", "'NOBORDER'"), "noBorder");
+        addCase("unknown scale mode is showAll", set("scaleMode", "'exactFit'") + QStringLiteral(";") +
+                    set("scaleMode", "'stretch'"), "exactFit|showAll");
+        addCase("defaults", "push 'Stage'; getvariable; push 'scaleMode'; getmember; trace; push 'Stage'; getvariable; push 'align'; getmember; trace", "showAll|");
+    }
+    void stageSettings() { runCase(); }
+
     void malformedActionsAreSafe()
     {
         QFETCH(QByteArray, bytes);

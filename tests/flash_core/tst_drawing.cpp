@@ -113,6 +113,31 @@ private slots:
         }
     }
 
+    void clipButtonsTakeTheMouseOnTheirShape()
+    {
+        // A ring with onPress: the hole lets the click through, the ring takes it.
+        const QString ring = call(QStringLiteral("beginFill"), {QStringLiteral("0")}) +
+                             call(QStringLiteral("lineTo"), {QStringLiteral("100"), QStringLiteral("0")}) +
+                             call(QStringLiteral("lineTo"), {QStringLiteral("100"), QStringLiteral("100")}) +
+                             call(QStringLiteral("lineTo"), {QStringLiteral("0"), QStringLiteral("100")}) +
+                             call(QStringLiteral("moveTo"), {QStringLiteral("25"), QStringLiteral("25")}) +
+                             call(QStringLiteral("lineTo"), {QStringLiteral("75"), QStringLiteral("25")}) +
+                             call(QStringLiteral("lineTo"), {QStringLiteral("75"), QStringLiteral("75")}) +
+                             call(QStringLiteral("lineTo"), {QStringLiteral("25"), QStringLiteral("75")}) +
+                             call(QStringLiteral("endFill"), {}) +
+                             QStringLiteral("push 'mc'; getvariable; push 'onPress'; function - >e1\n"
+                                            "  push 'press'; trace\n"
+                                            "e1:; setmember\n");
+        TestPlayer p(drawingMovie(ring, 100, 100));
+        for (auto [at, pressed] : {std::pair{QPointF(150, 150), false}, std::pair{QPointF(110, 150), true}}) {
+            p.log->traces.clear();
+            p->mouseMove(at * 20);
+            p->mouseDown(at * 20);
+            p->mouseUp(at * 20);
+            QCOMPARE(p.log->traces.contains(QStringLiteral("press")), pressed);
+        }
+    }
+
     void drawingIsRenderedAndDuplicated()
     {
         const QString dup = QStringLiteral("push 'copy', 5, 'copy', 3, 'mc'; getvariable; push 'duplicateMovieClip'; callmethod; pop\n"

@@ -91,6 +91,24 @@ private slots:
         }
         QVERIFY(std::isfinite(p->mouseStage().x()) && std::isfinite(p->mouseStage().y()));
     }
+
+    void wheelReachesMouseListeners()
+    {
+        // onMouseWheel(delta, target): the clip under the pointer, undefined over nothing.
+        TestPlayer p(twoClipMovie(
+            "push 'a'; getvariable; push 'onPress'; function - >e0\n"
+            "e0:; setmember\n"
+            "push 'L', 0, 'Object'; newobject; setvariable\n"
+            "push 'L'; getvariable; push 'onMouseWheel'; function - d t >e1\n"
+            "  push 'd'; getvariable; push ' '; add2; push 't'; getvariable; add2; trace\n"
+            "e1:; setmember\n"
+            "push 'L'; getvariable; push 1, 'Mouse'; getvariable; push 'addListener'; callmethod; pop\n"));
+        p->mouseMove(QPointF(100, 100));
+        p->mouseWheel(3);
+        p->mouseMove(QPointF(1500, 100));
+        p->mouseWheel(-6);
+        QCOMPARE(p.log->traces, QStringList({QStringLiteral("3 _level0.a"), QStringLiteral("-6 undefined")}));
+    }
 };
 
 QTEST_MAIN(TestFlashInput)

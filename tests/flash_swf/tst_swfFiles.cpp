@@ -2,6 +2,7 @@
 // decoding of every tag, rendering of every frame, and the two reference pictures.
 
 #include "flash_common/frameTree.h"
+#include "flash/authoring/swfWriter.h"
 
 #include "flash/render/renderTree.h"
 #include "flash/swf/swfParser.h"
@@ -60,6 +61,7 @@ private slots:
     void rendersEveryFrame();
     void matchesReferencePicture_data();
     void matchesReferencePicture();
+    void strokesMatchReference();
     void contentDetails();
 };
 
@@ -171,6 +173,51 @@ void TstSwfFiles::matchesReferencePicture()
     qInfo("%s: %.2f%% of pixels differ by more than 25%% in a channel", qPrintable(file), share * 100);
     if (share >= bound) ours.save(QStringLiteral("%1-ours.png").arg(QFileInfo(file).baseName()));
     QVERIFY2(share < bound, qPrintable(QStringLiteral("%1%").arg(share * 100)));
+}
+
+// Thick strokes with each cap and join, written as a DefineShape4 and compared
+// with the same drawing by Java2D (strokes/Strokes.java made strokes.png).
+void TstSwfFiles::strokesMatchReference()
+{
+    using namespace vedaris::flash::test;
+    SwfWriter w(8, {0, 4000, 0, 3000}, 12);
+    w.setBackgroundColor({255, 255, 255});
+    ShapeSpec s;
+    const swf::CapStyle caps[] = {swf::CapStyle::None, swf::CapStyle::Round, swf::CapStyle::Square};
+    const swf::JoinStyle joins[] = {swf::JoinStyle::Miter, swf::JoinStyle::Round, swf::JoinStyle::Bevel};
+    for (int i = 0; i < 3; ++i) {
+        swf::LineStyle l = lineStyle(240, {20, 40, 160, 255});
+        l.startCap = l.endCap = caps[i];
+        s.lines.push_back(l);
+    }
+    for (int i = 0; i < 3; ++i) {
+        swf::LineStyle l = lineStyle(240, {20, 40, 160, 255});
+        l.startCap = l.endCap = swf::CapStyle::None;
+        l.join = joins[i];
+        l.miterLimit = 10;
+        s.lines.push_back(l);
+    }
+    for (int i = 0; i < 3; ++i)
+        s.moveStyle(600, 20 * (30 + 40 * i), 0, 0, uint32_t(i + 1)).lineTo(1800, 20 * (30 + 40 * i));
+    for (int i = 0; i < 3; ++i)
+        s.moveStyle(2400, 20 * (15 + 45 * i), 0, 0, uint32_t(i + 4))
+            .lineTo(3000, 20 * (40 + 45 * i))
+            .lineTo(3600, 20 * (15 + 45 * i));
+    w.defineShape(1, s, 4);
+    w.placeObject2({.depth = 1, .characterId = 1});
+    w.showFrame();
+    const swf::ParseResult r = swf::parseSwf(w.finish());
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QImage ref(dataPath(QStringLiteral("strokes/strokes.png")));
+    QVERIFY(!ref.isNull());
+    render::Renderer renderer(r.movie);
+    const QImage ours = renderer.renderToImage(test::frameTree(*r.movie), ref.size());
+    const double share = differingShare(ours, ref, 64);
+    qInfo("strokes: %.2f%% of pixels differ by more than 25%% in a channel", share * 100);
+    // Straight strokes leave the rasterisers little to disagree on; one wrong cap
+    // would already differ in half a percent of the picture.
+    if (share >= 0.002) ours.save(QStringLiteral("strokes-ours.png"));
+    QVERIFY2(share < 0.002, qPrintable(QStringLiteral("%1%").arg(share * 100)));
 }
 
 void TstSwfFiles::contentDetails()

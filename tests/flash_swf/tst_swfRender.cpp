@@ -394,6 +394,50 @@ void TstSwfRender::features_data()
             << w.finish() << QSize(200, 150)
             << Probes{{{100, 75}, Qt::blue}, {{96, 75}, keepsWidth ? white : QColor(Qt::blue)}, {{110, 75}, white}};
     }
+    // A 100-pixel square with a 10-pixel blue frame and a 9-slice grid on the
+    // frame's inner edge, its clip stretched to 180 pixels across: the frame
+    // stays 10 pixels wide on both sides (scaled whole it would be 18).
+    for (const bool grid : {true, false}) {
+        SwfWriter w = stageWriter();
+        w.defineShape(1, ShapeSpec::rectangle({0, 2000, 0, 2000}, solidFill(kBlue)), 1);
+        w.defineShape(2, ShapeSpec::rectangle({200, 1800, 200, 1800}, solidFill(kRed)), 1);
+        TagStream inner;
+        inner.placeObject2({.depth = 1, .characterId = 1});
+        inner.placeObject2({.depth = 2, .characterId = 2});
+        inner.showFrame();
+        w.defineSprite(3, inner);
+        if (grid) {
+            BitWriter g;
+            g.u16(3);
+            writeRect(g, {200, 1800, 200, 1800});
+            w.tag(swf::tag::DefineScalingGrid, g.take());
+        }
+        w.placeObject2({.depth = 1, .characterId = 3, .matrix = swf::Matrix{1.8, 0, 0, 1, 0, 0}});
+        w.showFrame();
+        const QColor edge = grid ? QColor(Qt::red) : QColor(Qt::blue);
+        QTest::newRow(grid ? "9-slice grid keeps the frame" : "without a grid the frame stretches")
+            << w.finish() << QSize(200, 150)
+            << Probes{{{5, 50}, Qt::blue}, {{15, 50}, edge}, {{165, 50}, edge}, {{175, 50}, Qt::blue}, {{90, 50}, Qt::red}};
+    }
+    // Erase and alpha cut into the layer of their parent clip (blend mode layer):
+    // the red square 50..100 px loses the part a second square covers there.
+    for (const uint8_t mode : {uint8_t(12), uint8_t(11)}) {
+        SwfWriter w = stageWriter();
+        w.defineShape(1, ShapeSpec::rectangle({1000, 2000, 1000, 2000}, solidFill(kRed)), 1);
+        w.defineShape(2, ShapeSpec::rectangle({1500, 2500, 1500, 2500}, solidFill(kBlue)), 1);
+        TagStream inner;
+        inner.placeObject2({.depth = 1, .characterId = 1});
+        inner.placeObject3({.depth = 2, .characterId = 2, .blendMode = mode});
+        inner.showFrame();
+        w.defineSprite(3, inner);
+        w.placeObject3({.depth = 1, .characterId = 3, .blendMode = uint8_t(2)});
+        w.showFrame();
+        const bool erase = mode == 12;
+        QTest::newRow(erase ? "erase inside a layer" : "alpha inside a layer")
+            << w.finish() << QSize(200, 150)
+            << Probes{{{60, 60}, erase ? QColor(Qt::red) : white}, {{90, 90}, erase ? white : QColor(Qt::red)},
+                      {{110, 110}, white}};
+    }
     QTest::newRow("opaque background") << filteredSquare({.backgroundColor = kGreen}) << QSize(200, 150)
                                        << Probes{{{75, 75}, Qt::red}, {{40, 75}, white}};
 }

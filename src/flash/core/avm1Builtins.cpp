@@ -22,6 +22,8 @@ void installBuiltins(Vm &vm)
     installError(vm);
     installStubs(vm);
     installXmlSocket(vm);
+    installContextMenu(vm);
+    installNative(vm);
     installSound(vm);
     installXml(vm);
     installLoadVars(vm);

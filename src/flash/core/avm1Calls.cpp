@@ -242,8 +242,13 @@ bool Vm::runActions(const std::shared_ptr<const QByteArray> &code, Object *clip,
     f.regs.assign(4, Value());
     TopRegs top(*this, &f.regs);
     m_budget = m_limits.instructionBudget;
+    const bool outermost = m_depth == 0 && m_execDepth == 0;
+    if (outermost)
+        f.stack.swap(m_carriedStack);
     try {
         execute(f, 0, int(code->size()));
+        if (outermost)
+            m_carriedStack.swap(f.stack);
         return true;
     } catch (const ScriptAbort &e) {
         m_host.scriptAborted(what.isEmpty() ? QString::fromUtf8(e.what()) : what + QStringLiteral(": ") + QString::fromUtf8(e.what()));

@@ -103,9 +103,18 @@ Object *Interpreter::targetOf(const Value &v)
     if (Object *o = v.asObject())
         return vm.clipOf(o) ? o : nullptr;
     const QString s = vm.toString(v);
-    if (s.isEmpty())
-        return f.target;
-    return vm.resolveTarget(s, f.home());
+    Object *base = liveTarget();
+    return s.isEmpty() ? base : vm.resolveTarget(s, base);
+}
+
+// The timeline actions act on: a removed tellTarget clip hands back to the script's own
+// clip, and a removed own clip to the root.
+Object *Interpreter::liveTarget() const
+{
+    for (Object *o : {f.target, f.originalTarget})
+        if (o && (o->kind() != Object::Kind::MovieClip || static_cast<MovieClipObject *>(o)->display))
+            return o;
+    return vm.host().rootClip();
 }
 
 void Interpreter::gotoFrame(Object *t, int frame, bool play)

@@ -168,6 +168,7 @@ private:
     core::Player *player() const;
     Object *targetOf(const Value &v);
     void retarget(Object *found, bool undefinedTarget);
+    Object *liveTarget() const;
     void gotoFrame(Object *t, int frame, bool play);
     void gotoLabelOrFrame(Object *t, const Value &frameVal, bool play, int bias);
     FunctionObject *makeFunction(bool v2);

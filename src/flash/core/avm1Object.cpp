@@ -266,7 +266,7 @@ QStringList Object::enumerate(Vm &)
             if (seen.contains(k))
                 continue;
             seen.insert(k);
-            if (!(p->flags & DontEnum) && !hiddenFrom(p->flags, m_heap.swfVersion))
+            if (!(p->flags & DontEnum))
                 names << p->name;
         }
     }

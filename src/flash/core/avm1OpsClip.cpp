@@ -347,7 +347,7 @@ void Interpreter::opCall()
 {
     // Runs a frame's actions of the target now, on that timeline.
     const Value fr = pop();
-    Object *t = f.target;
+    Object *t = liveTarget();
     QString s = vm.toString(fr);
     const int colon = s.lastIndexOf(QLatin1Char(':'));
     if (colon >= 0) {
@@ -383,6 +383,8 @@ void Interpreter::opCall()
         }
         --vm.m_depth;
     }
+    // A script whose own clip is gone stops after the frame it called, as after any call.
+    haltIfClipRemoved();
 }
 
 } // namespace vedaris::flash::avm1

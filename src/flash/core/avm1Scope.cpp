@@ -102,16 +102,25 @@ bool SuperObject::setSpecial(Vm &vm, const QString &name, const Value &v)
     return true;
 }
 
+// A timeline that was removed meanwhile no longer holds variables: the player used the
+// script's own clip instead (a removed tellTarget clip), or the root (the clip is gone too).
+Object *Vm::variableTarget(const Frame &f)
+{
+    auto removed = [](Object *o) {
+        return o && o->kind() == Object::Kind::MovieClip && !static_cast<MovieClipObject *>(o)->display;
+    };
+    Object *target = f.target ? f.target : f.originalTarget;
+    if (removed(target))
+        target = removed(f.originalTarget) || !f.originalTarget ? m_host.rootClip() : f.originalTarget;
+    return target;
+}
+
 Object *Vm::findScopeHolder(Frame &f, const QString &name)
 {
     for (auto it = f.scope.rbegin(); it != f.scope.rend(); ++it)
         if ((*it)->has(*this, name))
             return *it;
-    // A timeline that was removed meanwhile no longer holds variables: the player
-    // looked them up on the root instead.
-    Object *target = f.target;
-    if (target && target->kind() == Object::Kind::MovieClip && !static_cast<MovieClipObject *>(target)->display)
-        target = m_host.rootClip();
+    Object *target = variableTarget(f);
     if (target && target->has(*this, name))
         return target;
     return nullptr;
@@ -243,9 +252,7 @@ void Vm::setVariable(Frame &f, const QString &name, const Value &v)
         holder->set(*this, name, v);
         return;
     }
-    Object *home = f.target ? f.target : f.originalTarget;
-    if (home && home->kind() == Object::Kind::MovieClip && !static_cast<MovieClipObject *>(home)->display)
-        home = m_host.rootClip();
+    Object *home = variableTarget(f);
     if (!home)
         home = m_global;
     home->set(*this, name, v);

@@ -116,6 +116,9 @@ void Vm::addRoots(std::vector<Object *> &roots) const
 {
     roots.push_back(m_global);
     m_protos.forEach([&](Object *o) { roots.push_back(o); });
+    for (const Value &v : m_carriedStack)
+        if (Object *o = v.asObject())
+            roots.push_back(o);
     for (const Interval &iv : m_intervals) {
         if (Object *o = iv.fn.asObject())
             roots.push_back(o);

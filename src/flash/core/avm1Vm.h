@@ -59,11 +59,12 @@ struct Prototypes {
     // flash.geom and flash.display
     Object *point = nullptr, *rectangle = nullptr, *matrix = nullptr, *colorTransform = nullptr;
     Object *transform = nullptr, *bitmapData = nullptr;
+    Object *button = nullptr;
     template <class F> void forEach(F fn) const
     {
         for (Object *o : {object, function, array, string, number, boolean, date, movieClip, textField, error,
                           textFormat, xmlNode, xml, broadcaster, key, mouse, stage, selection, point, rectangle,
-                          matrix, colorTransform, transform, bitmapData})
+                          matrix, colorTransform, transform, bitmapData, button})
             if (o)
                 fn(o);
     }
@@ -159,6 +160,7 @@ public:
     // A cap on all scripts of one frame together, so many small scripts cannot hang it either.
     void resetFrameBudget()
     {
+        m_carriedStack.clear();
         m_frameBudget = m_limits.frameBudget;
         m_heap.resetFrameCharge();
     }
@@ -182,6 +184,7 @@ private:
     // false for a plain name. `owner` is null where the path leads nowhere.
     bool splitVariablePath(Frame &f, const QString &name, Object *&owner, QString &member);
     Object *findScopeHolder(Frame &f, const QString &name);
+    Object *variableTarget(const Frame &f);
     Value getMemberOf(const Value &obj, const QString &name);
     void setMemberOf(const Value &obj, const QString &name, const Value &v);
 
@@ -193,6 +196,8 @@ private:
     Object *m_global = nullptr;
     int m_depth = 0;
     std::vector<Value> *m_topRegs = nullptr; // registers of the outermost running script
+    // What one frame's action block leaves on the stack, the next one of the same frame finds.
+    std::vector<Value> m_carriedStack;
     struct TopRegs {
         Vm &vm;
         std::vector<Value> *saved;

@@ -63,7 +63,9 @@ avm1::MovieClipObject *DisplayObject::scriptObject()
         avm1::Vm &vm = m_player.vm();
         // Display objects are capped on their own, so their faces bypass the heap limit.
         m_object = vm.heap().makeAlways<avm1::MovieClipObject>(this, m_type == Type::EditText);
-        m_object->setProto(m_type == Type::EditText ? vm.protos().textField : vm.protos().movieClip);
+        m_object->setProto(m_type == Type::EditText                       ? vm.protos().textField
+                           : m_type == Type::Button && vm.protos().button ? vm.protos().button
+                                                                          : vm.protos().movieClip);
     }
     return m_object;
 }

@@ -6,6 +6,7 @@
 #include "flash/core/player.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vedaris::flash::core {
 
@@ -165,7 +166,10 @@ std::vector<FocusManager::TabStop> FocusManager::tabOrder()
                 continue;
             const swf::Matrix m = c.object->stageMatrix();
             const QRectF b = c.object->localBounds();
-            order.push_back({{m.b * b.left() + m.d * b.top() + m.ty, m.a * b.left() + m.c * b.top() + m.tx}, c.object});
+            // In whole twips, as the player compared them: matrices read from 16.16
+            // fixed point must not split objects placed at one position.
+            order.push_back({{std::round(m.b * b.left() + m.d * b.top() + m.ty), std::round(m.a * b.left() + m.c * b.top() + m.tx)},
+                             c.object});
         }
     }
     std::stable_sort(order.begin(), order.end(), [](const TabStop &a, const TabStop &b) { return a.key < b.key; });

@@ -6,6 +6,7 @@
 #include "flash/core/soundScene.h"
 
 #include "flash/core/player.h"
+#include "flash/core/shapeHitTest.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,13 +18,7 @@ namespace {
 // A stage point in the object's own space; false when the object is scaled to nothing.
 bool toLocal(const DisplayObject *d, QPointF stage, QPointF &local)
 {
-    const swf::Matrix m = d->stageMatrix();
-    const double det = m.a * m.d - m.b * m.c;
-    if (!(std::fabs(det) > 1e-12))
-        return false;
-    const double x = stage.x() - m.tx, y = stage.y() - m.ty;
-    local = QPointF((m.d * x - m.c * y) / det, (-m.b * x + m.a * y) / det);
-    return true;
+    return invertPoint(d->stageMatrix(), stage, local);
 }
 
 constexpr uint32_t buttonEvents = clipEvent::Press | clipEvent::Release | clipEvent::ReleaseOutside |
@@ -156,7 +151,7 @@ ButtonInstance *InputRouter::buttonAt(DisplayObject *d, QPointF stage) const
         return nullptr;
     if (d->type() == DisplayObject::Type::Button) {
         auto *b = static_cast<ButtonInstance *>(d);
-        return b->hitTest(stage) ? b : nullptr;
+        return isEnabled(b) && b->hitTest(stage) ? b : nullptr;
     }
     if (MovieClip *mc = d->asClip()) {
         for (auto it = mc->children().rbegin(); it != mc->children().rend(); ++it)
@@ -201,8 +196,20 @@ bool InputRouter::tracksAsMenu(DisplayObject *d)
     return face && m_player.vm().toBoolean(face->get(m_player.vm(), QStringLiteral("trackAsMenu")));
 }
 
+bool InputRouter::isEnabled(const DisplayObject *d) const
+{
+    // A clip whose `enabled` was set to undefined still takes the mouse.
+    avm1::MovieClipObject *face = d->existingScriptObject();
+    if (!face)
+        return true;
+    const avm1::Value v = face->get(m_player.vm(), QStringLiteral("enabled"));
+    return v.isUndefined() || m_player.vm().toBoolean(v);
+}
+
 bool InputRouter::actsAsButton(MovieClip *mc)
 {
+    if (!isEnabled(mc))
+        return false;
     for (const swf::ClipAction &ca : mc->clipActions)
         if (ca.events & buttonEvents)
             return true;
@@ -277,8 +284,8 @@ MovieClip *InputRouter::mouseClipAt(MovieClip *clip, QPointF stage)
         if (!mc || !mc->visible)
             continue;
         if (actsAsButton(mc)) {
-            QPointF local;
-            if (toLocal(mc, stage, local) && mc->localBounds().contains(local))
+            // What the clip draws takes the mouse, not the box around it.
+            if (hitsShape(mc, stage, HitVisibility::Respect))
                 return mc;
             continue; // a clip with handlers takes the mouse for its whole content
         }
@@ -397,13 +404,9 @@ void InputRouter::mouseMove(QPointF stage)
     }
     if (m_drag && m_drag->parent) {
         // The drag position is in the parent's space; invert the parent's stage matrix.
-        const swf::Matrix pm = m_drag->parent->stageMatrix();
-        const double det = pm.a * pm.d - pm.b * pm.c;
         QPointF p = stage;
-        if (std::fabs(det) > 1e-12) {
-            const double x = stage.x() - pm.tx, y = stage.y() - pm.ty;
-            p = QPointF((pm.d * x - pm.c * y) / det, (-pm.b * x + pm.a * y) / det);
-        }
+        if (!invertPoint(m_drag->parent->stageMatrix(), stage, p))
+            p = stage;
         p += m_dragOffset;
         if (m_dragConstrain) {
             p.setX(std::clamp(p.x(), m_dragBounds.left() * 20, m_dragBounds.right() * 20));
@@ -474,6 +477,27 @@ void InputRouter::mouseUp(QPointF stage)
     }
     m_pressed = nullptr;
     m_player.runQueue();
+}
+
+void InputRouter::mouseWheel(int delta)
+{
+    // Listeners hear the lines and what is under the pointer (undefined over nothing).
+    DisplayObject *target = mouseTargetAt(m_mouse);
+    const avm1::Value over = target ? avm1::Value(target->scriptObject()) : avm1::Value();
+    if (m_player.vm().protos().mouse)
+        m_player.vm().callMethodFromHost(m_player.vm().protos().mouse, QStringLiteral("broadcastMessage"),
+                                         {avm1::Value("onMouseWheel"), avm1::Value(double(delta)), over});
+    m_player.runQueue();
+}
+
+bool InputRouter::showsHandAt(QPointF stage)
+{
+    DisplayObject *target = mouseTargetAt(stage);
+    avm1::MovieClipObject *face = target ? target->existingScriptObject() : nullptr;
+    if (!target || !face)
+        return target != nullptr;
+    const avm1::Value v = face->get(m_player.vm(), QStringLiteral("useHandCursor"));
+    return v.isUndefined() || m_player.vm().toBoolean(v);
 }
 
 void InputRouter::flipToggle(int code)

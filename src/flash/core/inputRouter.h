@@ -35,6 +35,8 @@ public:
     void mouseMove(QPointF stage);
     void mouseDown(QPointF stage);
     void mouseUp(QPointF stage);
+    void mouseWheel(int delta);
+    bool showsHandAt(QPointF stage);
     void keyPressed(int code);
     // A character was typed: buttons whose keyPress condition names it run their
     // actions. True when one did, and the character is taken.
@@ -68,6 +70,8 @@ private:
     MovieClip *mouseClipAt(MovieClip *clip, QPointF stage);
     // Has button handlers or button clip events (on(press), ...).
     bool actsAsButton(MovieClip *mc);
+    // `enabled` (true unless a script sets a false value): a disabled one takes no mouse events.
+    bool isEnabled(const DisplayObject *d) const;
     bool tracksAsMenu(DisplayObject *d);
     MovieClip *dropTargetAt(MovieClip *clip, QPointF stage, const DisplayObject *skip, int depth);
     void updateDropTarget();

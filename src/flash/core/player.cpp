@@ -45,8 +45,6 @@ Player::Player(std::shared_ptr<const swf::Movie> movie) : m_movie(std::move(movi
         const swf::Rect &fs = m_movie->header.frameSize;
         stage->putOwn(QStringLiteral("width"), avm1::Value(fs.width() / 20.0));
         stage->putOwn(QStringLiteral("height"), avm1::Value(fs.height() / 20.0));
-        stage->putOwn(QStringLiteral("scaleMode"), avm1::Value("showAll"));
-        stage->putOwn(QStringLiteral("align"), avm1::Value(""));
     }
 }
 
@@ -484,6 +482,8 @@ int Player::lastKey() { return m_input->lastKey(); }
 void Player::mouseMove(QPointF stageTwips) { m_input->mouseMove(stageTwips); }
 void Player::mouseDown(QPointF stageTwips) { m_input->mouseDown(stageTwips); }
 void Player::mouseUp(QPointF stageTwips) { m_input->mouseUp(stageTwips); }
+void Player::mouseWheel(int delta) { m_input->mouseWheel(delta); }
+bool Player::showsHandAt(QPointF stageTwips) { return m_input->showsHandAt(stageTwips); }
 void Player::keyPressed(int code) { m_input->keyPressed(code); }
 void Player::keyReleased(int code) { m_input->keyReleased(code); }
 void Player::textInput(const QString &typed)

@@ -164,6 +164,10 @@ public:
     void mouseMove(QPointF stageTwips);
     void mouseDown(QPointF stageTwips);
     void mouseUp(QPointF stageTwips);
+    // Lines scrolled, positive away from the user (Mouse listeners' onMouseWheel).
+    void mouseWheel(int delta);
+    // Whether the pointer shows a hand there: a target that keeps useHandCursor.
+    bool showsHandAt(QPointF stageTwips);
     void keyPressed(int code);
     void keyReleased(int code);
     // Typing and editing actions in the focused text field (textEditing.h).

@@ -9,8 +9,36 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vedaris::flash::core {
+
+namespace {
+
+swf::RGBA rgb(uint32_t c) { return {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), 255}; }
+
+int32_t twips(double v) { return int32_t(std::clamp(std::round(v), -1e9, 1e9)); }
+
+// The field's definition with what scripts set since: its box, wrapping, password and the
+// new-text format (a field made by createTextField has only these).
+std::shared_ptr<const swf::EditText> fieldDescription(const EditTextInstance *t)
+{
+    auto e = std::make_shared<swf::EditText>(t->definition() ? *t->definition() : swf::EditText{});
+    const QRectF b = t->localBounds();
+    e->bounds = {twips(b.left()), twips(b.right()), twips(b.top()), twips(b.bottom())};
+    e->wordWrap = t->props.wordWrap;
+    e->multiline = t->props.multiline;
+    e->password = t->props.password;
+    e->useOutlines = t->props.embedFonts;
+    e->html = true;
+    e->fontHeight = uint16_t(std::clamp(t->newFormat.c.size * 20, 20.0, 65535.0));
+    e->align = swf::TextAlign(int(t->newFormat.p.align));
+    e->textColor = rgb(t->newFormat.c.color);
+    e->hasTextColor = true;
+    return e;
+}
+
+} // namespace
 
 
 void RenderTreeBuilder::buttonStateNodes(const swf::Button &b, std::vector<render::RenderNode> &out, int level,
@@ -29,6 +57,10 @@ void RenderTreeBuilder::buttonStateNodes(const swf::Button &b, std::vector<rende
         n.matrix = rec.matrix;
         n.cxform = rec.colorTransform;
         n.depth = rec.depth;
+        if (rec.hasFilterList)
+            n.filters = swf::decodeFilters(rec.filterData);
+        if (rec.hasBlendMode)
+            n.blendMode = rec.blendMode;
         if (std::holds_alternative<swf::Shape>(c->data))
             n.kind = render::RenderNode::Shape;
         else if (std::holds_alternative<swf::MorphShape>(c->data))
@@ -83,6 +115,10 @@ void RenderTreeBuilder::buildNode(DisplayObject *d, render::RenderNode &node) co
     node.blendMode = d->blendMode;
     node.hasOpaqueBackground = d->hasOpaqueBackground;
     node.opaqueBackground = d->opaqueBackground;
+    node.scale9Grid = d->scale9Grid;
+    if (node.scale9Grid.isEmpty())
+        if (auto it = m_movie.scalingGrids.constFind(d->characterId); it != m_movie.scalingGrids.constEnd())
+            node.scale9Grid = QRectF(it->xMin, it->yMin, it->width(), it->height());
     switch (d->type()) {
     case DisplayObject::Type::MovieClip: {
         node.kind = render::RenderNode::Container;
@@ -96,6 +132,13 @@ void RenderTreeBuilder::buildNode(DisplayObject *d, render::RenderNode &node) co
         node.kind = render::RenderNode::EditText;
         node.html = t->html;
         node.text = t->html ? t->htmlText() : t->plainText();
+        // Drawn from the HTML form, so formats set by scripts show run by run.
+        node.formattedText = t->content.toHtml(t->newFormat);
+        node.field = fieldDescription(t);
+        node.fieldBackground = t->props.background;
+        node.fieldBorder = t->props.border;
+        node.fieldBackgroundColor = rgb(t->props.backgroundColor);
+        node.fieldBorderColor = rgb(t->props.borderColor);
         break;
     }
     case DisplayObject::Type::Button: {
@@ -132,8 +175,8 @@ void RenderTreeBuilder::buildChildren(MovieClip *mc, render::RenderNode &node) c
     for (const auto &[depth, c] : mc->children()) {
         if (scriptMasks.contains(c.get()))
             continue;
-        if (!c->character && c->type() != DisplayObject::Type::MovieClip)
-            continue; // script-made text fields have no definition to draw from
+        if (!c->character && c->type() != DisplayObject::Type::MovieClip && c->type() != DisplayObject::Type::EditText)
+            continue; // nothing to draw from (a script-made field carries its own description)
         if (c->maskedBy && c->maskedBy->display && c->maskedBy->display->parent == mc) {
             render::RenderNode maskNode;
             buildNode(c->maskedBy->display, maskNode);

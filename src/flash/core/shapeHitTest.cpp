@@ -20,16 +20,6 @@ namespace {
 // Nesting deeper than this is not searched: a hostile file cannot exhaust the stack.
 constexpr int MaxNesting = 256;
 
-bool invert(const swf::Matrix &m, QPointF p, QPointF &out)
-{
-    const double det = m.a * m.d - m.b * m.c;
-    if (!(std::fabs(det) > 1e-12))
-        return false;
-    const double x = p.x() - m.tx, y = p.y() - m.ty;
-    out = QPointF((m.d * x - m.c * y) / det, (-m.b * x + m.a * y) / det);
-    return std::isfinite(out.x()) && std::isfinite(out.y());
-}
-
 QRectF rectOf(const swf::Rect &r)
 {
     return QRectF(r.xMin, r.yMin, r.width(), r.height());
@@ -90,7 +80,7 @@ bool spriteContains(const Player &player, const swf::Sprite &s, QPointF p, int n
             continue;
         const swf::PlaceObject &po = *place;
         QPointF local;
-        if (invert(po.matrix, p, local) &&
+        if (invertPoint(po.matrix, p, local) &&
             characterContains(player, player.movie().character(po.characterId), po.ratio, local, nesting + 1))
             return true;
     }
@@ -107,7 +97,7 @@ bool characterContains(const Player &player, const swf::Character *c, uint16_t r
         return shapeContains(swf::morphShapeAt(*m, ratio), p);
     if (auto *t = std::get_if<swf::StaticText>(&c->data)) {
         QPointF local;
-        return invert(t->matrix, p, local) && rectOf(t->bounds).contains(local) && textContains(player, *t, local);
+        return invertPoint(t->matrix, p, local) && rectOf(t->bounds).contains(local) && textContains(player, *t, local);
     }
     if (auto *e = std::get_if<swf::EditText>(&c->data))
         return rectOf(e->bounds).contains(p);
@@ -123,7 +113,7 @@ bool hits(const DisplayObject *d, QPointF p, QPointF stage, HitVisibility vis, i
 bool hitsChild(const DisplayObject *c, QPointF parentLocal, QPointF stage, HitVisibility vis, int nesting)
 {
     QPointF local;
-    return invert(c->matrix, parentLocal, local) && hits(c, local, stage, vis, nesting + 1);
+    return invertPoint(c->matrix, parentLocal, local) && hits(c, local, stage, vis, nesting + 1);
 }
 
 // `p` is in the object's own space.
@@ -170,10 +160,20 @@ bool hits(const DisplayObject *d, QPointF p, QPointF stage, HitVisibility vis, i
 
 } // namespace
 
+bool invertPoint(const swf::Matrix &m, QPointF p, QPointF &out)
+{
+    const double det = m.a * m.d - m.b * m.c;
+    if (!(std::fabs(det) > 1e-12))
+        return false;
+    const double x = p.x() - m.tx, y = p.y() - m.ty;
+    out = QPointF((m.d * x - m.c * y) / det, (-m.b * x + m.a * y) / det);
+    return std::isfinite(out.x()) && std::isfinite(out.y());
+}
+
 bool hitsShape(const DisplayObject *d, QPointF stage, HitVisibility visibility)
 {
     QPointF local;
-    if (!d || !invert(d->stageMatrix(), stage, local))
+    if (!d || !invertPoint(d->stageMatrix(), stage, local))
         return false;
     static thread_local int reentry = 0; // setMask chains that loop back on themselves
     if (reentry > 8)
@@ -191,7 +191,7 @@ bool buttonHitArea(const ButtonInstance &b, QPointF local)
         return false;
     for (const swf::ButtonRecord &rec : def->records) {
         QPointF p;
-        if (rec.stateHitTest && invert(rec.matrix, local, p) &&
+        if (rec.stateHitTest && invertPoint(rec.matrix, local, p) &&
             characterContains(b.player(), b.player().movie().character(rec.characterId), 0, p, 0))
             return true;
     }

@@ -16,6 +16,10 @@ enum class HitVisibility { Ignore, Respect };
 // mouse); hitTest() from scripts ignores _visible as the player did.
 bool hitsShape(const DisplayObject *d, QPointF stage, HitVisibility visibility);
 
+// The point `p` mapped back through `m` (from the space `m` maps into); false when
+// `m` collapses everything or the result is not finite.
+bool invertPoint(const swf::Matrix &m, QPointF p, QPointF &out);
+
 // The button's hit-state characters, at a point in the button's own space.
 bool buttonHitArea(const ButtonInstance &b, QPointF local);
 

@@ -114,6 +114,9 @@ void layoutParagraph(const TextContent &c, const TextStyle &fallback, int begin,
             line.ascent = f.ascent();
             line.descent = f.descent();
         }
+        // Ascent and descent count in whole twips.
+        line.ascent = floorTwips(line.ascent);
+        line.descent = floorTwips(line.descent);
         line.height = line.ascent + line.descent + p.leading;
         out.push_back(line);
     };
@@ -167,11 +170,11 @@ TextLayout layoutText(const TextContent &c, const TextStyle &fallback, double wr
             break;
         begin = end + 1;
     }
-    // Lines sit at whole pixels; the last one counts its full height.
+    // Leading separates lines: the last of several adds none (a single line keeps its own).
     for (size_t k = 0; k < l.lines.size(); ++k) {
         const TextLine &line = l.lines[k];
         l.width = std::max(l.width, line.width);
-        l.height += k + 1 < l.lines.size() ? std::floor(line.height) : line.height;
+        l.height += k + 1 < l.lines.size() || k == 0 ? line.height : line.ascent + line.descent;
     }
     l.width = floorTwips(l.width);
     l.height = floorTwips(l.height);

@@ -46,8 +46,20 @@ struct Renderer::Private {
     int nesting = 0;  // current tree depth while drawing; a hostile tree cannot exhaust the stack
     double stageScale = 1;  // device pixels per stage pixel of the current render
     int layers = 0;         // offscreen layers open while drawing (filters, blend modes)
-    static constexpr int kMaxLayers = 8;
-    static constexpr int kMaxLayerSide = 4096;
+    // The 9-slice warp of the clip whose shape is being drawn, in the clip's twips.
+    struct SliceWarp {
+        QRectF bounds, grid;
+        double sx, sy;     // the clip's own scale
+        QTransform child;  // the shape's matrix in the clip
+        static double axis(double v, double b0, double b1, double g0, double g1, double s);
+        QPainterPath map(QPainterPath path) const;
+    };
+    const SliceWarp *slice = nullptr;
+    // Layers nest at most this deep and hold at most a 4K screen's pixels each,
+    // so a hostile tree costs at most a few hundred megabytes; beyond that a
+    // node is drawn without its filters.
+    static constexpr int kMaxLayers = 4;
+    static constexpr qint64 kMaxLayerPixels = 3840LL * 2400;
     static constexpr int kMaxNesting = 256;
     QHash<uint64_t, ShapeCache> shapes;  // character id, or (1<<40 | id<<16 | ratio) for morphs
     QHash<uint64_t, QPainterPath> glyphs;  // fontId<<32 | glyph index, em units
@@ -75,6 +87,7 @@ struct Renderer::Private {
     bool drawComposited(QPainter &p, const RenderNode &node, const QTransform &parent,
                         const swf::ColorTransform &parentCx);
     void drawContent(QPainter &p, const RenderNode &node, const QTransform &t, const swf::ColorTransform &cx);
+    void drawSliced(QPainter &p, const RenderNode &node, const QTransform &t, const swf::ColorTransform &cx);
     void drawChildren(QPainter &p, const std::vector<RenderNode> &children, const QTransform &t,
                       const swf::ColorTransform &cx);
     void drawShape(QPainter &p, const swf::Shape &shape, uint64_t key, const QTransform &t,

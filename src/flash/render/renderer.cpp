@@ -7,6 +7,7 @@
 #include "flash/swf/swfParser.h"
 
 #include <QPainter>
+#include <QRegion>
 #include <QPainterPathStroker>
 
 #include <cmath>
@@ -206,41 +207,58 @@ void Renderer::Private::drawShape(QPainter &p, const Shape &shape, uint64_t key,
 {
     const ShapeCache &c = shapeCache(shape, key);
     p.setTransform(t);
+    bool shifted = false;  // the half-pixel shift of one-pixel strokes is in place
+    auto place = [&](bool shift) {
+        if (shift != shifted) p.setTransform(shift ? t * QTransform::fromTranslate(0.5, 0.5) : t);
+        shifted = shift;
+    };
+    // Pen and brush are set directly rather than through fillPath/strokePath,
+    // which set and restore both on every call: state changes cost the raster
+    // engine on every path of a frame.
     const bool identity = cx.isIdentity();
-    for (const CachedPath &cp : c.paths) {
+    for (const CachedPath &cached : c.paths) {
+        // Inside a 9-slice clip, the path is warped in the clip's space and `t` is the clip's.
+        CachedPath sliced;
+        if (slice) {
+            sliced = cached;
+            sliced.path = slice->map(slice->child.map(cached.path));
+        }
+        const CachedPath &cp = slice ? sliced : cached;
         if (cp.kind == ShapePath::Fill) {
             if (cp.style >= shape.fillStyles.size()) continue;
             const FillStyle &f = shape.fillStyles[cp.style];
-            const QBrush b = identity ? cp.identityBrush : brushFor(f, cx);
+            QBrush b = identity ? cp.identityBrush : brushFor(f, cx);
             if (b.style() == Qt::NoBrush) continue;
-            p.setRenderHint(QPainter::SmoothPixmapTransform, !f.isBitmap() || f.bitmapSmoothed());
+            if (slice) b.setTransform(b.transform() * slice->child);
+            const bool smooth = !f.isBitmap() || f.bitmapSmoothed();
+            if (p.testRenderHint(QPainter::SmoothPixmapTransform) != smooth)  // a state change costs on every fill
+                p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+            place(false);
+            if (p.pen().style() != Qt::NoPen) p.setPen(Qt::NoPen);
+            p.setBrush(b);
             if (f.isBitmap() && cx.onlyAlphaMultiply() && cx.aMult != 1) {
                 // The bitmap itself is not tinted for a pure fade: apply it as opacity.
                 const double opacity = p.opacity();
                 p.setOpacity(opacity * std::clamp(cx.aMult, 0.0, 1.0));
-                p.fillPath(cp.path, b);
+                p.drawPath(cp.path);
                 p.setOpacity(opacity);
             } else {
-                p.fillPath(cp.path, b);
+                p.drawPath(cp.path);
             }
         } else {
             if (cp.style >= shape.lineStyles.size()) continue;
             const QPen pen = penFor(shape.lineStyles[cp.style], cx, t);
-            // Strokes an odd number of pixels wide sit on pixel centres, as the
-            // player's did: a 1-pixel rule on whole coordinates is one crisp row
-            // or column (the one below or right of the coordinate), not two
-            // half-tone ones.
+            // One-pixel strokes sit on pixel centres, as the player's did: a
+            // 1-pixel rule on whole coordinates is one crisp row or column (the
+            // one below or right of the coordinate), not two half-tone ones.
             const double w = pen.isCosmetic() ? pen.widthF() : pen.widthF() * std::sqrt(std::abs(t.determinant()));
-            const double whole = std::round(w);
-            if (std::abs(w - whole) < 0.05 && int(whole) % 2 == 1) {
-                p.setTransform(t * QTransform::fromTranslate(0.5, 0.5));
-                p.strokePath(cp.path, pen);
-                p.setTransform(t);
-            } else {
-                p.strokePath(cp.path, pen);
-            }
+            place(std::abs(w - 1) < 0.05);
+            if (p.brush().style() != Qt::NoBrush) p.setBrush(Qt::NoBrush);
+            p.setPen(pen);
+            p.drawPath(cp.path);
         }
     }
+    place(false);
 }
 
 const Shape *Renderer::Private::morphAt(uint16_t id, const MorphShape &m, uint16_t ratio, uint64_t &key)
@@ -343,7 +361,7 @@ QPainterPath Renderer::Private::outlineIn(const RenderNode &node, const QTransfo
         }
         break;
     case RenderNode::EditText:
-        if (const EditText *e = movie->get<EditText>(node.characterId)) {
+        if (const EditText *e = node.field ? node.field.get() : movie->get<EditText>(node.characterId)) {
             QPainterPath r;
             r.addRect(QRectF(e->bounds.xMin, e->bounds.yMin, e->bounds.width(), e->bounds.height()));
             out.addPath(t.map(r));
@@ -447,7 +465,7 @@ bool Renderer::Private::drawComposited(QPainter &p, const RenderNode &node, cons
     }
     const QRect area = box.toAlignedRect();
     if (area.isEmpty()) return true;
-    if (area.width() > kMaxLayerSide || area.height() > kMaxLayerSide) return false;
+    if (qint64(area.width()) * area.height() > kMaxLayerPixels) return false;
     QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
     {
@@ -469,6 +487,12 @@ bool Renderer::Private::drawComposited(QPainter &p, const RenderNode &node, cons
     } else {
         if (const auto mode = compositionOf(node.blendMode)) p.setCompositionMode(*mode);
         p.drawImage(area.topLeft(), layer);
+        // Alpha keeps the parent's layer only where the node is: clear the rest.
+        if (node.blendMode == 11 && p.device()) {
+            p.setCompositionMode(QPainter::CompositionMode_Clear);
+            const QRegion rest = QRegion(0, 0, p.device()->width(), p.device()->height()) - QRegion(area);
+            for (const QRect &r : rest) p.fillRect(r, Qt::transparent);
+        }
     }
     p.restore();
     return true;
@@ -482,7 +506,10 @@ void Renderer::Private::drawContent(QPainter &p, const RenderNode &node, const Q
         if (nesting >= kMaxNesting) break;
         ++nesting;
         if (node.drawing) drawShape(p, *node.drawing, drawingKey(node.drawing), t, cx);
-        drawChildren(p, node.children, t, cx);
+        if (!node.scale9Grid.isEmpty() && node.kind == RenderNode::Container)
+            drawSliced(p, node, t, cx);
+        else
+            drawChildren(p, node.children, t, cx);
         --nesting;
         break;
     case RenderNode::Shape:
@@ -499,11 +526,61 @@ void Renderer::Private::drawContent(QPainter &p, const RenderNode &node, const Q
         if (const StaticText *text = movie->get<StaticText>(node.characterId)) drawStaticText(p, node.characterId, *text, t, cx);
         break;
     case RenderNode::EditText:
-        if (const EditText *e = movie->get<EditText>(node.characterId)) drawEditText(p, node, *e, t, cx);
+        if (const EditText *e = node.field ? node.field.get() : movie->get<EditText>(node.characterId))
+            drawEditText(p, node, *e, t, cx);
         break;
     case RenderNode::Bitmap:
         drawBitmap(p, node.characterId, t, cx);
         break;
+    }
+}
+
+double Renderer::Private::SliceWarp::axis(double v, double b0, double b1, double g0, double g1, double s)
+{
+    // Sizes as shown: the corners keep theirs, the middle takes what is left.
+    const double before = g0 - b0, after = b1 - g1, shown = (b1 - b0) * s;
+    if (!(s > 0) || !(g1 > g0) || before + after >= shown) return v;
+    const double k = (shown - before - after) / (g1 - g0);
+    const double offset = v <= g0 ? v - b0 : v >= g1 ? shown - (b1 - v) : before + (v - g0) * k;
+    return b0 + offset / s;
+}
+
+QPainterPath Renderer::Private::SliceWarp::map(QPainterPath path) const
+{
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        path.setElementPositionAt(i, axis(e.x, bounds.left(), bounds.right(), grid.left(), grid.right(), sx),
+                                  axis(e.y, bounds.top(), bounds.bottom(), grid.top(), grid.bottom(), sy));
+    }
+    return path;
+}
+
+void Renderer::Private::drawSliced(QPainter &p, const RenderNode &node, const QTransform &t, const ColorTransform &cx)
+{
+    const double sx = std::hypot(node.matrix.a, node.matrix.b), sy = std::hypot(node.matrix.c, node.matrix.d);
+    bool plain = slice || (std::abs(sx - 1) < 1e-3 && std::abs(sy - 1) < 1e-3);
+    QPainterPath all;
+    for (const RenderNode &c : node.children) {
+        plain = plain || c.clipDepth > 0;  // masks inside a sliced clip are drawn unsliced
+        all.addPath(outlineIn(c, QTransform()));
+    }
+    const QRectF bounds = all.boundingRect();
+    if (plain || bounds.isEmpty()) {
+        drawChildren(p, node.children, t, cx);
+        return;
+    }
+    // Only shapes directly inside are sliced; nested clips scale as a whole.
+    SliceWarp warp{bounds, node.scale9Grid.intersected(bounds), sx, sy, {}};
+    for (const RenderNode &c : node.children) {
+        const Shape *s = c.kind == RenderNode::Shape && c.visible ? movie->get<Shape>(c.characterId) : nullptr;
+        if (!s) {
+            drawNode(p, c, t, cx);
+            continue;
+        }
+        warp.child = toQTransform(c.matrix);
+        slice = &warp;
+        drawShape(p, *s, c.characterId, t, cx * c.cxform);
+        slice = nullptr;
     }
 }
 

@@ -376,8 +376,9 @@ void Renderer::Private::drawEditText(QPainter &p, const RenderNode &node, const 
     base.italic = fieldFont && fieldFont->italic;
 
     const bool useDefault = node.text.isNull();
-    QString text = useDefault ? e.initialText : node.text;
-    const bool html = useDefault ? e.html : node.html;
+    const bool formatted = node.field && !node.formattedText.isNull();
+    QString text = formatted ? node.formattedText : useDefault ? e.initialText : node.text;
+    const bool html = formatted || (useDefault ? e.html : node.html);
     const FontLookup lookup = [&](const TextFormat &f, uint16_t &fid) -> const Font * {
         if (!e.useOutlines) return nullptr;
         if (fieldFont && !fieldFont->glyphs.empty() &&
@@ -396,8 +397,9 @@ void Renderer::Private::drawEditText(QPainter &p, const RenderNode &node, const 
         return nullptr;
     };
     // Layout measures every word; fields keep their text across frames, so it is cached.
-    const QString key = QStringLiteral("%1|%2|%3|%4").arg(node.characterId).arg(int(html)).arg(
-                            node.hasTextColorOverride ? int(base.color.r << 16 | base.color.g << 8 | base.color.b) : -1).arg(text);
+    const QString key = QStringLiteral("%1|%2|%3|%4,%5,%6%7|%8").arg(node.characterId).arg(int(html)).arg(
+                            node.hasTextColorOverride ? int(base.color.r << 16 | base.color.g << 8 | base.color.b) : -1)
+                            .arg(e.bounds.width()).arg(e.bounds.height()).arg(int(e.wordWrap)).arg(int(e.password)).arg(text);
     std::shared_ptr<const FieldLayout> cached = fieldLayouts.value(key);
     if (!cached) {
         if (fieldLayouts.size() > 512) fieldLayouts.clear();
@@ -420,12 +422,18 @@ void Renderer::Private::drawEditText(QPainter &p, const RenderNode &node, const 
     }
     p.save();
     p.setTransform(t);
-    if (e.border) {
-        QPen pen(toQColor(cx.apply({0, 0, 0, 255})));
+    // A field the core describes carries its own background and border; a definition's
+    // border flag draws both, black on white.
+    const bool background = node.field ? node.fieldBackground : e.border;
+    const bool border = node.field ? node.fieldBorder : e.border;
+    if (background)
+        p.fillRect(box, toQColor(cx.apply(node.field ? node.fieldBackgroundColor : RGBA{255, 255, 255, 255})));
+    if (border) {
+        QPen pen(toQColor(cx.apply(node.field ? node.fieldBorderColor : RGBA{0, 0, 0, 255})));
         pen.setCosmetic(true);
         pen.setWidthF(1);
         p.setPen(pen);
-        p.setBrush(toQColor(cx.apply({255, 255, 255, 255})));
+        p.setBrush(Qt::NoBrush);
         p.drawRect(box);
     }
     p.setClipRect(box, Qt::IntersectClip);

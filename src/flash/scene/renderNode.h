@@ -6,8 +6,10 @@
 #include "flash/swf/swfFilters.h"
 #include "flash/swf/swfTypes.h"
 
+#include <QRectF>
 #include <QString>
 
+#include <memory>
 #include <memory>
 #include <vector>
 
@@ -30,6 +32,9 @@ struct RenderNode {
     uint8_t blendMode = 0;
     bool hasOpaqueBackground = false;
     swf::RGBA opaqueBackground;
+    // A Container's 9-slice grid in its own twips (empty: none): scaled, the
+    // shapes directly inside keep their corners and stretch only their middles.
+    QRectF scale9Grid;
     std::vector<RenderNode> children;  // Container and Button (the current state's records), by depth
     // Container: what scripts drew into the clip, drawn under its children.
     std::shared_ptr<const swf::Shape> drawing;
@@ -40,6 +45,12 @@ struct RenderNode {
     int scroll = 0;                 // first visible line (scroll property, 1-based in AS; 0 here = top)
     bool hasTextColorOverride = false;
     swf::RGBA textColorOverride;
+    // EditText: the field as the core holds it now (its box and settings), so fields made or
+    // changed by scripts draw as they are; null draws the definition as it stands.
+    std::shared_ptr<const swf::EditText> field;
+    QString formattedText;          // the text with its runs' formats, as HTML, when `field` is set
+    bool fieldBackground = false, fieldBorder = false;
+    swf::RGBA fieldBackgroundColor{255, 255, 255, 255}, fieldBorderColor{0, 0, 0, 255};
 };
 
 }  // namespace vedaris::flash::render

@@ -3,6 +3,7 @@
 #include "flash/swf/deviceFont.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QHash>
 #include <QMutex>
 
@@ -39,6 +40,8 @@ QString firstInstalled(std::initializer_list<const char *> names, const QString 
 
 QString DeviceFont::familyFor(const QString &name)
 {
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return QStringLiteral("sans-serif");
     const QString n = name.trimmed();
     if (n.compare(u"_serif", Qt::CaseInsensitive) == 0)
         return firstInstalled({"Noto Serif", "DejaVu Serif"}, QStringLiteral("serif"));
@@ -53,11 +56,15 @@ DeviceFont::DeviceFont(const QString &name, double size, bool bold, bool italic)
     : m_family(familyFor(name)), m_size(std::isfinite(size) ? std::clamp(size, 0.0, 10000.0) : 0), m_bold(bold),
       m_italic(italic)
 {
-    QFont f(m_family);
-    f.setBold(bold);
-    f.setItalic(italic);
-    f.setPixelSize(int(DesignSize));
-    m_raw = QRawFont::fromFont(f);
+    // Fonts need a GUI application; a headless caller (a fuzz run, a console tool) measures
+    // with the estimate below instead.
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        QFont f(m_family);
+        f.setBold(bold);
+        f.setItalic(italic);
+        f.setPixelSize(int(DesignSize));
+        m_raw = QRawFont::fromFont(f);
+    }
     if (m_raw.isValid()) {
         m_ascent = m_raw.ascent() * m_size / DesignSize;
         m_descent = m_raw.descent() * m_size / DesignSize;

@@ -325,6 +325,12 @@ struct Walker {
             if ((ok = decodeEditText(r, ctx, id, e))) define(id, code, std::move(e));
             break;
         }
+        case tag::DefineScalingGrid: {
+            id = r.u16();
+            const Rect grid = readRect(r);
+            if (!r.failed() && grid.width() > 0 && grid.height() > 0) movie.scalingGrids.insert(id, grid);
+            break;
+        }
         case tag::CSMTextSettings: {
             id = r.u16();
             auto it = movie.dictionary.find(id);

@@ -505,6 +505,7 @@ struct Movie {
     TagStatistics statistics;
     QStringList warnings;                   // tags that were malformed and skipped
     QHash<uint16_t, SoundDef> sounds;       // DefineSound, by character id
+    QHash<uint16_t, Rect> scalingGrids;     // DefineScalingGrid: a sprite's 9-slice centre, twips
 
     const Character *character(uint16_t id) const
     {

@@ -4,17 +4,21 @@
 #include "flash/core/loader.h"
 #include "flash/core/player.h"
 #include "flash/core/soundScene.h"
+#include "flash/core/textEditing.h"
 #include "flash/audio/qt/deviceOutput.h"
 #include "flash/render/renderTree.h"
 #include "flash/swf/swfParser.h"
 
+#include <QClipboard>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vedaris::flash {
@@ -286,7 +290,14 @@ void FlashPlayer::mouseMoveEvent(QMouseEvent *e)
     m_player->mouseMove(stage);
     // The hand over what a click would reach, as the player showed it.
     if (m_player && !m_mouseHidden)
-        setCursor(m_player->mouseTargetAt(stage) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        setCursor(m_player->showsHandAt(stage) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void FlashPlayer::wheelEvent(QWheelEvent *e)
+{
+    // The player reported three lines for each notch of the wheel.
+    if (m_player && e->angleDelta().y() != 0)
+        m_player->mouseWheel(e->angleDelta().y() * 3 / 120);
 }
 
 void FlashPlayer::mousePressEvent(QMouseEvent *e)
@@ -301,10 +312,53 @@ void FlashPlayer::mouseReleaseEvent(QMouseEvent *e)
         m_player->mouseUp(toStage(e->position()));
 }
 
+namespace {
+
+// Typing and editing keys also reach the focused text field (repeats included); the
+// player's clipboard follows the system's.
+void editFocusedField(core::Player &player, QKeyEvent *e)
+{
+    using core::TextEdit;
+    auto edit = [&](TextEdit a) { player.textEdit(int(a)); };
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (e->matches(QKeySequence::SelectAll)) {
+        edit(TextEdit::SelectAll);
+    } else if (e->matches(QKeySequence::Copy) || e->matches(QKeySequence::Cut)) {
+        player.clipboard.clear();
+        edit(e->matches(QKeySequence::Copy) ? TextEdit::Copy : TextEdit::Cut);
+        if (clipboard && !player.clipboard.isEmpty())
+            clipboard->setText(player.clipboard);
+    } else if (e->matches(QKeySequence::Paste)) {
+        player.clipboard = clipboard ? clipboard->text() : QString();
+        edit(TextEdit::Paste);
+    } else {
+        switch (e->key()) {
+        case Qt::Key_Backspace: edit(TextEdit::Backspace); break;
+        case Qt::Key_Delete: edit(TextEdit::Delete); break;
+        case Qt::Key_Left: edit(TextEdit::MoveLeft); break;
+        case Qt::Key_Right: edit(TextEdit::MoveRight); break;
+        case Qt::Key_Home: edit(TextEdit::MoveLeftLine); break;
+        case Qt::Key_End: edit(TextEdit::MoveRightLine); break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: edit(TextEdit::Enter); break;
+        default: {
+            const QString typed = e->text();
+            if (!typed.isEmpty() && !(e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) &&
+                std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.isPrint(); }))
+                player.textInput(typed);
+        }
+        }
+    }
+}
+
+} // namespace
+
 void FlashPlayer::keyPressEvent(QKeyEvent *e)
 {
     if (m_player && !e->isAutoRepeat())
         m_player->keyPressed(core::flashKeyCode(e->key()));
+    if (m_player)
+        editFocusedField(*m_player, e);
     QWidget::keyPressEvent(e);
 }
 

@@ -744,6 +744,7 @@ void MovieClipObject::specialNames(QStringList &names)
 }
 
 void installMovieClipDrawing(Vm &vm, Object *movieClipProto); // asMovieClipDrawing.cpp
+void installButton(Vm &vm);                                   // asButton.cpp
 
 void installMovieClipBuiltins(Vm &vm)
 {
@@ -765,11 +766,15 @@ void installMovieClipBuiltins(Vm &vm)
     for (const M &m : methods)
         proto->putOwn(QString::fromLatin1(m.name), Value(vm.newNative(m.fn)), DontEnum);
     installMovieClipDrawing(vm, proto);
+    // Clips and buttons take the mouse while `enabled` is true: the prototype says so
+    // for all of them, an instance may say otherwise (and delete its own word).
+    proto->putOwn(QStringLiteral("enabled"), Value(true), DontEnum);
     FunctionObject *ctor = vm.newNative([](Vm &, Object *, const Args &) { return Value(); });
     ctor->putOwn(QStringLiteral("prototype"), Value(proto), DontEnum);
     proto->putOwn(QStringLiteral("constructor"), Value(ctor), DontEnum);
     vm.global()->putOwn(QStringLiteral("MovieClip"), Value(ctor), DontEnum);
 
+    installButton(vm);
     installTextField(vm);
     installTextFieldSelection(vm);
 }

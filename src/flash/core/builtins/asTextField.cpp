@@ -435,6 +435,7 @@ void installTextField(Vm &vm)
     makeClass(vm, "TextField", noop, nullptr, tproto);
 
     installTextFormat(vm);
+    installTextSnapshot(vm);
 }
 
 } // namespace vedaris::flash::avm1

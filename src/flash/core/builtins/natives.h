@@ -92,6 +92,8 @@ void installStage(Vm &vm);
 void installSystem(Vm &vm);
 void installStubs(Vm &vm);
 void installXmlSocket(Vm &vm);
+void installContextMenu(Vm &vm);
+void installNative(Vm &vm);
 void installSound(Vm &vm);
 void installSelection(Vm &vm);
 void installMovieClipDrawing(Vm &vm, Object *movieClipProto);

@@ -19,6 +19,7 @@ public:
 inline TextFormatObject *asTextFormat(Object *o) { return dynamic_cast<TextFormatObject *>(o); }
 
 void installTextFormat(Vm &vm);
+void installTextSnapshot(Vm &vm);
 
 // Writes a field's text to the variable it is bound to, so the next update keeps it.
 void writeTextThrough(Vm &vm, core::EditTextInstance *t);
