@@ -316,6 +316,24 @@ private slots:
         QVERIFY(core::refusedPath("lesson/data.txt").isEmpty());
     }
 
+    // An XMLSocket never reaches the network: a usable connect() is accepted and
+    // fails on the next frame with onConnect(false) and a warning; a port below
+    // 1024 is refused at once.
+    void xmlSocketConnectionFails()
+    {
+        TestPlayer p(scriptMovie(
+            "push 's', 0, 'XMLSocket'; newobject; definelocal; push 's'; getvariable; push 'onConnect'; "
+            "function - ok >e1; push 'connected ', 'ok'; getvariable; add2; trace; e1:; setmember; "
+            "push 80, 'localhost', 2, 's'; getvariable; push 'connect'; callmethod; trace; "
+            "push 8080, 'localhost', 2, 's'; getvariable; push 'connect'; callmethod; trace"), false);
+        QStringList warnings;
+        p->callbacks.warning = [&](const QString &w) { warnings << w; };
+        p->start();
+        QCOMPARE(p.log->traces, QStringList({"false", "true", "connected false"}));
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY(warnings[0].contains("localhost:8080"));
+    }
+
     // XML text from a file is untrusted: nesting and node counts are bounded and
     // faults give the player's status codes, never a crash.
     void xmlParserFaultsAndLimits_data()

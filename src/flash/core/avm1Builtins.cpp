@@ -21,6 +21,7 @@ void installBuiltins(Vm &vm)
     installColor(vm);
     installError(vm);
     installStubs(vm);
+    installXmlSocket(vm);
     installContextMenu(vm);
     installNative(vm);
     installSound(vm);

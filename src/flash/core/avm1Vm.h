@@ -39,7 +39,8 @@ public:
     virtual int lastKey() { return 0; }
     virtual void setMouseVisible(bool) {}
     virtual void stopSounds() {}
-    // loadVariables (kind 0), XML/LoadVars data (1) and movies (2): answered on a later
+    // loadVariables (kind 0), XML/LoadVars data (1), movies (2) and XMLSocket connections
+    // (3, url host:port): answered on a later
     // frame; `listener` is a MovieClipLoader.
     virtual void loadRequested(int /*kind*/, Object * /*target*/, Object * /*listener*/, const QString & /*url*/) {}
     virtual void toggleQuality() {}

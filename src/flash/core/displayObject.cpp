@@ -705,6 +705,9 @@ void MovieClip::advance(ActionQueue &queue, bool loop)
     const int total = totalFrames();
     if (m_current + 1 < total) {
         gotoFrame(m_current + 1, queue);
+    } else if (m_frames && m_current < int(m_frames->size()) && (*m_frames)[size_t(m_current)].unterminated) {
+        // A sprite whose last frame no ShowFrame ends stays on it: the player never
+        // saw that frame finish, so the sprite never looped.
     } else if (isRoot && !loop) {
         playing = false;
     } else if (total > 1) {

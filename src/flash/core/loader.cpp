@@ -112,7 +112,7 @@ void Loader::deliverOne(const LoadRequest &r)
 {
     avm1::Vm &vm = m_player.vm();
     QByteArray data;
-    const bool ok = r.kind != LoadKind::Movie && fetch(r.url, data);
+    const bool ok = r.kind != LoadKind::Movie && r.kind != LoadKind::Socket && fetch(r.url, data);
     switch (r.kind) {
     case LoadKind::Data:
         // XML and LoadVars: onData gets the text (undefined on failure).
@@ -133,6 +133,12 @@ void Loader::deliverOne(const LoadRequest &r)
             m_player.queueDataEvent(d);
         break;
     }
+    case LoadKind::Socket:
+        // Never the network: the connection fails as one to a silent server did.
+        m_player.warn(QStringLiteral("XMLSocket connection to %1 not made: no network").arg(r.url));
+        if (r.target)
+            vm.callMethodFromHost(r.target, QStringLiteral("onConnect"), {avm1::Value(false)});
+        break;
     case LoadKind::Movie:
         // Loading other movies into this one is not supported yet: the load fails
         // as a missing file did.

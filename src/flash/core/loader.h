@@ -18,7 +18,9 @@ namespace vedaris::flash::core {
 
 class Player;
 
-enum class LoadKind { Variables, Data, Movie };
+// Socket: an XMLSocket's connection attempt (`url` is host:port), answered with
+// its failure.
+enum class LoadKind { Variables, Data, Movie, Socket };
 
 struct LoadRequest {
     LoadKind kind = LoadKind::Data;

@@ -304,7 +304,7 @@ void Player::warn(const QString &text)
 void Player::loadRequested(int kind, avm1::Object *target, avm1::Object *listener, const QString &url)
 {
     LoadRequest r;
-    r.kind = kind == 0 ? LoadKind::Variables : kind == 1 ? LoadKind::Data : LoadKind::Movie;
+    r.kind = kind == 0 ? LoadKind::Variables : kind == 1 ? LoadKind::Data : kind == 3 ? LoadKind::Socket : LoadKind::Movie;
     r.target = target;
     r.listener = listener;
     r.url = url;

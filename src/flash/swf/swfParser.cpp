@@ -518,8 +518,10 @@ struct Walker {
             }
             definition(code, body, offset);
         }
-        // Tags after the last ShowFrame only count when they make up a frame the header declares.
-        if (!frame.tags.empty() && frames.size() < declaredFrames) {
+        // Tags after the last ShowFrame make one more frame of a sprite, whatever it
+        // declares; at the top level only when they make up a frame the header declares.
+        if (!frame.tags.empty() && (inSprite || frames.size() < declaredFrames)) {
+            frame.unterminated = inSprite;
             for (const QString &l : frame.labels)
                 if (!labels.contains(l)) labels.insert(l, int(frames.size()));
             frames.push_back(std::move(frame));
@@ -535,6 +537,9 @@ struct Walker {
         if (r.failed()) { warn(tag::DefineSprite, offset, QStringLiteral("truncated, skipped")); return; }
         bool sawEnd = false;
         timeline(r, true, s.frames, s.frameLabels, s.frameCount, sawEnd);
+        // Without an End tag the sprite's last frame never finishes either.
+        if (!sawEnd && !s.frames.empty())
+            s.frames.back().unterminated = true;
         define(id, tag::DefineSprite, std::move(s));
     }
 };

@@ -362,6 +362,8 @@ using ControlTag = std::variant<PlaceObject, RemoveObject, DoAction, DoInitActio
 struct Frame {
     std::vector<ControlTag> tags;  // in file order, up to (not including) ShowFrame
     QStringList labels;
+    // A sprite's last frame that neither a ShowFrame nor the sprite's End tag closes.
+    bool unterminated = false;
 };
 
 struct Sprite {

@@ -6,7 +6,7 @@ namespace vedaris::flash::avm1 {
 
 void installStubs(Vm &vm)
 {
-    for (const char *n : {"LocalConnection", "SharedObject", "XMLSocket"}) {
+    for (const char *n : {"LocalConnection", "SharedObject"}) {
         Object *p = vm.newObject();
         for (const char *m : {"attachSound", "start", "stop", "setVolume", "getVolume", "setPan", "load", "send",
                               "sendAndLoad", "connect", "close", "flush", "loadSound"})

@@ -75,13 +75,42 @@ QString localOf(const QString &name)
 }
 
 // The namespace a prefix is bound to on the node or its ancestors ("" the default).
+// The player took every attribute whose name begins with "xmlns" as a namespace
+// declaration: "xmlns:p" declares prefix p; "xmlns", "xmlns:" and any other
+// ("xmlnsaaa") the default namespace. The first declaration in document order
+// wins, nearest node first.
+bool declaredPrefix(const QString &attr, QString &prefix)
+{
+    if (!attr.startsWith(QLatin1String("xmlns")))
+        return false;
+    prefix = attr.size() > 5 && attr.at(5) == QLatin1Char(':') ? attr.mid(6) : QString();
+    return true;
+}
+
+// The first namespace declaration up the node's ancestry that `match` accepts
+// (called with the declared prefix and URI); false when there is none.
+template <typename Match> bool findDeclaration(Vm &vm, XmlNode *n, Match match)
+{
+    for (int guard = 0; n && guard < 10000; n = n->parent, ++guard)
+        if (n->attributes)
+            for (const QString &k : n->attributes->enumerate(vm)) {
+                QString prefix;
+                if (declaredPrefix(k, prefix) && match(prefix, vm.toString(n->attributes->get(vm, k))))
+                    return true;
+            }
+    return false;
+}
+
 Value namespaceFor(Vm &vm, XmlNode *n, const QString &prefix)
 {
-    const QString attr = prefix.isEmpty() ? QStringLiteral("xmlns") : QStringLiteral("xmlns:") + prefix;
-    for (int guard = 0; n && guard < 10000; n = n->parent, ++guard)
-        if (n->attributes && n->attributes->findOwn(attr))
-            return Value(vm.toString(n->attributes->get(vm, attr)));
-    return Value::null();
+    Value out = Value::null();
+    findDeclaration(vm, n, [&](const QString &p, const QString &uri) {
+        if (p != prefix)
+            return false;
+        out = Value(uri);
+        return true;
+    });
+    return out;
 }
 
 bool XmlNode::getSpecial(Vm &vm, const QString &n, Value &out)
@@ -296,13 +325,14 @@ Value nodeNamespaceForPrefix(Vm &vm, Object *self, const Args &a)
 Value nodePrefixForNamespace(Vm &vm, Object *self, const Args &a)
 {
     const QString uri = vm.toString(arg(a, 0));
-    for (XmlNode *n = asNode(self); n; n = n->parent)
-        if (n->attributes)
-            for (const QString &k : n->attributes->enumerate(vm))
-                if ((k == QLatin1String("xmlns") || k.startsWith(QLatin1String("xmlns:"))) &&
-                    vm.toString(n->attributes->get(vm, k)) == uri)
-                    return Value(k.size() > 6 ? k.mid(6) : QString(QLatin1String("")));
-    return Value::null();
+    Value out = Value::null();
+    findDeclaration(vm, asNode(self), [&](const QString &p, const QString &declared) {
+        if (declared != uri)
+            return false;
+        out = Value(p.isNull() ? QString(QLatin1String("")) : p);
+        return true;
+    });
+    return out;
 }
 
 // ---- XML
