@@ -1,6 +1,7 @@
 // The formatted text of a field and its HTML form.
 
 #include "flash/core/textContent.h"
+#include "flash/swf/htmlEntities.h"
 
 #include <QHash>
 
@@ -364,47 +365,6 @@ QString TextContent::toHtml(const TextStyle &fallback) const
 
 namespace {
 
-QString decodeEntities(QStringView in)
-{
-    QString out;
-    out.reserve(in.size());
-    for (qsizetype i = 0; i < in.size(); ++i) {
-        if (in[i] != u'&') {
-            out += in[i];
-            continue;
-        }
-        const qsizetype semi = in.indexOf(u';', i);
-        if (semi < 0 || semi - i > 10) {
-            out += in[i];
-            continue;
-        }
-        const QStringView name = in.mid(i + 1, semi - i - 1);
-        QString rep;
-        if (name == u"amp") rep = QStringLiteral("&");
-        else if (name == u"lt") rep = QStringLiteral("<");
-        else if (name == u"gt") rep = QStringLiteral(">");
-        else if (name == u"quot") rep = QStringLiteral("\"");
-        else if (name == u"apos") rep = QStringLiteral("'");
-        else if (name == u"nbsp") rep = QString(QChar(0xA0));
-        else if (name.startsWith(u'#')) {
-            bool ok = false;
-            const uint code = name.startsWith(u"#x", Qt::CaseInsensitive) ? name.mid(2).toUInt(&ok, 16)
-                                                                           : name.mid(1).toUInt(&ok, 10);
-            if (ok && code > 0 && code < 0x110000) {
-                const char32_t c = code;
-                rep = QString::fromUcs4(&c, 1);
-            }
-        }
-        if (rep.isNull()) {
-            out += in[i];
-            continue;
-        }
-        out += rep;
-        i = semi;
-    }
-    return out;
-}
-
 struct Tag {
     QString name;
     bool closing = false;
@@ -458,7 +418,7 @@ Tag parseTag(QStringView body)
                 value = body.mid(v, i - v).toString();
             }
         }
-        t.attrs.insert(key, decodeEntities(value));
+        t.attrs.insert(key, swf::decodeHtmlEntities(value));
     }
     return t;
 }
@@ -521,7 +481,7 @@ void TextContent::setHtml(const QString &html, const TextStyle &base, bool multi
         if (html[i] != u'<') {
             const qsizetype lt = html.indexOf(u'<', i);
             const qsizetype end = lt < 0 ? n : lt;
-            QString chunk = decodeEntities(QStringView(html).mid(i, end - i));
+            QString chunk = swf::decodeHtmlEntities(QStringView(html).mid(i, end - i));
             if (condenseWhite)
                 chunk = chunk.simplified().isEmpty() && !chunk.isEmpty() ? QStringLiteral(" ") : chunk;
             append(chunk); // line breaks in the source stay, as '\r'

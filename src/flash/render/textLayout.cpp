@@ -3,6 +3,7 @@
 #include "flash/render/textLayout.h"
 #include "flash/render/renderPrivate.h"
 #include "flash/swf/deviceFont.h"
+#include "flash/swf/htmlEntities.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -24,36 +25,6 @@ QString TextParagraph::plainText() const
 namespace {
 
 constexpr double kGutter = 40;  // Flash keeps 2 pixels between a field's box and its text
-
-QString decodeEntities(const QString &in)
-{
-    if (!in.contains(u'&')) return in;
-    QString out;
-    out.reserve(in.size());
-    for (qsizetype i = 0; i < in.size(); ++i) {
-        if (in[i] != u'&') { out += in[i]; continue; }
-        const qsizetype semi = in.indexOf(u';', i);
-        if (semi < 0 || semi - i > 10) { out += in[i]; continue; }
-        const QString name = in.mid(i + 1, semi - i - 1);
-        QString rep;
-        if (name == u"amp") rep = QStringLiteral("&");
-        else if (name == u"lt") rep = QStringLiteral("<");
-        else if (name == u"gt") rep = QStringLiteral(">");
-        else if (name == u"quot") rep = QStringLiteral("\"");
-        else if (name == u"apos") rep = QStringLiteral("'");
-        else if (name == u"nbsp") rep = QString(QChar(0xA0));
-        else if (name.startsWith(u'#')) {
-            bool ok = false;
-            const uint code = name.startsWith(u"#x", Qt::CaseInsensitive) ? name.mid(2).toUInt(&ok, 16)
-                                                                           : name.mid(1).toUInt(&ok, 10);
-            if (ok && code > 0 && code < 0x110000) rep = QString::fromUcs4(reinterpret_cast<const char32_t *>(&code), 1);
-        }
-        if (rep.isNull()) { out += in[i]; continue; }
-        out += rep;
-        i = semi;
-    }
-    return out;
-}
 
 struct Tag {
     QString name;
@@ -95,7 +66,7 @@ Tag parseTag(const QString &body)
                 value = body.mid(v, i - v);
             }
         }
-        t.attrs.insert(key, decodeEntities(value));
+        t.attrs.insert(key, swf::decodeHtmlEntities(value));
     }
     return t;
 }
@@ -173,7 +144,7 @@ std::vector<TextParagraph> parseFieldText(const QString &text, bool html, const 
         if (text[i] != u'<') {
             const qsizetype lt = text.indexOf(u'<', i);
             const qsizetype end = lt < 0 ? n : lt;
-            b.text(decodeEntities(text.mid(i, end - i)), format());
+            b.text(swf::decodeHtmlEntities(text.mid(i, end - i)), format());
             i = end;
             continue;
         }
