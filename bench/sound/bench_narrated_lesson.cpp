@@ -145,7 +145,8 @@ struct Run {
     int expected = 0;
 };
 
-// Plays as the control does: a 30 fps timer, framesDue() frames per beat, one drawing.
+// Plays as the control does: a timer at the frame rate (twice it while a stream sound
+// paces the timeline), framesDue() frames per beat, one drawing.
 Run play(const QByteArray &swf, int seconds)
 {
     const swf::ParseResult r = swf::parseSwf(swf);
@@ -161,7 +162,10 @@ Run play(const QByteArray &swf, int seconds)
     const double cpu0 = cpuSeconds();
     player.start();
     run.startMs = double(wall.nsecsElapsed()) / 1e6;
-    for (int beat = 1; wall.elapsed() < seconds * 1000LL; ++beat) {
+    qint64 nextBeat = 0;
+    while (wall.elapsed() < seconds * 1000LL) {
+        // As the control does: twice a frame while a stream sound sets the pace.
+        const bool paced = sound.rootStreamFrame() >= 0;
         const int due = sound.framesDue();
         if (due == 0)
             sound.afterFrame(0);
@@ -175,7 +179,8 @@ Run play(const QByteArray &swf, int seconds)
             (void)renderer.renderToImage(player.renderTree(), QSize(800, 600));
             ++run.drawn;
         }
-        const qint64 wait = beat * 1000LL / 30 - wall.elapsed();
+        nextBeat += paced ? 1000 / 60 : 1000 / 30;
+        const qint64 wait = nextBeat - wall.elapsed();
         if (wait > 0)
             QThread::msleep(ulong(wait));
     }

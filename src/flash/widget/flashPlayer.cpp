@@ -67,6 +67,7 @@ void FlashPlayer::setTickSource(std::unique_ptr<core::TickSource> source)
     m_clock = std::move(source);
     m_clock->onTick = [this] { tick(); };
     if (m_player) {
+        m_pacedBySound = false;
         m_clock->setFrameRate(m_player->frameRate());
         m_clock->setRunning(running);
     }
@@ -156,6 +157,7 @@ void FlashPlayer::adopt(const std::shared_ptr<const swf::Movie> &movie)
     else
         sound.setOutput(audio::makeDeviceOutput(sound.sharedMixer()));
     m_player->start();
+    m_pacedBySound = false;
     m_clock->setFrameRate(m_player->frameRate());
     m_clock->setRunning(true);
     update();
@@ -167,6 +169,14 @@ void FlashPlayer::tick()
         return;
     // A stream sound on the root timeline sets the pace: frames its sound has passed
     // run at once and are drawn once; a picture ahead of the sound waits for it.
+    // Meanwhile the clock looks twice a frame: ticking at the frame rate itself, a tick
+    // that falls near the start of a frame holds one frame and skips the next whenever
+    // the timer jitters (a quarter of the frames went undrawn that way).
+    const bool paced = m_player->sound().rootStreamFrame() >= 0;
+    if (paced != m_pacedBySound) {
+        m_pacedBySound = paced;
+        m_clock->setFrameRate(m_player->frameRate() * (paced ? 2 : 1));
+    }
     const int due = m_player->sound().framesDue();
     if (due == 0) {
         m_player->sound().afterFrame(0);

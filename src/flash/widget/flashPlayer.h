@@ -107,6 +107,7 @@ private:
     std::unique_ptr<core::Player> m_player;
     std::unique_ptr<render::Renderer> m_renderer;
     std::unique_ptr<core::TickSource> m_clock;
+    bool m_pacedBySound = false; // the clock runs at twice the frame rate while a stream sound sets the pace
 };
 
 } // namespace vedaris::flash
