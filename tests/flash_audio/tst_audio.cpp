@@ -309,7 +309,7 @@ void TestAudio::mixerRangesLoopsAndGains()
     for (int i = 0; i < 10; ++i)
         pcm->samples.insert(pcm->samples.end(), {int16_t(100 * i), int16_t(-100 * i)});
     audio::Mixer m;
-    audio::VoiceSpec v;
+    audio::VoiceParams v;
     v.pcm = pcm;
     v.begin = 2;
     v.end = 4;
@@ -327,7 +327,7 @@ void TestAudio::mixerRangesLoopsAndGains()
     // An envelope ramps each side between its points and holds after the last.
     auto flat = std::make_shared<audio::Pcm>();
     flat->samples.assign(2 * 6, 1000);
-    audio::VoiceSpec e;
+    audio::VoiceParams e;
     e.pcm = flat;
     e.envelope = {{0, 0.f, 1.f}, {4, 1.f, 0.f}};
     m.play(e);
@@ -618,7 +618,7 @@ void TestAudio::clipAndMovieTransformsMultiply()
     w.showFrame();
     test::TestPlayer p(w.finish());
     QList<float> gain;
-    p->sound().mixer().forEachVoice([&](int, const audio::VoiceSpec &v) { gain << v.gain.ll << v.gain.lr << v.gain.rl << v.gain.rr; });
+    p->sound().mixer().forEachVoice([&](int, const audio::VoiceParams &v) { gain << v.gain.ll << v.gain.lr << v.gain.rl << v.gain.rr; });
     // Clip: left 0.5, right 0 (pan -100); movie: left 0.4, right 1 (pan 60).
     QCOMPARE(gain, (QList<float>{0.2f, 0.f, 0.f, 0.f}));
 }
@@ -649,7 +649,7 @@ void TestAudio::buttonStateChangesPlayTheirSounds()
     test::TestPlayer p(w.finish());
     auto playing = [&] {
         QList<int> ids;
-        p->sound().mixer().forEachVoice([&](int, const audio::VoiceSpec &v) { ids << v.soundId; });
+        p->sound().mixer().forEachVoice([&](int, const audio::VoiceParams &v) { ids << v.soundId; });
         return ids;
     };
     p->mouseMove({500, 500});

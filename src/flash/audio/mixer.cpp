@@ -4,9 +4,9 @@
 
 namespace vedaris::flash::audio {
 
-int Mixer::play(VoiceSpec spec)
+int Mixer::play(VoiceParams params)
 {
-    if (!spec.pcm || spec.pcm->frames() == 0)
+    if (!params.pcm || params.pcm->frames() == 0)
         return 0;
     QMutexLocker lock(&m_mutex);
     if (int(m_voices.size()) >= MaxVoices)
@@ -15,15 +15,15 @@ int Mixer::play(VoiceSpec spec)
     v.handle = m_nextHandle++;
     if (m_nextHandle <= 0)
         m_nextHandle = 1;
-    const int64_t n = spec.pcm->frames();
-    spec.begin = std::clamp<int64_t>(spec.begin, 0, n);
-    spec.end = spec.end < 0 ? n : std::clamp<int64_t>(spec.end, spec.begin, n);
-    spec.loops = std::max(spec.loops, 1);
-    v.pos = spec.firstBegin >= 0 ? std::clamp<int64_t>(spec.firstBegin, spec.begin, spec.end) : spec.begin;
-    v.loopsLeft = spec.loops;
-    if (spec.begin == spec.end)
+    const int64_t n = params.pcm->frames();
+    params.begin = std::clamp<int64_t>(params.begin, 0, n);
+    params.end = params.end < 0 ? n : std::clamp<int64_t>(params.end, params.begin, n);
+    params.loops = std::max(params.loops, 1);
+    v.pos = params.firstBegin >= 0 ? std::clamp<int64_t>(params.firstBegin, params.begin, params.end) : params.begin;
+    v.loopsLeft = params.loops;
+    if (params.begin == params.end)
         return 0;
-    v.spec = std::move(spec);
+    v.params = std::move(params);
     m_voices.push_back(std::move(v));
     return m_voices.back().handle;
 }
@@ -34,10 +34,10 @@ void Mixer::stop(int handle)
     std::erase_if(m_voices, [&](const Voice &v) { return v.handle == handle; });
 }
 
-void Mixer::stopIf(const std::function<bool(const VoiceSpec &)> &pred)
+void Mixer::stopIf(const std::function<bool(const VoiceParams &)> &pred)
 {
     QMutexLocker lock(&m_mutex);
-    std::erase_if(m_voices, [&](const Voice &v) { return pred(v.spec); });
+    std::erase_if(m_voices, [&](const Voice &v) { return pred(v.params); });
 }
 
 void Mixer::stopAll()
@@ -52,10 +52,10 @@ bool Mixer::isPlaying(int handle) const
     return std::any_of(m_voices.begin(), m_voices.end(), [&](const Voice &v) { return v.handle == handle; });
 }
 
-bool Mixer::anyPlaying(const std::function<bool(const VoiceSpec &)> &pred) const
+bool Mixer::anyPlaying(const std::function<bool(const VoiceParams &)> &pred) const
 {
     QMutexLocker lock(&m_mutex);
-    return std::any_of(m_voices.begin(), m_voices.end(), [&](const Voice &v) { return pred(v.spec); });
+    return std::any_of(m_voices.begin(), m_voices.end(), [&](const Voice &v) { return pred(v.params); });
 }
 
 int64_t Mixer::position(int handle) const
@@ -63,7 +63,7 @@ int64_t Mixer::position(int handle) const
     QMutexLocker lock(&m_mutex);
     for (const Voice &v : m_voices)
         if (v.handle == handle)
-            return v.pos - v.spec.begin;
+            return v.pos - v.params.begin;
     return -1;
 }
 
@@ -81,7 +81,7 @@ void Mixer::setGain(int handle, const Gain &g)
     QMutexLocker lock(&m_mutex);
     for (Voice &v : m_voices)
         if (v.handle == handle)
-            v.spec.gain = g;
+            v.params.gain = g;
 }
 
 void Mixer::retarget(int handle, const void *owner)
@@ -89,14 +89,14 @@ void Mixer::retarget(int handle, const void *owner)
     QMutexLocker lock(&m_mutex);
     for (Voice &v : m_voices)
         if (v.handle == handle)
-            v.spec.owner = owner;
+            v.params.owner = owner;
 }
 
-void Mixer::forEachVoice(const std::function<void(int, const VoiceSpec &)> &fn) const
+void Mixer::forEachVoice(const std::function<void(int, const VoiceParams &)> &fn) const
 {
     QMutexLocker lock(&m_mutex);
     for (const Voice &v : m_voices)
-        fn(v.handle, v.spec);
+        fn(v.handle, v.params);
 }
 
 std::vector<int> Mixer::takeFinished()
@@ -151,17 +151,17 @@ void Mixer::mix(int16_t *out, int frames)
     QMutexLocker lock(&m_mutex);
     m_acc.assign(size_t(frames) * 2, 0);
     for (Voice &v : m_voices) {
-        const int16_t *s = v.spec.pcm->samples.data();
-        const Gain g = v.spec.gain;
-        const bool flat = v.spec.envelope.empty();
+        const int16_t *s = v.params.pcm->samples.data();
+        const Gain g = v.params.gain;
+        const bool flat = v.params.envelope.empty();
         int done = 0;
         while (done < frames && v.loopsLeft > 0) {
-            const int64_t avail = v.spec.end - v.pos;
+            const int64_t avail = v.params.end - v.pos;
             const int n = int(std::min<int64_t>(avail, frames - done));
             for (int i = 0; i < n; ++i) {
                 float el = 1, er = 1;
                 if (!flat)
-                    envelopeAt(v.spec.envelope, v.played + i, el, er);
+                    envelopeAt(v.params.envelope, v.played + i, el, er);
                 const float L = s[2 * (v.pos + i)] * el, R = s[2 * (v.pos + i) + 1] * er;
                 m_acc[2 * size_t(done + i)] += int32_t(g.ll * L + g.rl * R);
                 m_acc[2 * size_t(done + i) + 1] += int32_t(g.lr * L + g.rr * R);
@@ -169,9 +169,9 @@ void Mixer::mix(int16_t *out, int frames)
             v.pos += n;
             v.played += n;
             done += n;
-            if (v.pos >= v.spec.end) {
+            if (v.pos >= v.params.end) {
                 if (--v.loopsLeft > 0) {
-                    v.pos = v.spec.begin;
+                    v.pos = v.params.begin;
                     v.loopStart = v.played;
                 }
             }

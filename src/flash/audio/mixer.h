@@ -24,7 +24,7 @@ struct Gain {
     bool operator==(const Gain &) const = default;
 };
 
-struct VoiceSpec {
+struct VoiceParams {
     PcmPtr pcm;
     int64_t begin = 0;             // first frame played (in point, start offset)
     int64_t end = -1;              // one past the last frame; -1 for the end of the sound
@@ -42,13 +42,13 @@ public:
     static constexpr int MaxVoices = 64;
 
     // Returns the voice's handle, or 0 when every voice is busy or the sound is empty.
-    int play(VoiceSpec spec);
+    int play(VoiceParams params);
     void stop(int handle);
     // Stops every voice the predicate accepts.
-    void stopIf(const std::function<bool(const VoiceSpec &)> &pred);
+    void stopIf(const std::function<bool(const VoiceParams &)> &pred);
     void stopAll();
     bool isPlaying(int handle) const;
-    bool anyPlaying(const std::function<bool(const VoiceSpec &)> &pred) const;
+    bool anyPlaying(const std::function<bool(const VoiceParams &)> &pred) const;
     // Frames of the sound played by the voice from its in point (within its loop);
     // -1 when the voice is gone.
     int64_t position(int handle) const;
@@ -56,7 +56,7 @@ public:
     int64_t playedFrames(int handle) const;
     void setGain(int handle, const Gain &g);
     void retarget(int handle, const void *owner);
-    void forEachVoice(const std::function<void(int handle, const VoiceSpec &)> &fn) const;
+    void forEachVoice(const std::function<void(int handle, const VoiceParams &)> &fn) const;
     // Voices that reached their end since the last call (not the stopped ones).
     std::vector<int> takeFinished();
     int voiceCount() const;
@@ -70,7 +70,7 @@ public:
 private:
     struct Voice {
         int handle = 0;
-        VoiceSpec spec;
+        VoiceParams params;
         int64_t pos = 0;       // next frame to play
         int loopsLeft = 1;
         int64_t played = 0;

@@ -74,16 +74,16 @@ uint16_t SoundScene::exportedSound(const QString &name) const
 int SoundScene::startEvent(uint16_t soundId, const swf::SoundInfo &info, const DisplayObject *owner)
 {
     if (info.syncStop) {
-        m_mixer->stopIf([&](const audio::VoiceSpec &v) { return !v.stream && v.soundId == soundId; });
+        m_mixer->stopIf([&](const audio::VoiceParams &v) { return !v.stream && v.soundId == soundId; });
         return 0;
     }
     if (info.syncNoMultiple &&
-        m_mixer->anyPlaying([&](const audio::VoiceSpec &v) { return !v.stream && v.soundId == soundId; }))
+        m_mixer->anyPlaying([&](const audio::VoiceParams &v) { return !v.stream && v.soundId == soundId; }))
         return 0;
     audio::PcmPtr p = pcm(soundId);
     if (!p)
         return 0;
-    audio::VoiceSpec v;
+    audio::VoiceParams v;
     v.pcm = p;
     // In and out points count 44.1 kHz samples, as the mixer does.
     v.begin = info.hasInPoint ? int64_t(info.inPoint) : 0;
@@ -104,7 +104,7 @@ int SoundScene::startPcm(const audio::PcmPtr &p, int64_t offsetFrames, int loops
 {
     if (!p)
         return 0;
-    audio::VoiceSpec v;
+    audio::VoiceParams v;
     v.pcm = p;
     // The offset applies to the first loop; later loops start at the beginning.
     v.firstBegin = std::clamp<int64_t>(offsetFrames, 0, p->frames());
@@ -215,7 +215,7 @@ void SoundScene::syncStreams()
                 auto at = std::find_if(s.frameStart.begin(), s.frameStart.end(),
                                        [&](const auto &p) { return p.first == sv.wantedFrame; });
                 if (s.pcm && at != s.frameStart.end()) {
-                    audio::VoiceSpec v;
+                    audio::VoiceParams v;
                     v.pcm = s.pcm;
                     v.begin = at->second;
                     v.stream = true;
@@ -305,7 +305,7 @@ audio::Gain SoundScene::gainFor(const DisplayObject *owner) const
 void SoundScene::updateGains()
 {
     std::vector<std::pair<int, audio::Gain>> changes;
-    m_mixer->forEachVoice([&](int h, const audio::VoiceSpec &v) {
+    m_mixer->forEachVoice([&](int h, const audio::VoiceParams &v) {
         const audio::Gain g = gainFor(static_cast<const DisplayObject *>(v.owner));
         if (!(g == v.gain))
             changes.emplace_back(h, g);
@@ -387,8 +387,8 @@ void SoundScene::clipRemoved(const DisplayObject *d)
         m_streamVoices.erase(it);
     }
     // Event sounds of a removed clip play on, as the movie's own.
-    std::vector<std::pair<int, audio::VoiceSpec>> moved;
-    m_mixer->forEachVoice([&](int h, const audio::VoiceSpec &v) {
+    std::vector<std::pair<int, audio::VoiceParams>> moved;
+    m_mixer->forEachVoice([&](int h, const audio::VoiceParams &v) {
         if (v.owner == d)
             moved.emplace_back(h, v);
     });

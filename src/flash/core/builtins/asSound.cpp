@@ -143,7 +143,7 @@ Value soundStop(Vm &vm, Object *self, const Args &a)
                 return true;
         return false;
     };
-    scene.mixer().stopIf([&](const audio::VoiceSpec &v) {
+    scene.mixer().stopIf([&](const audio::VoiceParams &v) {
         return !v.stream && within(v.owner) && (!only || v.soundId == only);
     });
     return {};
