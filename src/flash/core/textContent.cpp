@@ -1,7 +1,7 @@
 // The formatted text of a field and its HTML form.
 
 #include "flash/core/textContent.h"
-#include "flash/swf/htmlEntities.h"
+#include "flash/swf/htmlText.h"
 
 #include <QHash>
 
@@ -365,64 +365,6 @@ QString TextContent::toHtml(const TextStyle &fallback) const
 
 namespace {
 
-struct Tag {
-    QString name;
-    bool closing = false;
-    QHash<QString, QString> attrs;
-};
-
-Tag parseTag(QStringView body)
-{
-    Tag t;
-    qsizetype i = 0;
-    const qsizetype n = body.size();
-    auto skipSpace = [&] {
-        while (i < n && body[i].isSpace())
-            ++i;
-    };
-    skipSpace();
-    if (i < n && body[i] == u'/') {
-        t.closing = true;
-        ++i;
-    }
-    const qsizetype nameStart = i;
-    while (i < n && !body[i].isSpace() && body[i] != u'/')
-        ++i;
-    t.name = body.mid(nameStart, i - nameStart).toString().toLower();
-    while (i < n) {
-        skipSpace();
-        const qsizetype a = i;
-        while (i < n && body[i] != u'=' && !body[i].isSpace() && body[i] != u'/')
-            ++i;
-        const QString key = body.mid(a, i - a).toString().toLower();
-        if (key.isEmpty()) {
-            ++i;
-            continue;
-        }
-        skipSpace();
-        QString value;
-        if (i < n && body[i] == u'=') {
-            ++i;
-            skipSpace();
-            if (i < n && (body[i] == u'"' || body[i] == u'\'')) {
-                const QChar q = body[i++];
-                const qsizetype v = i;
-                while (i < n && body[i] != q)
-                    ++i;
-                value = body.mid(v, i - v).toString();
-                ++i;
-            } else {
-                const qsizetype v = i;
-                while (i < n && !body[i].isSpace())
-                    ++i;
-                value = body.mid(v, i - v).toString();
-            }
-        }
-        t.attrs.insert(key, swf::decodeHtmlEntities(value));
-    }
-    return t;
-}
-
 // "#" then hex digits (white space after the "#" skipped), read up to the first other
 // character; the last six digits count. Anything else leaves the colour as it was.
 bool parseColor(const QString &s, uint32_t &out)
@@ -492,7 +434,7 @@ void TextContent::setHtml(const QString &html, const TextStyle &base, bool multi
         const qsizetype gt = html.indexOf(u'>', i);
         if (gt < 0)
             break; // an unclosed tag ends the text
-        const Tag t = parseTag(QStringView(html).mid(i + 1, gt - i - 1));
+        const swf::HtmlTag t = swf::parseHtmlTag(QStringView(html).mid(i + 1, gt - i - 1));
         i = gt + 1;
         if (t.closing) {
             if (t.name == u"p" || t.name == u"li")

@@ -3,7 +3,7 @@
 #include "flash/render/textLayout.h"
 #include "flash/render/renderPrivate.h"
 #include "flash/swf/deviceFont.h"
-#include "flash/swf/htmlEntities.h"
+#include "flash/swf/htmlText.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -25,51 +25,6 @@ QString TextParagraph::plainText() const
 namespace {
 
 constexpr double kGutter = 40;  // Flash keeps 2 pixels between a field's box and its text
-
-struct Tag {
-    QString name;
-    bool closing = false;
-    QHash<QString, QString> attrs;
-};
-
-Tag parseTag(const QString &body)
-{
-    Tag t;
-    qsizetype i = 0;
-    const qsizetype n = body.size();
-    auto skipSpace = [&] { while (i < n && body[i].isSpace()) ++i; };
-    skipSpace();
-    if (i < n && body[i] == u'/') { t.closing = true; ++i; }
-    const qsizetype nameStart = i;
-    while (i < n && !body[i].isSpace() && body[i] != u'/') ++i;
-    t.name = body.mid(nameStart, i - nameStart).toLower();
-    while (i < n) {
-        skipSpace();
-        const qsizetype a = i;
-        while (i < n && body[i] != u'=' && !body[i].isSpace() && body[i] != u'/') ++i;
-        const QString key = body.mid(a, i - a).toLower();
-        if (key.isEmpty()) { ++i; continue; }
-        skipSpace();
-        QString value;
-        if (i < n && body[i] == u'=') {
-            ++i;
-            skipSpace();
-            if (i < n && (body[i] == u'"' || body[i] == u'\'')) {
-                const QChar q = body[i++];
-                const qsizetype v = i;
-                while (i < n && body[i] != q) ++i;
-                value = body.mid(v, i - v);
-                ++i;
-            } else {
-                const qsizetype v = i;
-                while (i < n && !body[i].isSpace()) ++i;
-                value = body.mid(v, i - v);
-            }
-        }
-        t.attrs.insert(key, swf::decodeHtmlEntities(value));
-    }
-    return t;
-}
 
 std::optional<RGBA> parseColor(QString s)
 {
@@ -153,7 +108,7 @@ std::vector<TextParagraph> parseFieldText(const QString &text, bool html, const 
             b.text(text.mid(i), format());
             break;
         }
-        const Tag t = parseTag(text.mid(i + 1, gt - i - 1));
+        const HtmlTag t = parseHtmlTag(text.mid(i + 1, gt - i - 1));
         i = gt + 1;
         if (t.closing) {
             if (t.name == u"p" || t.name == u"li") b.lineBreak(baseAlign);
