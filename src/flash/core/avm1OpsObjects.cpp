@@ -164,6 +164,10 @@ void Interpreter::opCallMethod()
     Object *base = nullptr;
     if (Object *fo = fn.asObject(); fo && fo->kind() == Object::Kind::Function && static_cast<FunctionObject *>(fo)->code)
         base = holderOf(sup ? sup->home() : obj, name);
+    // A method stored on the object itself has its super one prototype up, as one its
+    // prototype holds.
+    if (base && base == obj && !sup)
+        base = obj->proto();
     push(vm.call(fn, self, args, base));
 }
 

@@ -200,10 +200,12 @@ Value Vm::getVariable(Frame &f, const QString &name, Object **holderOut)
             return h->get(*this, name);
         return Value(f.callee ? f.home() : (f.self ? f.self : f.target));
     }
-    if (nameIs(name, "_root", cs) || nameIs(name, "_level0", cs))
-        return Value(m_host.rootClip());
-    if (nameIs(name, "_global", cs))
-        return Value(m_global);
+    // A variable of the same name, which a script may set, hides the timeline and the globals.
+    if (nameIs(name, "_root", cs) || nameIs(name, "_level0", cs) || nameIs(name, "_global", cs)) {
+        if ((holder = findScopeHolder(f, name)))
+            return holder->get(*this, name);
+        return nameIs(name, "_global", cs) ? Value(m_global) : Value(m_host.rootClip());
+    }
     if (nameIs(name, "super", cs) && f.self) {
         Object *base = f.base;
         // A function not called as a method: the prototype that holds it stands in.

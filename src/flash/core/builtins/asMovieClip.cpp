@@ -688,6 +688,13 @@ bool MovieClipObject::getSpecial(Vm &vm, const QString &name, Value &out)
             out = getClipProperty(vm, display, idx);
             return true;
         }
+        // A variable a script stored under one of these names hides the clip's own answer.
+        const bool shadowable = name.compare(QLatin1String("_parent"), Qt::CaseInsensitive) == 0 ||
+                                name.compare(QLatin1String("_root"), Qt::CaseInsensitive) == 0 ||
+                                name.compare(QLatin1String("_level0"), Qt::CaseInsensitive) == 0 ||
+                                name.compare(QLatin1String("_global"), Qt::CaseInsensitive) == 0;
+        if (shadowable && findOwn(name))
+            return false;
         if (name.compare(QLatin1String("_parent"), Qt::CaseInsensitive) == 0) {
             out = display->parent ? Value(display->parent->scriptObject()) : Value();
             return true;

@@ -13,6 +13,10 @@ void installFlashPackages(Vm &vm)
     installExternalInterface(vm);
     installFilters(vm);
     installFileReference(vm);
+    installTextFieldStubs(vm);
+    // The packages came with the player of version 8: older movies find no `flash` global.
+    if (vm.version() < 8)
+        vm.global()->removeOwn(QStringLiteral("flash"));
 }
 
 } // namespace vedaris::flash::avm1
