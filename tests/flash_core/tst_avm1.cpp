@@ -247,6 +247,16 @@ private slots:
                 "push 'o'; getvariable; push 1, 'mc2'; getvariable; push 'gotoAndStop'; callmethod; pop\n"
                 "push 'mc'; getvariable; typeof; trace",
                 "undefined");
+        // A reference to a removed clip reaches the clip made again under its name.
+        addCase("removed clip reference finds its successor",
+                "push 'r', 1, 'mc', 2, '_root'; getvariable; push 'createEmptyMovieClip'; callmethod; setvariable\n"
+                "push 0, 'r'; getvariable; push 'removeMovieClip'; callmethod; pop\n"
+                "push 'r'; getvariable; push '_x'; getmember; trace\n"
+                "push 1, 'mc', 2, '_root'; getvariable; push 'createEmptyMovieClip'; callmethod; pop\n"
+                "push 'r'; getvariable; push '_x', 7; setmember\n"
+                "push '_root'; getvariable; push 'mc'; getmember; push '_x'; getmember; trace\n"
+                "push 'r'; getvariable; trace",
+                "undefined|7|_level0.mc");
         addCase("Function.call passes this",
                 "function f >e; push 'this'; getvariable; push 'k'; getmember; return; e:\n"
                 "push 'k', 'K', 1; initobject; push 1, 'f'; getvariable; push 'call'; callmethod; trace",

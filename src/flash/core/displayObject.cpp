@@ -67,6 +67,8 @@ avm1::MovieClipObject *DisplayObject::scriptObject()
         m_object->setProto(m_type == Type::EditText                       ? vm.protos().textField
                            : m_type == Type::Button && vm.protos().button ? vm.protos().button
                                                                           : vm.protos().movieClip);
+        if (parent)
+            m_object->originalPath = vm.targetPath(m_object);
     }
     return m_object;
 }

@@ -680,8 +680,14 @@ void setClipProperty(Vm &vm, Object *face, int index, const Value &v)
 
 bool MovieClipObject::getSpecial(Vm &vm, const QString &name, Value &out)
 {
-    if (!display)
-        return false;
+    if (!display) {
+        // A removed clip's reference reads the clip now at its path, if any.
+        core::DisplayObject *now = vm.clipOf(this);
+        if (!now)
+            return false;
+        out = now->scriptObject()->get(vm, name);
+        return true;
+    }
     if (name.startsWith(QLatin1Char('_'))) {
         const int idx = propertyIndex(name);
         if (idx >= 0) {
@@ -727,8 +733,13 @@ bool MovieClipObject::getSpecial(Vm &vm, const QString &name, Value &out)
 
 bool MovieClipObject::setSpecial(Vm &vm, const QString &name, const Value &v)
 {
-    if (!display)
-        return false;
+    if (!display) {
+        core::DisplayObject *now = vm.clipOf(this);
+        if (!now)
+            return false;
+        now->scriptObject()->set(vm, name, v);
+        return true;
+    }
     if (name.startsWith(QLatin1Char('_'))) {
         const int idx = propertyIndex(name);
         if (idx >= 0) {
