@@ -209,7 +209,7 @@ FunctionObject *Interpreter::makeFunction(bool v2)
     Object *proto = vm.newObject();
     proto->putOwn(QStringLiteral("constructor"), Value(fn), DontEnum);
     fn->putOwn(QStringLiteral("prototype"), Value(proto), DontEnum);
-    fn->putOwn(QStringLiteral("length"), Value(nparams), DontEnum | DontDelete | ReadOnly);
+    // An ActionScript function has no length: the player kept no count of its parameters.
     return fn;
 }
 

@@ -57,18 +57,20 @@ QPointF toLocal(const DisplayObject *d, QPointF stageTwips)
 }
 
 // _xmouse/_ymouse as the player computed them: the clip's position taken in whole
-// pixels, the result rounded to twips; a clip scaled to nothing leaves the
-// stage point as it is, read in twips.
+// pixels, the inverse matrix with its translation rounded to twips, the result
+// rounded to twips; a clip scaled to nothing leaves the stage point as it is, read
+// in twips.
 QPointF mouseLocal(const DisplayObject *d, QPointF stageTwips)
 {
     swf::Matrix m = d->stageMatrix();
     const double det = m.a * m.d - m.b * m.c;
     if (std::fabs(det) < 1e-12)
         return stageTwips / 20.0;
-    m.tx = std::round(m.tx / 20) * 20;
-    m.ty = std::round(m.ty / 20) * 20;
-    const double x = stageTwips.x() - m.tx, y = stageTwips.y() - m.ty;
-    return QPointF(std::round((m.d * x - m.c * y) / det), std::round((-m.b * x + m.a * y) / det));
+    const double tx = std::round(m.tx / 20) * 20, ty = std::round(m.ty / 20) * 20;
+    const double ia = m.d / det, ib = -m.b / det, ic = -m.c / det, id = m.a / det;
+    const double itx = std::round(-(ia * tx + ic * ty)), ity = std::round(-(ib * tx + id * ty));
+    const double x = stageTwips.x(), y = stageTwips.y();
+    return QPointF(std::round(ia * x + ic * y + itx), std::round(ib * x + id * y + ity));
 }
 
 QPointF toStage(const DisplayObject *d, QPointF local)
