@@ -446,11 +446,16 @@ Value mcSwapDepths(Vm &vm, Object *self, const Args &a)
         if (!o || o->parent != d->parent)
             return {};
         d->parent->swapDepths(d->depth, o->depth);
+        d->scriptTransformed = true;
         return {};
     }
     const int other = scriptDepth(vm, what);
-    if (other != InvalidDepth)
+    if (other != InvalidDepth) {
         d->parent->swapDepths(d->depth, other);
+        // A clip a script moved in depth is no longer animated by its timeline (even back
+        // at its own depth); the timeline's removals still reach it.
+        d->scriptTransformed = true;
+    }
     return {};
 }
 
