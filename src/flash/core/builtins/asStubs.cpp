@@ -16,7 +16,8 @@ FunctionObject *stubClass(Vm &vm, Object *on, const char *name, std::initializer
     Object *p = vm.newObject();
     for (const char *m : methods)
         method(vm, p, m, noop);
-    FunctionObject *f = makeClass(vm, name, plainCtor, nullptr, p);
+    // `new` makes the instance on the prototype; the function itself answers nothing.
+    FunctionObject *f = makeClass(vm, name, noop, nullptr, p);
     if (on != vm.global()) {
         vm.global()->removeOwn(QString::fromLatin1(name));
         on->putOwn(QString::fromLatin1(name), Value(f), DontEnum);
@@ -40,10 +41,18 @@ void installStubs(Vm &vm)
     stubClass(vm, g, "NetConnection", {"connect", "close", "call", "addHeader"});
     stubClass(vm, g, "NetStream", {"play", "pause", "close", "seek", "setBufferTime", "attachAudio", "attachVideo"});
     stubClass(vm, g, "Video", {"attachVideo", "clear"});
-    // Printing is the host's job (its print command), not a lesson's.
-    Object *print = stubClass(vm, g, "PrintJob", {"addPage"})->get(vm, QStringLiteral("prototype")).asObject();
-    method(vm, print, "start", falseValue);
-    method(vm, print, "send", noop);
+    // Printing is the host's job (its print command), not a lesson's: a job never starts.
+    // The prototype stands alone (no Object methods); its page sizes are read-only zeros,
+    // and its methods came with version 7.
+    Object *print = stubClass(vm, g, "PrintJob", {})->get(vm, QStringLiteral("prototype")).asObject();
+    print->setProto(nullptr);
+    if (vm.version() >= 7) {
+        method(vm, print, "start", falseValue);
+        method(vm, print, "addPage", falseValue);
+        method(vm, print, "send", noop);
+    }
+    for (const char *n : {"paperHeight", "paperWidth", "pageHeight", "pageWidth", "orientation"})
+        print->putOwn(QString::fromLatin1(n), Value(0), ReadOnly | DontDelete);
 
     Object *access = vm.newObject();
     method(vm, access, "isActive", falseValue);
