@@ -61,9 +61,11 @@ void installStubs(Vm &vm)
     g->putOwn(QStringLiteral("Accessibility"), Value(access), DontEnum);
 }
 
-// TextField.StyleSheet, once TextField exists.
+// TextField.StyleSheet, once TextField exists (it came with version 7).
 void installTextFieldStubs(Vm &vm)
 {
+    if (vm.version() < 7)
+        return;
     if (Object *tf = vm.global()->get(vm, QStringLiteral("TextField")).asObject())
         stubClass(vm, tf, "StyleSheet", {"setStyle", "getStyle", "clear", "getStyleNames", "load", "parseCSS",
                                          "transform"});
