@@ -131,6 +131,15 @@ private slots:
                 "push 16, 'n', 2, r:1, 'sortOn'; callmethod; pop\n"
                 "push r:1, 0; getmember; push 'n'; getmember; push r:1, 2; getmember; push 'n'; getmember; add2; trace",
                 "4");
+        // The player's pivot makes an ordered array the dearest to sort: it still fits a script.
+        addCase("ordered array of thousands sorts",
+                "push 'a', 0, 'Array'; newobject; setvariable; push 'i', 0; setvariable\n"
+                "top:\npush 'i'; getvariable; push 5000; less2; not; if done\n"
+                "push 'i'; getvariable; push 1, 'a'; getvariable; push 'push'; callmethod; pop\n"
+                "push 'i', 'i'; getvariable; increment; setvariable; jump top\n"
+                "done:\npush 16, 1, 'a'; getvariable; push 'sort'; callmethod; pop\n"
+                "push 'a'; getvariable; push 4999; getmember; trace",
+                "4999");
         addCase("new Array(n)", "push 3, 1, 'Array'; newobject; push 'length'; getmember; trace", "3");
         addCase("string methods", "push 0, 'abc', 'toUpperCase'; callmethod; trace; push 'b', 1, 'abcb', 'lastIndexOf'; callmethod; trace; push 2, 1, 2, 'hello', 'substr'; callmethod; trace; push ',', 1, 'a,b,c', 'split'; callmethod; push 'length'; getmember; trace; push 'abc', 'length'; getmember; trace",
                 "ABC|3|el|3|3");

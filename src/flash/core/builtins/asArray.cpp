@@ -263,8 +263,14 @@ Value sortArray(Vm &vm, ArrayObject *arr, const std::vector<Value> &items, int f
     std::vector<size_t> order(items.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
+    // The pivot makes an array already in order cost n²/2 comparisons, as it did in the
+    // player: four built-in comparisons are paid as one instruction, so lists of some
+    // thousand entries still sort within a script's budget (a script comparator pays for
+    // its own instructions besides).
+    unsigned compares = 0;
     playerSort(order, [&](size_t x, size_t y) {
-        vm.countInstruction();
+        if ((compares++ & 3) == 0)
+            vm.countInstruction();
         const int r = compare(x, y);
         equalSeen = equalSeen || r == 0;
         return r;
