@@ -661,8 +661,18 @@ void setClipProperty(Vm &vm, Object *face, int index, const Value &v)
             core::applyAutoSize(t); // an autoSize field keeps the size of its text
             break;
         }
-        if (!std::isfinite(n) || n < 0 || cur <= 0)
+        if (!std::isfinite(n) || n < 0)
             break;
+        if (cur <= 0) {
+            // A size given to something of no size scaled it without bound in the
+            // player: the object collapsed to nothing, and what it later holds stays unseen.
+            if (n > 0 && d->type() == DisplayObject::Type::MovieClip) {
+                ScaleRotation sr = scaleRotationOf(d);
+                sr.xscale = sr.yscale = 0;
+                setScaleRotationOf(d, sr);
+            }
+            break;
+        }
         const double f = n * 20 / cur;
         ScaleRotation sr = scaleRotationOf(d);
         (index == 8 ? sr.xscale : sr.yscale) *= f;
