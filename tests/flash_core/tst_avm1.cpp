@@ -140,6 +140,17 @@ private slots:
                 "done:\npush 16, 1, 'a'; getvariable; push 'sort'; callmethod; pop\n"
                 "push 'a'; getvariable; push 4999; getmember; trace",
                 "4999");
+        // Calendar arithmetic in UTC, so the machine's time zone does not matter.
+        addCase("Date in UTC",
+                "push 999, 59, 59, 23, 31, 11, 2000, 7, 'Date'; getvariable; push 'UTC'; callmethod; trace\n"
+                "push 'd', 0, 1, 'Date'; newobject; setvariable\n"
+                "push 3, 1, 2001, 3, 'd'; getvariable; push 'setUTCFullYear'; callmethod; trace\n"
+                "push 0, 'd'; getvariable; push 'getUTCDay'; callmethod; trace\n"
+                "push 13, 1, 'd'; getvariable; push 'setUTCMonth'; callmethod; pop\n"
+                "push 0, 'd'; getvariable; push 'getUTCFullYear'; callmethod; push 0, 'd'; getvariable; push 'getUTCMonth'; callmethod; add2; trace\n"
+                "push 'e', -500, 1, 'Date'; newobject; setvariable; push 0, 'e'; getvariable; push 'getUTCFullYear'; callmethod; trace\n"
+                "push 'n', 'x', 1, 'Date'; newobject; setvariable; push 5, 1, 'n'; getvariable; push 'setUTCHours'; callmethod; trace",
+                "978307199999|981158400000|6|2003|1969|NaN");
         addCase("new Array(n)", "push 3, 1, 'Array'; newobject; push 'length'; getmember; trace", "3");
         addCase("string methods", "push 0, 'abc', 'toUpperCase'; callmethod; trace; push 'b', 1, 'abcb', 'lastIndexOf'; callmethod; trace; push 2, 1, 2, 'hello', 'substr'; callmethod; trace; push ',', 1, 'a,b,c', 'split'; callmethod; push 'length'; getmember; trace; push 'abc', 'length'; getmember; trace",
                 "ABC|3|el|3|3");
