@@ -31,22 +31,23 @@ struct Plane {
     uint8_t at(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h ? v[size_t(y) * w + x] : 0; }
 };
 
-// One box pass along a line of `n` values `stride` apart, window `size`.
+// One box pass along a line of `n` values `stride` apart: a box `size` values
+// wide centred on each value. An even width reaches half a value further each
+// way, the end values weighing half, so that no pass moves the picture.
 template <class T> void boxLine(T *data, int n, int stride, int size, std::vector<int> &tmp)
 {
     if (size <= 1 || n <= 0) return;
     tmp.resize(size_t(n));
-    const int before = size / 2, after = size - before - 1;
+    const bool even = size % 2 == 0;
+    const int half = size / 2, inner = even ? half - 1 : half;  // full-weight values on each side
+    auto at = [&](int i) { return i >= 0 && i < n ? int(data[size_t(i) * stride]) : 0; };
     int sum = 0;
-    for (int i = -before; i <= after; ++i)
-        if (i >= 0 && i < n) sum += data[size_t(i) * stride];
+    for (int i = -inner; i <= inner; ++i) sum += at(i);
     for (int i = 0; i < n; ++i) {
-        tmp[size_t(i)] = sum;
-        const int out = i - before, in = i + after + 1;
-        if (out >= 0) sum -= data[size_t(out) * stride];
-        if (in < n) sum += data[size_t(in) * stride];
+        tmp[size_t(i)] = 2 * sum + (even ? at(i - half) + at(i + half) : 0);
+        sum += at(i + inner + 1) - at(i - inner);
     }
-    for (int i = 0; i < n; ++i) data[size_t(i) * stride] = T((tmp[size_t(i)] + size / 2) / size);
+    for (int i = 0; i < n; ++i) data[size_t(i) * stride] = T((tmp[size_t(i)] + size) / (2 * size));
 }
 
 int boxSize(double blur) { return std::max(1, int(std::lround(blur))); }

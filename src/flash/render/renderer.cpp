@@ -437,10 +437,10 @@ static void blendByHand(QImage &target, const QImage &layer, QPoint at, uint8_t 
             const int sa = qAlpha(src);
             if (sa == 0) continue;
             auto ch = [&](int sc, int dc) {
-                // Straight colour of the source against the destination, weighed by the source's alpha.
-                const int sv = sc * 255 / sa;
-                const int blended = mode == 9 ? std::max(0, dc - sv) : qAlpha(dst) - dc;
-                return dc + (blended - dc) * sa / 255;
+                // Subtract takes the source's colour as drawn (premultiplied) away, as add
+                // adds it; invert turns the destination over as far as the source covers it.
+                if (mode == 9) return std::max(0, dc - sc);
+                return dc + (qAlpha(dst) - 2 * dc) * sa / 255;
             };
             d[x] = qRgba(ch(qRed(src), qRed(dst)), ch(qGreen(src), qGreen(dst)), ch(qBlue(src), qBlue(dst)), qAlpha(dst));
         }
