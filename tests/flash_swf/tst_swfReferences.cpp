@@ -278,6 +278,28 @@ QByteArray drawingApiMovie()
     return w.finish();
 }
 
+// Four 14-pixel strokes, translucent, each with its own cap at either end; the last one curved.
+QByteArray capsMovie()
+{
+    using C = swf::CapStyle;
+    const std::pair<C, C> caps[] = {{C::None, C::Round}, {C::Round, C::Square}, {C::Square, C::None}, {C::Round, C::None}};
+    ShapeSpec s;
+    for (const auto &[start, end] : caps) {
+        swf::LineStyle l = lineStyle(tw(14), {20, 40, 160, 200});
+        l.startCap = start;
+        l.endCap = end;
+        s.lines.push_back(l);
+    }
+    for (int i = 0; i < 3; ++i) s.moveStyle(tw(40), tw(25 + 35 * i), 0, 0, uint32_t(i + 1)).lineTo(tw(160), tw(25 + 35 * i));
+    s.moveStyle(tw(30), tw(135), 0, 0, 4).curveTo(tw(100), tw(105), tw(170), tw(135));
+    SwfWriter w(8, {0, tw(200), 0, tw(150)}, 12);
+    w.setBackgroundColor({255, 255, 255});
+    w.defineShape(1, s, 4);
+    w.placeObject2({.depth = 1, .characterId = 1});
+    w.showFrame();
+    return w.finish();
+}
+
 }  // namespace
 
 class TstSwfReferences : public QObject {
@@ -366,10 +388,14 @@ void TstSwfReferences::vectorScenes_data()
     QTest::addColumn<bool>("played");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QString>("reference");
-    QTest::newRow("9-slice") << nineSliceMovie() << false << QSize(200, 120) << "nineslice.png";
-    QTest::newRow("opaque background") << opaqueBackgroundMovie() << false << QSize(160, 100) << "opaquebackground.png";
-    QTest::newRow("text-field boxes") << textFieldsMovie() << true << QSize(200, 120) << "textfields.png";
-    QTest::newRow("drawing API") << drawingApiMovie() << true << QSize(200, 130) << "drawingapi.png";
+    QTest::addColumn<double>("bound");
+    QTest::newRow("9-slice") << nineSliceMovie() << false << QSize(200, 120) << "nineslice.png" << 0.02;
+    QTest::newRow("opaque background") << opaqueBackgroundMovie() << false << QSize(160, 100) << "opaquebackground.png" << 0.02;
+    QTest::newRow("text-field boxes") << textFieldsMovie() << true << QSize(200, 120) << "textfields.png" << 0.02;
+    QTest::newRow("drawing API") << drawingApiMovie() << true << QSize(200, 130) << "drawingapi.png" << 0.02;
+    // Straight thick strokes leave the rasterisers little to disagree on; one cap
+    // the wrong shape differs in half a percent of this picture.
+    QTest::newRow("a cap per end") << capsMovie() << false << QSize(200, 150) << "caps-per-end.png" << 0.002;
 }
 
 void TstSwfReferences::vectorScenes()
@@ -378,7 +404,8 @@ void TstSwfReferences::vectorScenes()
     QFETCH(bool, played);
     QFETCH(QSize, size);
     QFETCH(QString, reference);
-    compare(played ? renderPlayed(movie, size) : renderFile(movie, size), reference);
+    QFETCH(double, bound);
+    compare(played ? renderPlayed(movie, size) : renderFile(movie, size), reference, 64, bound);
 }
 
 // The writer's filter lists read back as written, so the scenes above say what they mean.

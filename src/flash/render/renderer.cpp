@@ -3,6 +3,7 @@
 #include "flash/render/renderTree.h"
 #include "flash/render/bitmapFilters.h"
 #include "flash/render/renderPrivate.h"
+#include "flash/render/strokeCaps.h"
 
 #include "flash/swf/swfParser.h"
 
@@ -165,6 +166,11 @@ QImage Renderer::Private::bitmapImage(uint16_t id, const ColorTransform &cx)
     return img;
 }
 
+static Qt::PenCapStyle capOf(CapStyle c)
+{
+    return c == CapStyle::None ? Qt::FlatCap : c == CapStyle::Square ? Qt::SquareCap : Qt::RoundCap;
+}
+
 QPen Renderer::Private::penFor(const LineStyle &l, const ColorTransform &cx, const QTransform &t) const
 {
     QPen pen;
@@ -191,15 +197,25 @@ QPen Renderer::Private::penFor(const LineStyle &l, const ColorTransform &cx, con
     } else {
         pen.setWidthF(std::min<double>(l.width, 32767));  // QPen refuses wider pens
     }
-    auto cap = [](CapStyle c) {
-        return c == CapStyle::None ? Qt::FlatCap : c == CapStyle::Square ? Qt::SquareCap : Qt::RoundCap;
-    };
-    pen.setCapStyle(cap(l.startCap));
+    pen.setCapStyle(capOf(l.startCap));
     pen.setJoinStyle(l.join == JoinStyle::Bevel ? Qt::BevelJoin
                      : l.join == JoinStyle::Miter ? Qt::SvgMiterJoin
                                                   : Qt::RoundJoin);
     pen.setMiterLimit(l.miterLimit);
     return pen;
+}
+
+// A stroke whose ends take different caps, filled as one area in device space.
+void Renderer::Private::drawCapsApart(QPainter &p, const QPainterPath &path, const QPen &pen, double width,
+                                      const LineStyle &l, const QTransform &t)
+{
+    QBrush brush = pen.brush();
+    brush.setTransform(brush.transform() * t);  // a gradient stroke's fill is in shape space
+    p.setTransform(QTransform());
+    if (p.pen().style() != Qt::NoPen) p.setPen(Qt::NoPen);
+    p.setBrush(brush);
+    p.drawPath(strokeWithCaps(t.map(path), width, pen, capOf(l.startCap), capOf(l.endCap)));
+    p.setTransform(t);
 }
 
 void Renderer::Private::drawShape(QPainter &p, const Shape &shape, uint64_t key, const QTransform &t,
@@ -252,6 +268,12 @@ void Renderer::Private::drawShape(QPainter &p, const Shape &shape, uint64_t key,
             // 1-pixel rule on whole coordinates is one crisp row or column (the
             // one below or right of the coordinate), not two half-tone ones.
             const double w = pen.isCosmetic() ? pen.widthF() : pen.widthF() * std::sqrt(std::abs(t.determinant()));
+            const LineStyle &ls = shape.lineStyles[cp.style];
+            if (ls.startCap != ls.endCap && w >= 2) {
+                place(false);
+                drawCapsApart(p, cp.path, pen, w, ls, t);
+                continue;
+            }
             place(std::abs(w - 1) < 0.05);
             if (p.brush().style() != Qt::NoBrush) p.setBrush(Qt::NoBrush);
             p.setPen(pen);
