@@ -78,14 +78,14 @@ ShapeSpec filterObject()
     return s;
 }
 
-// Ten vertical stripes 10 pixels wide over 30..130 x 30..90.
-ShapeSpec stripesObject()
+// Ten vertical stripes 10 pixels wide over 100 x 60 pixels from x0, y0.
+ShapeSpec stripesObject(int x0 = 30, int y0 = 30)
 {
     const uint32_t colours[] = {0xE02020, 0xF0D020, 0x20A040, 0x20C0C0, 0x2040E0, 0x8020C0, 0xFFFFFF, 0x000000, 0x808080, 0xF08040};
     ShapeSpec s;
     for (int i = 0; i < 10; ++i) {
         s.fills.push_back(solidFill(rgb(colours[i])));
-        s.rect({tw(30 + 10 * i), tw(40 + 10 * i), tw(30), tw(90)}, uint32_t(i + 1));
+        s.rect({tw(x0 + 10 * i), tw(x0 + 10 + 10 * i), tw(y0), tw(y0 + 60)}, uint32_t(i + 1));
     }
     return s;
 }
@@ -112,6 +112,42 @@ QByteArray filteredMovie(const ShapeSpec &object, const swf::Filter &filter)
     w.setBackgroundColor({255, 255, 255});
     w.defineShape(1, object, 3);
     w.placeObject3({.depth = 1, .characterId = 1, .filterList = filterList({filter})});
+    w.showFrame();
+    return w.finish();
+}
+
+// A clip "mc" at 30, 30 holding the stripes from its own 0, 0, given by a frame
+// script a DisplacementMapFilter: a 100 x 60 map, grey (still) but for a few
+// rectangles, red for across, green for down, scale 64 both ways.
+QByteArray displacementMovie(int pointX, int pointY, const QString &mode, uint32_t colour, double alpha)
+{
+    SwfWriter w(8, {0, tw(160), 0, tw(120)}, 12);
+    w.setBackgroundColor({255, 255, 255});
+    w.defineShape(1, stripesObject(0, 0), 3);
+    TagStream inner;
+    inner.placeObject2({.depth = 1, .characterId = 1});
+    inner.showFrame();
+    w.defineSprite(2, inner);
+    w.placeObject2({.depth = 1, .characterId = 2, .matrix = swf::Matrix{1, 0, 0, 1, tw(30), tw(30)}, .name = QStringLiteral("mc")});
+    auto make = [](const QString &package, const QString &cls, const QStringList &args) {
+        QStringList reversed(args.rbegin(), args.rend());
+        return QStringLiteral("push %1, %2, 'flash'; getvariable; push '%3'; getmember; push '%4'; newmethod\n")
+            .arg(reversed.join(QStringLiteral(", "))).arg(args.size()).arg(package, cls);
+    };
+    // Register 1 holds the map.
+    QString s = make("display", "BitmapData", {"100", "60", "false", QString::number(0x808080)}) + "store 1; pop\n";
+    const int rects[][5] = {{20, 0, 20, 60, 0xA88080}, {40, 0, 20, 60, 0x588080}, {60, 0, 20, 30, 0xD05880},
+                            {0, 40, 20, 20, 0x80D080}, {80, 10, 20, 20, 0x28D080}};
+    for (const auto &r : rects) {
+        s += QStringLiteral("push %1\n").arg(r[4]) +
+             make("geom", "Rectangle", {QString::number(r[0]), QString::number(r[1]), QString::number(r[2]), QString::number(r[3])}) +
+             "push 2, r:1, 'fillRect'; callmethod; pop\n";
+    }
+    s += make("geom", "Point", {QString::number(pointX), QString::number(pointY)}) + "store 2; pop\n";
+    s += make("filters", "DisplacementMapFilter",
+              {"r:1", "r:2", "1", "2", "64", "64", QStringLiteral("'%1'").arg(mode), QString::number(colour), QString::number(alpha)});
+    s += "push 1; initarray; store 2; pop\npush 'mc'; getvariable; push 'filters', r:2; setmember\n";
+    w.doAction(actions(s));
     w.showFrame();
     return w.finish();
 }
@@ -319,8 +355,11 @@ void TstSwfReferences::filters_data()
     using F = swf::Filter;
     QTest::addColumn<QByteArray>("movie");
     QTest::addColumn<QString>("reference");
+    QTest::addColumn<bool>("played");
     const ShapeSpec object = filterObject();
-    auto add = [&](const char *ref, const F &f, const ShapeSpec &o) { QTest::newRow(ref) << filteredMovie(o, f) << QString::fromLatin1(ref); };
+    auto add = [&](const char *ref, const F &f, const ShapeSpec &o) {
+        QTest::newRow(ref) << filteredMovie(o, f) << QString::fromLatin1(ref) << false;
+    };
     F blur;
     blur.type = F::Blur;
     blur.blurX = 8, blur.blurY = 4, blur.passes = 1;
@@ -351,16 +390,20 @@ void TstSwfReferences::filters_data()
     conv.matrix = {-1, 0, 1, -2, 0, 2, -1, 0, 1};
     conv.divisor = 2, conv.bias = 128;
     add("filter-convolution.png", conv, stripesObject());
+    // Only scripts make displacement maps.
+    QTest::newRow("filter-displacement-clamp.png") << displacementMovie(0, 0, "clamp", 0, 0) << "filter-displacement-clamp.png" << true;
+    QTest::newRow("filter-displacement-color.png") << displacementMovie(10, 5, "color", 0xFF00FF, 1) << "filter-displacement-color.png" << true;
 }
 
 void TstSwfReferences::filters()
 {
     QFETCH(QByteArray, movie);
     QFETCH(QString, reference);
+    QFETCH(bool, played);
     // The blurred edges of the two pictures agree within a few levels: a blur a
     // pixel too wide or moved by half a pixel per pass shows at this tolerance,
     // not at a quarter of the range.
-    compare(renderFile(movie, {160, 120}), reference, 16, 0.01);
+    compare(played ? renderPlayed(movie, {160, 120}) : renderFile(movie, {160, 120}), reference, 16, 0.01);
 }
 
 void TstSwfReferences::blendModes_data()

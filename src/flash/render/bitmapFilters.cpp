@@ -290,6 +290,57 @@ void convolution(QImage &img, const Filter &f)
     }
 }
 
+// A map channel's value: 1 red, 2 green, 4 blue, 8 alpha; any other choice
+// displaces nothing (128).
+int mapChannel(QRgb straight, int component)
+{
+    switch (component) {
+    case 1: return qRed(straight);
+    case 2: return qGreen(straight);
+    case 4: return qBlue(straight);
+    case 8: return qAlpha(straight);
+    default: return 128;
+    }
+}
+
+// Each pixel takes the one the map points it to: the map's chosen channels, 128
+// meaning still, move it by (value - 128) * scale / 256 pixels. Where that falls
+// outside the picture the mode decides: wrap around, clamp to the edge, keep the
+// pixel (ignore), or the filter's colour. Beyond the map nothing moves.
+void displacementMap(QImage &img, const Filter &f, double scale, QPointF origin)
+{
+    if (f.map.isNull() || !(scale > 0)) return;
+    const QImage map = f.map.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage src = img.copy();
+    const int w = img.width(), h = img.height();
+    auto finiteScale = [](double s) { return std::isfinite(s) ? std::clamp(s, -65536.0, 65536.0) : 0.0; };
+    const double kx = finiteScale(f.scaleX) / 256 * scale, ky = finiteScale(f.scaleY) / 256 * scale;
+    const QRgb fill = premul(f.color, 255);
+    for (int y = 0; y < h; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        // In doubles: the map's point and the origin can be anything a script gives.
+        const double my = std::floor((y + 0.5 - origin.y()) / scale) - f.mapPointY;
+        const auto *mapLine = my >= 0 && my < map.height() ? reinterpret_cast<const QRgb *>(map.constScanLine(int(my))) : nullptr;
+        for (int x = 0; x < w; ++x) {
+            const double mx = std::floor((x + 0.5 - origin.x()) / scale) - f.mapPointX;
+            if (!mapLine || mx < 0 || mx >= map.width()) continue;
+            const QRgb m = qUnpremultiply(mapLine[int(mx)]);
+            auto offset = [](double d) { return int(std::clamp(std::lround(d), -(1L << 20), 1L << 20)); };
+            int sx = x + offset((mapChannel(m, f.componentX) - 128) * kx);
+            int sy = y + offset((mapChannel(m, f.componentY) - 128) * ky);
+            if (sx < 0 || sy < 0 || sx >= w || sy >= h) {
+                switch (f.mode) {
+                case 0: sx = ((sx % w) + w) % w, sy = ((sy % h) + h) % h; break;
+                case 1: sx = std::clamp(sx, 0, w - 1), sy = std::clamp(sy, 0, h - 1); break;
+                case 2: sx = x, sy = y; break;
+                default: line[x] = fill; continue;
+                }
+            }
+            line[x] = reinterpret_cast<const QRgb *>(src.constScanLine(sy))[sx];
+        }
+    }
+}
+
 }  // namespace
 
 int filterMargin(const Filter &f, double scale)
@@ -306,7 +357,7 @@ int filterMargin(const Filter &f, double scale)
     return int(std::ceil(blur + d)) + 1;
 }
 
-void applyFilter(QImage &image, const Filter &f, double scale)
+void applyFilter(QImage &image, const Filter &f, double scale, QPointF origin)
 {
     if (image.isNull() || image.format() != QImage::Format_ARGB32_Premultiplied) return;
     switch (f.type) {
@@ -318,7 +369,7 @@ void applyFilter(QImage &image, const Filter &f, double scale)
     case Filter::GradientGlow: gradientGlow(image, f, scale); break;
     case Filter::ColorMatrix: colorMatrix(image, f); break;
     case Filter::Convolution: convolution(image, f); break;
-    case Filter::DisplacementMap: break;  // the map bitmap is not known here: drawn unchanged
+    case Filter::DisplacementMap: displacementMap(image, f, scale, origin); break;
     }
 }
 

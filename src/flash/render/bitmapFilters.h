@@ -7,6 +7,7 @@
 #include "flash/swf/swfFilters.h"
 
 #include <QImage>
+#include <QPointF>
 
 namespace vedaris::flash::render {
 
@@ -15,7 +16,8 @@ namespace vedaris::flash::render {
 int filterMargin(const swf::Filter &f, double scale);
 
 // Applies `f` to `image` (ARGB32 premultiplied) in place; the image must already
-// hold the margin the filter needs. `scale` is as for filterMargin.
-void applyFilter(QImage &image, const swf::Filter &f, double scale);
+// hold the margin the filter needs. `scale` is as for filterMargin; `origin` is
+// where the object's box begins in the image (a displacement map is laid from there).
+void applyFilter(QImage &image, const swf::Filter &f, double scale, QPointF origin = {});
 
 }  // namespace vedaris::flash::render

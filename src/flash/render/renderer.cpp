@@ -479,7 +479,8 @@ bool Renderer::Private::drawComposited(QPainter &p, const RenderNode &node, cons
     if (layers >= kMaxLayers) return false;
     int margin = 0;
     for (const swf::Filter &f : node.filters) margin += filterMargin(f, stageScale);
-    QRectF box = outlineIn(node, parent).boundingRect().adjusted(-margin, -margin, margin, margin);
+    const QRectF objectBox = outlineIn(node, parent).boundingRect();
+    QRectF box = objectBox.adjusted(-margin, -margin, margin, margin);
     // Only what can reach the device (plus the filters' reach) is drawn.
     if (const QPaintDevice *dev = p.device()) {
         const QRectF deviceRect = QRectF(0, 0, dev->width(), dev->height()).adjusted(-margin, -margin, margin, margin);
@@ -499,7 +500,7 @@ bool Renderer::Private::drawComposited(QPainter &p, const RenderNode &node, cons
         drawContent(lp, node, t, parentCx * node.cxform);
         --layers;
     }
-    for (const swf::Filter &f : node.filters) applyFilter(layer, f, stageScale);
+    for (const swf::Filter &f : node.filters) applyFilter(layer, f, stageScale, objectBox.topLeft() - area.topLeft());
     p.save();
     p.setTransform(QTransform());
     auto *target = dynamic_cast<QImage *>(p.device());

@@ -598,6 +598,46 @@ public class RefPics {
         save(img, "caps-per-end.png");
     }
 
+    // Displacement map (a script's DisplacementMapFilter on a clip at 30, 30 holding
+    // the ten stripes from its own 0, 0): the map is a 100 x 60 bitmap, grey (128:
+    // still) but for a few rectangles; red moves across, green down, each by
+    // (value - 128) * 64 / 256 pixels. A pixel whose source falls outside the clip's
+    // box takes the edge pixel (clamp) or the filter's colour (color).
+    static final int[][] MAP_RECTS = {{20, 0, 20, 60, 0xA88080}, {40, 0, 20, 60, 0x588080}, {60, 0, 20, 30, 0xD05880},
+                                      {0, 40, 20, 20, 0x80D080}, {80, 10, 20, 20, 0x28D080}};
+
+    static void displacement(String name, int pointX, int pointY, boolean clampMode, int color, double alpha) throws Exception {
+        int[] map = new int[100 * 60];
+        java.util.Arrays.fill(map, 0x808080);
+        for (int[] r : MAP_RECTS)
+            for (int y = r[1]; y < r[1] + r[3]; y++)
+                for (int x = r[0]; x < r[0] + r[2]; x++) map[y * 100 + x] = r[4];
+        Pic obj = stripesObject(), out = obj.copy();
+        for (int y = 0; y < 60; y++)
+            for (int x = 0; x < 100; x++) {
+                int mx = x - pointX, my = y - pointY;
+                if (mx < 0 || my < 0 || mx >= 100 || my >= 60) continue;
+                int m = map[my * 100 + mx];
+                int sx = x + (int) Math.round((((m >> 16) & 255) - 128) * 64 / 256.0);
+                int sy = y + (int) Math.round((((m >> 8) & 255) - 128) * 64 / 256.0);
+                int di = (y + 30) * obj.w + x + 30;
+                if (sx < 0 || sy < 0 || sx >= 100 || sy >= 60) {
+                    if (clampMode) {
+                        sx = Math.max(0, Math.min(99, sx));
+                        sy = Math.max(0, Math.min(59, sy));
+                    } else {
+                        double[] c = {((color >> 16) & 255) / 255.0, ((color >> 8) & 255) / 255.0, (color & 255) / 255.0};
+                        for (int k = 0; k < 3; k++) out.c[k][di] = c[k] * alpha;
+                        out.c[3][di] = alpha;
+                        continue;
+                    }
+                }
+                int si = (sy + 30) * obj.w + sx + 30;
+                for (int k = 0; k < 4; k++) out.c[k][di] = obj.c[k][si];
+            }
+        save(out, Color.WHITE, name);
+    }
+
     public static void main(String[] args) throws Exception {
         dir = new File(args.length > 0 ? args[0] : ".");
         filters();
@@ -607,5 +647,7 @@ public class RefPics {
         textFields();
         drawingApi();
         capsPerEnd();
+        displacement("filter-displacement-clamp.png", 0, 0, true, 0, 0);
+        displacement("filter-displacement-color.png", 10, 5, false, 0xFF00FF, 1);
     }
 }
