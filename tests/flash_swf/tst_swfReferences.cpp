@@ -314,6 +314,42 @@ QByteArray drawingApiMovie()
     return w.finish();
 }
 
+// lineStyle's caps and joints on three 10-pixel zigzags; a drawn clip with a
+// stroked circle given an opaqueBackground by the script.
+QByteArray drawingStrokesMovie()
+{
+    auto on = [](const char *clip) {
+        return [clip](const QString &name, const QStringList &args) { return callMethod(QLatin1String(clip), name, args); };
+    };
+    const auto mc = on("mc"), bg = on("bg");
+    auto n = [](double v) { return QString::number(v, 'f', 4); };
+    QString s = callMethod(QStringLiteral("_root"), QStringLiteral("createEmptyMovieClip"), {QStringLiteral("'mc'"), QStringLiteral("1")});
+    const char *styles[][4] = {{"0x993300", "100", "'none'", "'miter'"}, {"0x339900", "100", "'square'", "'bevel'"},
+                               {"0x003399", "40", "'round'", "'round'"}};
+    for (int i = 0; i < 3; ++i) {
+        const int y = 30 + 35 * i;
+        s += mc("lineStyle", {"10", QString::number(QString::fromLatin1(styles[i][0]).toUInt(nullptr, 16)), styles[i][1], "false",
+                              "'normal'", styles[i][2], styles[i][3], "3"});
+        s += mc("moveTo", {"20", QString::number(y)}) + mc("lineTo", {"50", QString::number(y - 20)}) +
+             mc("lineTo", {"80", QString::number(y)}) + mc("lineTo", {"110", QString::number(y - 20)});
+    }
+    s += callMethod(QStringLiteral("_root"), QStringLiteral("createEmptyMovieClip"), {QStringLiteral("'bg'"), QStringLiteral("2")});
+    s += bg("lineStyle", {"8", "0", "100"}) + bg("beginFill", {QString::number(0xFFFFFF), "100"});
+    const double cx = 160, cy = 80, r = 25, k = r / std::cos(M_PI / 8);
+    s += bg("moveTo", {n(cx + r), n(cy)});
+    for (int i = 1; i <= 8; ++i) {
+        const double a = i * M_PI / 4, m = a - M_PI / 8;
+        s += bg("curveTo", {n(cx + k * std::cos(m)), n(cy + k * std::sin(m)), n(cx + r * std::cos(a)), n(cy + r * std::sin(a))});
+    }
+    s += bg("endFill", {});
+    s += QStringLiteral("push 'bg'; getvariable; push 'opaqueBackground', %1; setmember\n").arg(0x66CCFF);
+    SwfWriter w(8, {0, tw(200), 0, tw(130)}, 12);
+    w.setBackgroundColor({255, 255, 255});
+    w.doAction(actions(s));
+    w.showFrame();
+    return w.finish();
+}
+
 // Four 14-pixel strokes, translucent, each with its own cap at either end; the last one curved.
 QByteArray capsMovie()
 {
@@ -356,9 +392,10 @@ void TstSwfReferences::filters_data()
     QTest::addColumn<QByteArray>("movie");
     QTest::addColumn<QString>("reference");
     QTest::addColumn<bool>("played");
+    QTest::addColumn<int>("zoom");  // the stage shown at this many times its size
     const ShapeSpec object = filterObject();
-    auto add = [&](const char *ref, const F &f, const ShapeSpec &o) {
-        QTest::newRow(ref) << filteredMovie(o, f) << QString::fromLatin1(ref) << false;
+    auto add = [&](const char *ref, const F &f, const ShapeSpec &o, int zoom = 1) {
+        QTest::newRow(ref) << filteredMovie(o, f) << QString::fromLatin1(ref) << false << zoom;
     };
     F blur;
     blur.type = F::Blur;
@@ -374,6 +411,8 @@ void TstSwfReferences::filters_data()
     F bevel = shadowLike(F::Bevel, rgb(0), 5, 45, 3, 1, 1, true);
     bevel.highlight = rgb(0xFFFFFF);
     add("filter-bevel.png", bevel, object);
+    add("filter-bevel-2x.png", bevel, object, 2);
+    add("filter-dropshadow-2x.png", shadowLike(F::DropShadow, rgb(0, 178), 6, 45, 6, 1, 1), object, 2);
     F glow = shadowLike(F::GradientGlow, rgb(0), 10, 45, 0, 1, 1);
     glow.gradient = {{0, rgb(0xFFFFFF, 0)}, {128, rgb(0xFF00FF)}, {255, rgb(0x0000FF)}};
     add("filter-gradientglow.png", glow, object);
@@ -391,8 +430,8 @@ void TstSwfReferences::filters_data()
     conv.divisor = 2, conv.bias = 128;
     add("filter-convolution.png", conv, stripesObject());
     // Only scripts make displacement maps.
-    QTest::newRow("filter-displacement-clamp.png") << displacementMovie(0, 0, "clamp", 0, 0) << "filter-displacement-clamp.png" << true;
-    QTest::newRow("filter-displacement-color.png") << displacementMovie(10, 5, "color", 0xFF00FF, 1) << "filter-displacement-color.png" << true;
+    QTest::newRow("filter-displacement-clamp.png") << displacementMovie(0, 0, "clamp", 0, 0) << "filter-displacement-clamp.png" << true << 1;
+    QTest::newRow("filter-displacement-color.png") << displacementMovie(10, 5, "color", 0xFF00FF, 1) << "filter-displacement-color.png" << true << 1;
 }
 
 void TstSwfReferences::filters()
@@ -400,10 +439,12 @@ void TstSwfReferences::filters()
     QFETCH(QByteArray, movie);
     QFETCH(QString, reference);
     QFETCH(bool, played);
+    QFETCH(int, zoom);
+    const QSize size(160 * zoom, 120 * zoom);
     // The blurred edges of the two pictures agree within a few levels: a blur a
     // pixel too wide or moved by half a pixel per pass shows at this tolerance,
     // not at a quarter of the range.
-    compare(played ? renderPlayed(movie, {160, 120}) : renderFile(movie, {160, 120}), reference, 16, 0.01);
+    compare(played ? renderPlayed(movie, size) : renderFile(movie, size), reference, 16, 0.01);
 }
 
 void TstSwfReferences::blendModes_data()
@@ -436,6 +477,7 @@ void TstSwfReferences::vectorScenes_data()
     QTest::newRow("opaque background") << opaqueBackgroundMovie() << false << QSize(160, 100) << "opaquebackground.png" << 0.02;
     QTest::newRow("text-field boxes") << textFieldsMovie() << true << QSize(200, 120) << "textfields.png" << 0.02;
     QTest::newRow("drawing API") << drawingApiMovie() << true << QSize(200, 130) << "drawingapi.png" << 0.02;
+    QTest::newRow("drawing API strokes") << drawingStrokesMovie() << true << QSize(200, 130) << "drawingapi-strokes.png" << 0.02;
     // Straight thick strokes leave the rasterisers little to disagree on; one cap
     // the wrong shape differs in half a percent of this picture.
     QTest::newRow("a cap per end") << capsMovie() << false << QSize(200, 150) << "caps-per-end.png" << 0.002;

@@ -102,9 +102,13 @@ public class RefPics {
 
     // The object every filter picture starts from (160 x 120 stage): an orange
     // rectangle 30..75 x 30..90 and a blue circle of radius 25 at 105, 60.
-    static Pic filterObject() {
-        BufferedImage img = new BufferedImage(160, 120, BufferedImage.TYPE_INT_ARGB);
+    static Pic filterObject() { return filterObject(1); }
+
+    // The same, the stage drawn `zoom` times its size.
+    static Pic filterObject(int zoom) {
+        BufferedImage img = new BufferedImage(160 * zoom, 120 * zoom, BufferedImage.TYPE_INT_ARGB);
         Graphics2D g = smooth(img);
+        g.scale(zoom, zoom);
         g.setColor(rgb(0xF07814));
         g.fillRect(30, 30, 45, 60);
         g.setColor(rgb(0x1E3CC8));
@@ -358,6 +362,10 @@ public class RefPics {
                           10, 10, 45, 0, 1, 1), white, "filter-gradientglow.png");
         save(gradientBevel(obj, new int[] {0xFFFFFF, 0x808080, 0x000000}, new int[] {255, 0, 255}, new int[] {0, 128, 255},
                            6, 6, 45, 4, 1, 1), white, "filter-gradientbevel.png");
+        // On a stage shown twice its size, blurs and distances grow with it.
+        Pic big = filterObject(2);
+        save(shadow(big, rgb(0x000000), 0.7, 12, 12, 45, 12, 1, 1, false, false), white, "filter-dropshadow-2x.png");
+        save(bevel(big, rgb(0xFFFFFF), rgb(0x000000), 10, 10, 45, 6, 1, 1), white, "filter-bevel-2x.png");
         save(colorMatrix(obj, new double[] {0.3, 0.59, 0.11, 0, 20, 0.3, 0.59, 0.11, 0, 0, 0.3, 0.59, 0.11, 0, -20, 0, 0, 0, 0.5, 0}),
              white, "filter-colormatrix.png");
         save(convolution(stripesObject(), 30, 30, 130, 90, 3, 3, new double[] {-1, 0, 1, -2, 0, 2, -1, 0, 1}, 2, 128),
@@ -638,6 +646,38 @@ public class RefPics {
         save(out, Color.WHITE, name);
     }
 
+    // The drawing API's stroke options (lineStyle's caps and joints) on 10-pixel
+    // zigzags, and a script's opaqueBackground behind a drawn clip: the box of the
+    // stroked circle, half the stroke beyond the path.
+    static void drawingStrokes() throws Exception {
+        BufferedImage img = new BufferedImage(200, 130, BufferedImage.TYPE_INT_RGB);
+        Graphics2D g = smooth(img);
+        g.setColor(Color.WHITE);
+        g.fillRect(0, 0, 200, 130);
+        Object[][] styles = {{BasicStroke.CAP_BUTT, BasicStroke.JOIN_MITER, rgb(0x993300)},
+                             {BasicStroke.CAP_SQUARE, BasicStroke.JOIN_BEVEL, rgb(0x339900)},
+                             {BasicStroke.CAP_ROUND, BasicStroke.JOIN_ROUND, rgba(0x003399, 102)}};
+        for (int i = 0; i < 3; i++) {
+            g.setStroke(new BasicStroke(10f, (Integer) styles[i][0], (Integer) styles[i][1], 3f));
+            g.setColor((Color) styles[i][2]);
+            Path2D.Double z = new Path2D.Double();
+            double y = 30 + 35 * i;
+            z.moveTo(20, y); z.lineTo(50, y - 20); z.lineTo(80, y); z.lineTo(110, y - 20);
+            g.draw(z);
+        }
+        g.setColor(rgb(0x66CCFF));
+        g.fillRect(131, 51, 58, 58);
+        Path2D.Double c = new Path2D.Double();
+        circle(c, 160, 80, 25);
+        g.setColor(Color.WHITE);
+        g.fill(c);
+        g.setStroke(new BasicStroke(8f, BasicStroke.CAP_ROUND, BasicStroke.JOIN_ROUND));
+        g.setColor(Color.BLACK);
+        g.draw(c);
+        g.dispose();
+        save(img, "drawingapi-strokes.png");
+    }
+
     public static void main(String[] args) throws Exception {
         dir = new File(args.length > 0 ? args[0] : ".");
         filters();
@@ -647,6 +687,7 @@ public class RefPics {
         textFields();
         drawingApi();
         capsPerEnd();
+        drawingStrokes();
         displacement("filter-displacement-clamp.png", 0, 0, true, 0, 0);
         displacement("filter-displacement-color.png", 10, 5, false, 0xFF00FF, 1);
     }
