@@ -412,6 +412,17 @@ void TstSwfReferences::filters_data()
     bevel.highlight = rgb(0xFFFFFF);
     add("filter-bevel.png", bevel, object);
     add("filter-bevel-2x.png", bevel, object, 2);
+    F outer = shadowLike(F::Bevel, rgb(0), 5, 45, 3, 1, 1);
+    outer.highlight = rgb(0xFFFFFF);
+    add("filter-bevel-outer.png", outer, object);
+    F full = shadowLike(F::Bevel, rgb(0x400000), 6, 60, 4, 1.5, 2);
+    full.highlight = rgb(0xFFFF80);
+    full.onTop = true;
+    add("filter-bevel-full.png", full, object);
+    add("filter-glow-knockout.png", shadowLike(F::Glow, rgb(0xC00000), 8, 0, 0, 1.5, 2, false, true), object);
+    F innerGlow = shadowLike(F::GradientGlow, rgb(0), 8, 45, 0, 2, 2, true);
+    innerGlow.gradient = {{0, rgb(0xFFFFFF, 0)}, {100, rgb(0xFFFF00)}, {255, rgb(0xFF0000)}};
+    add("filter-gradientglow-inner.png", innerGlow, object);
     add("filter-dropshadow-2x.png", shadowLike(F::DropShadow, rgb(0, 178), 6, 45, 6, 1, 1), object, 2);
     F glow = shadowLike(F::GradientGlow, rgb(0), 10, 45, 0, 1, 1);
     glow.gradient = {{0, rgb(0xFFFFFF, 0)}, {128, rgb(0xFF00FF)}, {255, rgb(0x0000FF)}};

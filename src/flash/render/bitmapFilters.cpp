@@ -192,14 +192,16 @@ void gradientGlow(QImage &img, const Filter &f, double scale)
 {
     const double d = distanceOf(f, scale);
     const int dx = int(std::lround(std::cos(f.angle) * d)), dy = int(std::lround(std::sin(f.angle) * d));
-    Plane a = shifted(alphaOf(img), dx, dy);
+    // An inner glow grows from the object's edges inwards, as an inner shadow does:
+    // from its inverse alpha, so that strength widens it rather than wiping it out.
+    Plane a = alphaOf(img);
+    if (f.inner && !f.onTop)
+        for (uint8_t &v : a.v) v = uint8_t(255 - v);
+    a = shifted(a, dx, dy);
     blurPlane(a, blurOf(f.blurX, scale), blurOf(f.blurY, scale), std::max(1, passesOf(f)));
     const auto table = gradientTable(f.gradient);
     std::vector<QRgb> effect(a.v.size());
-    for (size_t i = 0; i < a.v.size(); ++i) {
-        const int v = strengthened(a.v[i], f.strength);
-        effect[i] = f.inner ? table[size_t(255 - v)] : table[size_t(v)];
-    }
+    for (size_t i = 0; i < a.v.size(); ++i) effect[i] = table[size_t(strengthened(a.v[i], f.strength))];
     composite(img, effect, f.inner && !f.onTop, f.knockout, false, f.onTop);
 }
 

@@ -249,19 +249,28 @@ public class RefPics {
         return out;
     }
 
-    // Gradient glow: the blurred, offset alpha looked up in the gradient, under the object.
+    // Gradient glow: the blurred, offset alpha looked up in the gradient, under the
+    // object; inner: the blurred inverse alpha (as an inner glow's), on the object
+    // within its shape.
     static Pic gradientGlow(Pic obj, int[] colors, int[] alphas, int[] ratios, double bx, double by, double angleDeg,
                             double dist, double strength, int passes) {
+        return gradientGlow(obj, colors, alphas, ratios, bx, by, angleDeg, dist, strength, passes, false);
+    }
+
+    static Pic gradientGlow(Pic obj, int[] colors, int[] alphas, int[] ratios, double bx, double by, double angleDeg,
+                            double dist, double strength, int passes, boolean inner) {
         int w = obj.w, h = obj.h;
         double rad = Math.toRadians(angleDeg);
-        double[] a = shift(obj.c[3], w, h, (int) Math.round(Math.cos(rad) * dist), (int) Math.round(Math.sin(rad) * dist));
+        double[] a = obj.c[3].clone();
+        if (inner) for (int i = 0; i < a.length; i++) a[i] = 1 - a[i];
+        a = shift(a, w, h, (int) Math.round(Math.cos(rad) * dist), (int) Math.round(Math.sin(rad) * dist));
         boxBlur(a, w, h, bx, by, passes);
         Pic g = new Pic(w, h);
         for (int i = 0; i < a.length; i++) {
             double[] c = gradientAt(colors, alphas, ratios, clamp(a[i] * strength));
             for (int k = 0; k < 4; k++) g.c[k][i] = c[k];
         }
-        return over(obj, g);
+        return inner ? over(masked(g, obj.c[3], false), obj) : over(obj, g);
     }
 
     // Bevel: the blurred alpha seen from two copies offset by the distance towards
@@ -281,6 +290,13 @@ public class RefPics {
     }
 
     static Pic bevel(Pic obj, Color hi, Color sh, double bx, double by, double angleDeg, double dist, double strength, int passes) {
+        return bevel(obj, hi, sh, bx, by, angleDeg, dist, strength, passes, "inner");
+    }
+
+    // type "inner": on the object within its shape; "outer": only outside it;
+    // "full": over both.
+    static Pic bevel(Pic obj, Color hi, Color sh, double bx, double by, double angleDeg, double dist, double strength,
+                     int passes, String type) {
         double[] d = bevelLight(obj, bx, by, angleDeg, dist, passes);
         Pic e = new Pic(obj.w, obj.h);
         for (int i = 0; i < d.length; i++) {
@@ -290,6 +306,8 @@ public class RefPics {
             for (int k = 0; k < 3; k++) e.c[k][i] = s[k] * v;
             e.c[3][i] = v;
         }
+        if (type.equals("outer")) return over(obj, masked(e, obj.c[3], true));
+        if (type.equals("full")) return over(e, obj);
         return over(masked(e, obj.c[3], false), obj);
     }
 
@@ -362,6 +380,12 @@ public class RefPics {
                           10, 10, 45, 0, 1, 1), white, "filter-gradientglow.png");
         save(gradientBevel(obj, new int[] {0xFFFFFF, 0x808080, 0x000000}, new int[] {255, 0, 255}, new int[] {0, 128, 255},
                            6, 6, 45, 4, 1, 1), white, "filter-gradientbevel.png");
+        // The other kinds of the same filters.
+        save(bevel(obj, rgb(0xFFFFFF), rgb(0x000000), 5, 5, 45, 3, 1, 1, "outer"), white, "filter-bevel-outer.png");
+        save(bevel(obj, rgb(0xFFFF80), rgb(0x400000), 6, 6, 60, 4, 1.5, 2, "full"), white, "filter-bevel-full.png");
+        save(shadow(obj, rgb(0xC00000), 1, 8, 8, 0, 0, 1.5, 2, false, true), white, "filter-glow-knockout.png");
+        save(gradientGlow(obj, new int[] {0xFFFFFF, 0xFFFF00, 0xFF0000}, new int[] {0, 255, 255}, new int[] {0, 100, 255},
+                          8, 8, 45, 0, 2, 2, true), white, "filter-gradientglow-inner.png");
         // On a stage shown twice its size, blurs and distances grow with it.
         Pic big = filterObject(2);
         save(shadow(big, rgb(0x000000), 0.7, 12, 12, 45, 12, 1, 1, false, false), white, "filter-dropshadow-2x.png");
