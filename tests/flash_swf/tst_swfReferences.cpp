@@ -191,6 +191,27 @@ QByteArray blendMovie(uint8_t mode)
     return w.finish();
 }
 
+// Two overlapping opaque squares in a clip placed at alpha 0.5 and drawn as a
+// group: blend mode layer, or a drop shadow.
+QByteArray groupMovie(bool shadow)
+{
+    SwfWriter w(8, {0, tw(100), 0, tw(60)}, 12);
+    w.setBackgroundColor({255, 255, 255});
+    w.defineShape(1, ShapeSpec::rectangle({tw(10), tw(60), tw(10), tw(50)}, solidFill(rgb(0xFF0000))), 3);
+    w.defineShape(2, ShapeSpec::rectangle({tw(40), tw(90), tw(20), tw(55)}, solidFill(rgb(0x0000FF))), 3);
+    TagStream inner;
+    inner.placeObject2({.depth = 1, .characterId = 1});
+    inner.placeObject2({.depth = 2, .characterId = 2});
+    inner.showFrame();
+    w.defineSprite(3, inner);
+    PlaceSpec place{.depth = 1, .characterId = 3, .cxform = swf::ColorTransform{1, 1, 1, 0.5, 0, 0, 0, 0}};
+    if (shadow) place.filterList = filterList({shadowLike(swf::Filter::DropShadow, rgb(0), 4, 45, 4, 1, 1)});
+    else place.blendMode = 2;
+    w.placeObject3(place);
+    w.showFrame();
+    return w.finish();
+}
+
 // ------------------------------------------------------------------ vector scenes
 
 // A rounded box with quadratic corners, clockwise; `outer` puts the fill on its inside.
@@ -381,6 +402,7 @@ private slots:
     void filters();
     void blendModes_data();
     void blendModes();
+    void groups();
     void vectorScenes_data();
     void vectorScenes();
     void filterListRoundTrips();
@@ -467,6 +489,13 @@ void TstSwfReferences::blendModes_data()
                                                   {11, "alpha"}, {12, "erase"}, {13, "overlay"}, {14, "hardlight"}};
     for (const auto &[mode, name] : modes)
         QTest::newRow(name) << mode << QStringLiteral("blend-%1.png").arg(QLatin1String(name));
+}
+
+void TstSwfReferences::groups()
+{
+    // A group's alpha fades it as a whole: where the squares overlap only the upper one shows.
+    compare(renderFile(groupMovie(false), {100, 60}), QStringLiteral("group-layer-alpha.png"), 8, 0.0005);
+    compare(renderFile(groupMovie(true), {100, 60}), QStringLiteral("group-shadow-alpha.png"), 16, 0.01);
 }
 
 void TstSwfReferences::blendModes()

@@ -359,6 +359,28 @@ int filterMargin(const Filter &f, double scale)
     return int(std::ceil(blur + d)) + 1;
 }
 
+void applyColorTransform(QImage &image, const swf::ColorTransform &cx)
+{
+    if (cx.isIdentity() || image.format() != QImage::Format_ARGB32_Premultiplied) return;
+    const bool fade = cx.onlyAlphaMultiply();
+    const int k = int(std::lround(std::clamp(cx.aMult, 0.0, 1.0) * 256));
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (fade) {  // premultiplied channels scale alike
+                const QRgb p = line[x];
+                line[x] = qRgba(qRed(p) * k >> 8, qGreen(p) * k >> 8, qBlue(p) * k >> 8, qAlpha(p) * k >> 8);
+                continue;
+            }
+            // Offsets tint what the group drew, not the empty space around it.
+            if (qAlpha(line[x]) == 0) continue;
+            const QRgb s = qUnpremultiply(line[x]);
+            const swf::RGBA c = cx.apply({uint8_t(qRed(s)), uint8_t(qGreen(s)), uint8_t(qBlue(s)), uint8_t(qAlpha(s))});
+            line[x] = qPremultiply(qRgba(c.r, c.g, c.b, c.a));
+        }
+    }
+}
+
 void applyFilter(QImage &image, const Filter &f, double scale, QPointF origin)
 {
     if (image.isNull() || image.format() != QImage::Format_ARGB32_Premultiplied) return;

@@ -20,4 +20,9 @@ int filterMargin(const swf::Filter &f, double scale);
 // where the object's box begins in the image (a displacement map is laid from there).
 void applyFilter(QImage &image, const swf::Filter &f, double scale, QPointF origin = {});
 
+// A colour transform on a whole picture (ARGB32 premultiplied) in place, on
+// straight colour as transforms work: how a group drawn apart (filters, blend
+// modes) takes its own and its parents' transform as one.
+void applyColorTransform(QImage &image, const swf::ColorTransform &cx);
+
 }  // namespace vedaris::flash::render

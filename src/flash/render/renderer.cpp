@@ -497,9 +497,12 @@ bool Renderer::Private::drawComposited(QPainter &p, const RenderNode &node, cons
         ++layers;
         const QTransform shift = QTransform::fromTranslate(-area.x(), -area.y());
         const QTransform t = toQTransform(node.matrix) * parent * shift;
-        drawContent(lp, node, t, parentCx * node.cxform);
+        // The group is drawn as it is and takes its colour transform as a whole:
+        // a faded group shows no overlaps inside it, and its filters see it faded.
+        drawContent(lp, node, t, ColorTransform());
         --layers;
     }
+    applyColorTransform(layer, parentCx * node.cxform);
     for (const swf::Filter &f : node.filters) applyFilter(layer, f, stageScale, objectBox.topLeft() - area.topLeft());
     p.save();
     p.setTransform(QTransform());

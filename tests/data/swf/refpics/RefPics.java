@@ -702,6 +702,37 @@ public class RefPics {
         save(img, "drawingapi-strokes.png");
     }
 
+    // A clip drawn as a group (blend mode layer, or any filter) takes its own alpha
+    // as a whole: two overlapping opaque squares, red 10..60 x 10..50 and blue
+    // 40..90 x 20..55 on a 100 x 60 stage, the clip at alpha 0.5; where they overlap
+    // only the blue shows, at half strength. With a drop shadow (black, blur 4,
+    // distance 4, 45 degrees) the shadow is cast by the faded group.
+    static Pic twoSquares() {
+        Pic p = new Pic(100, 60);
+        for (int y = 0; y < 60; y++)
+            for (int x = 0; x < 100; x++) {
+                int i = y * 100 + x;
+                int c = x >= 40 && x < 90 && y >= 20 && y < 55 ? 0x0000FF : x >= 10 && x < 60 && y >= 10 && y < 50 ? 0xFF0000 : -1;
+                if (c < 0) continue;
+                p.c[0][i] = ((c >> 16) & 255) / 255.0;
+                p.c[1][i] = ((c >> 8) & 255) / 255.0;
+                p.c[2][i] = (c & 255) / 255.0;
+                p.c[3][i] = 1;
+            }
+        return p;
+    }
+
+    static Pic faded(Pic p, double alpha) {
+        Pic o = p.copy();
+        for (int k = 0; k < 4; k++) for (int i = 0; i < o.c[k].length; i++) o.c[k][i] *= alpha;
+        return o;
+    }
+
+    static void groups() throws Exception {
+        save(faded(twoSquares(), 0.5), Color.WHITE, "group-layer-alpha.png");
+        save(shadow(faded(twoSquares(), 0.5), Color.BLACK, 1, 4, 4, 45, 4, 1, 1, false, false), Color.WHITE, "group-shadow-alpha.png");
+    }
+
     public static void main(String[] args) throws Exception {
         dir = new File(args.length > 0 ? args[0] : ".");
         filters();
@@ -712,6 +743,7 @@ public class RefPics {
         drawingApi();
         capsPerEnd();
         drawingStrokes();
+        groups();
         displacement("filter-displacement-clamp.png", 0, 0, true, 0, 0);
         displacement("filter-displacement-color.png", 10, 5, false, 0xFF00FF, 1);
     }
