@@ -37,17 +37,19 @@ struct Plane {
 template <class T> void boxLine(T *data, int n, int stride, int size, std::vector<int> &tmp)
 {
     if (size <= 1 || n <= 0) return;
-    tmp.resize(size_t(n));
     const bool even = size % 2 == 0;
     const int half = size / 2, inner = even ? half - 1 : half;  // full-weight values on each side
-    auto at = [&](int i) { return i >= 0 && i < n ? int(data[size_t(i) * stride]) : 0; };
+    // The line with `half` zeros either side, so that the window never leaves it.
+    tmp.assign(size_t(n) + 2 * size_t(half) + 1, 0);
+    int *v = tmp.data() + half;
+    for (int i = 0; i < n; ++i) v[i] = data[size_t(i) * stride];
     int sum = 0;
-    for (int i = -inner; i <= inner; ++i) sum += at(i);
+    for (int i = -inner; i <= inner; ++i) sum += v[i];
     for (int i = 0; i < n; ++i) {
-        tmp[size_t(i)] = 2 * sum + (even ? at(i - half) + at(i + half) : 0);
-        sum += at(i + inner + 1) - at(i - inner);
+        const int twice = 2 * sum + (even ? v[i - half] + v[i + half] : 0);
+        data[size_t(i) * stride] = T((twice + size) / (2 * size));
+        sum += v[i + inner + 1] - v[i - inner];
     }
-    for (int i = 0; i < n; ++i) data[size_t(i) * stride] = T((tmp[size_t(i)] + size) / (2 * size));
 }
 
 int boxSize(double blur) { return std::max(1, int(std::lround(blur))); }
