@@ -462,6 +462,15 @@ void TstSwfReferences::filters_data()
     conv.matrix = {-1, 0, 1, -2, 0, 2, -1, 0, 1};
     conv.divisor = 2, conv.bias = 128;
     add("filter-convolution.png", conv, stripesObject());
+    // A box blur whose edge reads the filter's green, alpha convolved too.
+    F edges = conv;
+    edges.matrix = std::vector<float>(9, 1.0f);
+    edges.divisor = 9, edges.bias = 0, edges.clamp = false, edges.preserveAlpha = false;
+    edges.color = rgb(0x00FF00);
+    add("filter-convolution-edges.png", edges, stripesObject());
+    F hidden = shadowLike(F::DropShadow, rgb(0, 178), 6, 45, 6, 1, 1);
+    hidden.hideObject = true;
+    add("filter-shadow-hideobject.png", hidden, object);
     // Only scripts make displacement maps.
     QTest::newRow("filter-displacement-clamp.png") << displacementMovie(0, 0, "clamp", 0, 0) << "filter-displacement-clamp.png" << true << 1;
     QTest::newRow("filter-displacement-color.png") << displacementMovie(10, 5, "color", 0xFF00FF, 1) << "filter-displacement-color.png" << true << 1;
@@ -484,11 +493,16 @@ void TstSwfReferences::blendModes_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("reference");
+    QTest::addColumn<int>("zoom");
     const std::pair<int, const char *> modes[] = {{3, "multiply"}, {4, "screen"}, {5, "lighten"}, {6, "darken"},
                                                   {7, "difference"}, {8, "add"}, {9, "subtract"}, {10, "invert"},
                                                   {11, "alpha"}, {12, "erase"}, {13, "overlay"}, {14, "hardlight"}};
     for (const auto &[mode, name] : modes)
-        QTest::newRow(name) << mode << QStringLiteral("blend-%1.png").arg(QLatin1String(name));
+        QTest::newRow(name) << mode << QStringLiteral("blend-%1.png").arg(QLatin1String(name)) << 1;
+    // Drawn by Qt, by hand, and inside a layer, on a stage shown twice its size.
+    for (const auto &[mode, name] : {modes[0], modes[6], modes[9]})
+        QTest::newRow(qPrintable(QStringLiteral("%1 2x").arg(QLatin1String(name))))
+            << mode << QStringLiteral("blend-%1-2x.png").arg(QLatin1String(name)) << 2;
 }
 
 void TstSwfReferences::groups()
@@ -502,8 +516,9 @@ void TstSwfReferences::blendModes()
 {
     QFETCH(int, mode);
     QFETCH(QString, reference);
+    QFETCH(int, zoom);
     // Flat colours on whole pixels leave nothing to antialias: any differing pixel is a wrong formula.
-    compare(renderFile(blendMovie(uint8_t(mode)), {100, 60}), reference, 8, 0.0005);
+    compare(renderFile(blendMovie(uint8_t(mode)), {100 * zoom, 60 * zoom}), reference, 8, 0.0005);
 }
 
 void TstSwfReferences::vectorScenes_data()

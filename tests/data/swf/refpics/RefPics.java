@@ -208,6 +208,12 @@ public class RefPics {
     // alone (knockout).
     static Pic shadow(Pic obj, Color col, double alpha, double bx, double by, double angleDeg, double dist,
                       double strength, int passes, boolean inner, boolean knockout) {
+        return shadow(obj, col, alpha, bx, by, angleDeg, dist, strength, passes, inner, knockout, false);
+    }
+
+    // hide: the shadow alone, the object not drawn (the file's CompositeSource off).
+    static Pic shadow(Pic obj, Color col, double alpha, double bx, double by, double angleDeg, double dist,
+                      double strength, int passes, boolean inner, boolean knockout, boolean hide) {
         int w = obj.w, h = obj.h;
         double[] a = obj.c[3].clone();
         if (inner) for (int i = 0; i < a.length; i++) a[i] = 1 - a[i];
@@ -223,6 +229,7 @@ public class RefPics {
         boxBlur(a, w, h, bx, by, passes);
         for (int i = 0; i < a.length; i++) a[i] = clamp(a[i] * strength);
         Pic s = tinted(a, w, h, col, alpha);
+        if (hide && !inner) return s;
         if (inner) {
             Pic in = masked(s, obj.c[3], false);
             return knockout ? in : over(in, obj);
@@ -347,20 +354,36 @@ public class RefPics {
     // Convolution over the object's own box (its pixels beyond the box repeat the
     // edge), on straight colour, sum / divisor + bias, alpha kept.
     static Pic convolution(Pic obj, int x0, int y0, int x1, int y1, int mx, int my, double[] k, double divisor, double bias) {
+        return convolution(obj, x0, y0, x1, y1, mx, my, k, divisor, bias, true, 0, 0, true);
+    }
+
+    // Without clamp the pixels beyond the box are the filter's colour (straight,
+    // with its alpha); without preserveAlpha the alpha is convolved as well.
+    static Pic convolution(Pic obj, int x0, int y0, int x1, int y1, int mx, int my, double[] k, double divisor, double bias,
+                           boolean clampEdges, int color, int alpha, boolean preserveAlpha) {
         Pic o = obj.copy();
         for (int y = y0; y < y1; y++)
             for (int x = x0; x < x1; x++) {
-                double[] s = new double[3];
+                double[] s = new double[4];
                 for (int j = 0; j < my; j++)
                     for (int i = 0; i < mx; i++) {
-                        int sx = Math.max(x0, Math.min(x1 - 1, x + i - mx / 2)), sy = Math.max(y0, Math.min(y1 - 1, y + j - my / 2));
-                        int idx = sy * obj.w + sx;
-                        double a = obj.c[3][idx];
-                        for (int c = 0; c < 3; c++) s[c] += k[j * mx + i] * (a > 0 ? obj.c[c][idx] / a * 255 : 0);
+                        int ux = x + i - mx / 2, uy = y + j - my / 2;
+                        double[] straight = new double[4];
+                        if (!clampEdges && (ux < x0 || uy < y0 || ux >= x1 || uy >= y1)) {
+                            straight = new double[] {(color >> 16) & 255, (color >> 8) & 255, color & 255, alpha};
+                        } else {
+                            int sx = Math.max(x0, Math.min(x1 - 1, ux)), sy = Math.max(y0, Math.min(y1 - 1, uy));
+                            int idx = sy * obj.w + sx;
+                            double a = obj.c[3][idx];
+                            for (int c = 0; c < 3; c++) straight[c] = a > 0 ? obj.c[c][idx] / a * 255 : 0;
+                            straight[3] = a * 255;
+                        }
+                        for (int c = 0; c < 4; c++) s[c] += k[j * mx + i] * straight[c];
                     }
                 int idx = y * obj.w + x;
-                double a = obj.c[3][idx];
+                double a = preserveAlpha ? obj.c[3][idx] : Math.max(0, Math.min(255, s[3] / divisor + bias)) / 255;
                 for (int c = 0; c < 3; c++) o.c[c][idx] = Math.max(0, Math.min(255, s[c] / divisor + bias)) / 255 * a;
+                o.c[3][idx] = a;
             }
         return o;
     }
@@ -381,6 +404,9 @@ public class RefPics {
         save(gradientBevel(obj, new int[] {0xFFFFFF, 0x808080, 0x000000}, new int[] {255, 0, 255}, new int[] {0, 128, 255},
                            6, 6, 45, 4, 1, 1), white, "filter-gradientbevel.png");
         // The other kinds of the same filters.
+        save(shadow(obj, rgb(0x000000), 0.7, 6, 6, 45, 6, 1, 1, false, false, true), white, "filter-shadow-hideobject.png");
+        save(convolution(stripesObject(), 30, 30, 130, 90, 3, 3, new double[] {1, 1, 1, 1, 1, 1, 1, 1, 1}, 9, 0, false, 0x00FF00, 255, false),
+             white, "filter-convolution-edges.png");
         save(bevel(obj, rgb(0xFFFFFF), rgb(0x000000), 5, 5, 45, 3, 1, 1, "outer"), white, "filter-bevel-outer.png");
         save(bevel(obj, rgb(0xFFFF80), rgb(0x400000), 6, 6, 60, 4, 1.5, 2, "full"), white, "filter-bevel-full.png");
         save(shadow(obj, rgb(0xC00000), 1, 8, 8, 0, 0, 1.5, 2, false, true), white, "filter-glow-knockout.png");
@@ -418,6 +444,14 @@ public class RefPics {
         }
     }
 
+    static Pic doubled(Pic p) {
+        Pic o = new Pic(p.w * 2, p.h * 2);
+        for (int y = 0; y < o.h; y++)
+            for (int x = 0; x < o.w; x++)
+                for (int k = 0; k < 4; k++) o.c[k][y * o.w + x] = p.c[k][(y / 2) * p.w + x / 2];
+        return o;
+    }
+
     static void blends() throws Exception {
         int[] modes = {3, 4, 5, 6, 7, 8, 9, 10, 13, 14, 11, 12};
         String[] names = {"multiply", "screen", "lighten", "darken", "difference", "add", "subtract", "invert",
@@ -451,6 +485,8 @@ public class RefPics {
                     p.c[3][i] = alpha;
                 }
             save(p, Color.WHITE, "blend-" + names[m] + ".png");
+            // A few again on a stage shown twice its size: each pixel becomes four.
+            if (mode == 3 || mode == 9 || mode == 12) save(doubled(p), Color.WHITE, "blend-" + names[m] + "-2x.png");
         }
     }
 
