@@ -364,12 +364,14 @@ int filterMargin(const Filter &f, double scale)
 void applyColorTransform(QImage &image, const swf::ColorTransform &cx)
 {
     if (cx.isIdentity() || image.format() != QImage::Format_ARGB32_Premultiplied) return;
-    const bool fade = cx.onlyAlphaMultiply();
-    const int k = int(std::lround(std::clamp(cx.aMult, 0.0, 1.0) * 256));
+    // A pure fade scales the premultiplied channels alike; more than full alpha
+    // (a script's _alpha over 100) strengthens translucent pixels on straight colour.
+    const bool fade = cx.onlyAlphaMultiply() && cx.aMult <= 1;
+    const int k = int(std::lround(std::max(cx.aMult, 0.0) * 256));
     for (int y = 0; y < image.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            if (fade) {  // premultiplied channels scale alike
+            if (fade) {
                 const QRgb p = line[x];
                 line[x] = qRgba(qRed(p) * k >> 8, qGreen(p) * k >> 8, qBlue(p) * k >> 8, qAlpha(p) * k >> 8);
                 continue;
