@@ -250,6 +250,30 @@ QByteArray nineSliceMovie()
     return w.finish();
 }
 
+// The same frame and panel drawn by a script on a clip of its own, the grid and
+// the stretch set by the script.
+QByteArray nineSliceDrawnMovie()
+{
+    const auto mc = [](const QString &name, const QStringList &args) { return callMethod(QStringLiteral("mc"), name, args); };
+    auto rounded = [&](double x0, double y0, double x1, double y1, double r) {
+        auto at = [](double x, double y) { return QStringList{QString::number(x), QString::number(y)}; };
+        return mc("moveTo", at(x0 + r, y0)) + mc("lineTo", at(x1 - r, y0)) + mc("curveTo", at(x1, y0) + at(x1, y0 + r)) +
+               mc("lineTo", at(x1, y1 - r)) + mc("curveTo", at(x1, y1) + at(x1 - r, y1)) + mc("lineTo", at(x0 + r, y1)) +
+               mc("curveTo", at(x0, y1) + at(x0, y1 - r)) + mc("lineTo", at(x0, y0 + r)) + mc("curveTo", at(x0, y0) + at(x0 + r, y0));
+    };
+    QString s = callMethod(QStringLiteral("_root"), QStringLiteral("createEmptyMovieClip"), {QStringLiteral("'mc'"), QStringLiteral("1")});
+    s += mc("beginFill", {QString::number(0x2040C0)}) + rounded(0, 0, 100, 80, 16) + rounded(8, 8, 92, 72, 8) + mc("endFill", {});
+    s += mc("beginFill", {QString::number(0xD03030)}) + rounded(20, 20, 80, 60, 0) + mc("endFill", {});
+    s += QStringLiteral("push 40, 60, 20, 20, 4, 'flash'; getvariable; push 'geom'; getmember; push 'Rectangle'; newmethod; store 1; pop\n");
+    for (const auto &[property, value] : {std::pair{"scale9Grid", "r:1"}, {"_x", "10"}, {"_y", "10"}, {"_xscale", "180"}, {"_yscale", "125"}})
+        s += QStringLiteral("push 'mc'; getvariable; push '%1', %2; setmember\n").arg(QLatin1String(property), QLatin1String(value));
+    SwfWriter w(8, {0, tw(200), 0, tw(120)}, 12);
+    w.setBackgroundColor({255, 255, 255});
+    w.doAction(actions(s));
+    w.showFrame();
+    return w.finish();
+}
+
 QByteArray opaqueBackgroundMovie()
 {
     SwfWriter w(8, {0, tw(160), 0, tw(100)}, 12);
@@ -529,6 +553,7 @@ void TstSwfReferences::vectorScenes_data()
     QTest::addColumn<QString>("reference");
     QTest::addColumn<double>("bound");
     QTest::newRow("9-slice") << nineSliceMovie() << false << QSize(200, 120) << "nineslice.png" << 0.02;
+    QTest::newRow("9-slice of a drawn clip") << nineSliceDrawnMovie() << true << QSize(200, 120) << "nineslice.png" << 0.02;
     QTest::newRow("opaque background") << opaqueBackgroundMovie() << false << QSize(160, 100) << "opaquebackground.png" << 0.02;
     QTest::newRow("text-field boxes") << textFieldsMovie() << true << QSize(200, 120) << "textfields.png" << 0.02;
     QTest::newRow("drawing API") << drawingApiMovie() << true << QSize(200, 130) << "drawingapi.png" << 0.02;

@@ -531,11 +531,12 @@ void Renderer::Private::drawContent(QPainter &p, const RenderNode &node, const Q
     case RenderNode::Button:
         if (nesting >= kMaxNesting) break;
         ++nesting;
-        if (node.drawing) drawShape(p, *node.drawing, drawingKey(node.drawing), t, cx);
-        if (!node.scale9Grid.isEmpty() && node.kind == RenderNode::Container)
-            drawSliced(p, node, t, cx);
-        else
+        if (!node.scale9Grid.isEmpty() && node.kind == RenderNode::Container) {
+            drawSliced(p, node, t, cx);  // the clip's own drawing with its children
+        } else {
+            if (node.drawing) drawShape(p, *node.drawing, drawingKey(node.drawing), t, cx);
             drawChildren(p, node.children, t, cx);
+        }
         --nesting;
         break;
     case RenderNode::Shape:
@@ -586,17 +587,27 @@ void Renderer::Private::drawSliced(QPainter &p, const RenderNode &node, const QT
     const double sx = std::hypot(node.matrix.a, node.matrix.b), sy = std::hypot(node.matrix.c, node.matrix.d);
     bool plain = slice || (std::abs(sx - 1) < 1e-3 && std::abs(sy - 1) < 1e-3);
     QPainterPath all;
+    // What a script drew on the clip itself is sliced with its shapes.
+    const uint64_t ownKey = node.drawing ? drawingKey(node.drawing) : 0;
+    if (node.drawing)
+        for (const CachedPath &cp : shapeCache(*node.drawing, ownKey).paths) all.addPath(cp.path);
     for (const RenderNode &c : node.children) {
         plain = plain || c.clipDepth > 0;  // masks inside a sliced clip are drawn unsliced
         all.addPath(outlineIn(c, QTransform()));
     }
     const QRectF bounds = all.boundingRect();
     if (plain || bounds.isEmpty()) {
+        if (node.drawing) drawShape(p, *node.drawing, ownKey, t, cx);
         drawChildren(p, node.children, t, cx);
         return;
     }
     // Only shapes directly inside are sliced; nested clips scale as a whole.
     SliceWarp warp{bounds, node.scale9Grid.intersected(bounds), sx, sy, {}};
+    if (node.drawing) {
+        slice = &warp;
+        drawShape(p, *node.drawing, ownKey, t, cx);
+        slice = nullptr;
+    }
     for (const RenderNode &c : node.children) {
         const Shape *s = c.kind == RenderNode::Shape && c.visible ? movie->get<Shape>(c.characterId) : nullptr;
         if (!s) {
