@@ -90,6 +90,8 @@ struct Renderer::Private {
     void drawSliced(QPainter &p, const RenderNode &node, const QTransform &t, const swf::ColorTransform &cx);
     void drawChildren(QPainter &p, const std::vector<RenderNode> &children, const QTransform &t,
                       const swf::ColorTransform &cx);
+    void drawCapsApart(QPainter &p, const QPainterPath &path, const QPen &pen, double width, const swf::LineStyle &l,
+                       const QTransform &t);
     void drawShape(QPainter &p, const swf::Shape &shape, uint64_t key, const QTransform &t,
                    const swf::ColorTransform &cx);
     void drawStaticText(QPainter &p, uint16_t id, const swf::StaticText &text, const QTransform &t, const swf::ColorTransform &cx);
