@@ -83,11 +83,17 @@ public:
                  bool dropBlank = false);
 
 private:
+    QString writeHtml(const TextStyle &fallback) const;
     void splitAt(int pos);
     void merge();
 
     QString m_text;
     std::vector<Run> m_runs; // lengths add up to m_text.size()
+    // The last toHtml() and the fallback it was written with: every frame draws a field from
+    // its HTML, and a long text must not be written out again while it stays the same.
+    mutable QString m_html;
+    mutable TextStyle m_htmlFallback;
+    mutable bool m_htmlValid = false;
 };
 
 } // namespace vedaris::flash::core

@@ -5,6 +5,7 @@
 #include "flash/core/builtins/textFormat.h"
 #include "flash/core/focusManager.h"
 #include "flash/core/player.h"
+#include "flash/core/textMetrics.h"
 
 namespace vedaris::flash::core {
 
@@ -133,14 +134,25 @@ void replaceSelection(Player &p, EditTextInstance *t, int from, int to, const QS
         vm.callMethodFromHost(face, QStringLiteral("broadcastMessage"), {avm1::Value("onChanged"), avm1::Value(face)});
 }
 
+// The field's view follows the caret, as typing and moving it scroll the field.
+void showCaret(Player &p, EditTextInstance *t)
+{
+    // Handlers of onChanged may have taken the focus away or removed the field.
+    if (p.focus().focused() != t || p.focus().caretIndex() < 0)
+        return;
+    scrollToIndex(t, layoutField(t), p.focus().caretIndex());
+}
+
 } // namespace
 
 void typeText(Player &p, const QString &s)
 {
     int from = 0, to = 0;
     EditTextInstance *t = focusedField(p, from, to);
-    if (t && t->props.input)
+    if (t && t->props.input) {
         replaceSelection(p, t, from, to, s);
+        showCaret(p, t);
+    }
 }
 
 void editText(Player &p, TextEdit action)
@@ -203,6 +215,8 @@ void editText(Player &p, TextEdit action)
             replaceSelection(p, t, from, to, p.clipboard);
         break;
     }
+    if (action != TextEdit::Copy)
+        showCaret(p, t);
 }
 
 } // namespace vedaris::flash::core
