@@ -424,7 +424,7 @@ constexpr size_t MaxNesting = 256; // deeper tags keep the format they are in
 } // namespace
 
 void TextContent::setHtml(const QString &html, const TextStyle &base, bool multiline, bool condenseWhite,
-                          bool dropBlank)
+                          bool before8)
 {
     m_text.clear();
     m_runs.clear();
@@ -446,7 +446,7 @@ void TextContent::setHtml(const QString &html, const TextStyle &base, bool multi
         if (multiline)
             replace(size(), size(), QStringLiteral("\r"), size() > 0 ? styleAt(size() - 1, base) : style());
     };
-    if (dropBlank && html.trimmed().isEmpty())
+    if (before8 && html.trimmed().isEmpty())
         return;
     qsizetype i = 0;
     const qsizetype n = html.size();
@@ -455,6 +455,8 @@ void TextContent::setHtml(const QString &html, const TextStyle &base, bool multi
             const qsizetype lt = html.indexOf(u'<', i);
             const qsizetype end = lt < 0 ? n : lt;
             QString chunk = swf::decodeHtmlEntities(QStringView(html).mid(i, end - i));
+            if (before8 && chunk.trimmed().isEmpty())
+                chunk.clear();
             if (condenseWhite)
                 chunk = chunk.simplified().isEmpty() && !chunk.isEmpty() ? QStringLiteral(" ") : chunk;
             append(chunk); // line breaks in the source stay, as '\r'
@@ -508,10 +510,12 @@ void TextContent::setHtml(const QString &html, const TextStyle &base, bool multi
             if (parseColor(t.attrs.value(QStringLiteral("color")), c))
                 s.c.color = c;
             num("letterspacing", s.c.letterSpacing);
-            if (t.attrs.contains(QStringLiteral("kerning")))
+            if (!before8 && t.attrs.contains(QStringLiteral("kerning")))
                 s.c.kerning = t.attrs.value(QStringLiteral("kerning")).trimmed().toInt() != 0;
         } else if (t.name == u"p" || t.name == u"li") {
-            if (size() > 0 && !m_text.endsWith(QLatin1Char('\r')))
+            // Only a list item opens a new line: text before a <p> joins its paragraph
+            // (which </p> ends).
+            if (t.name == u"li" && size() > 0 && !m_text.endsWith(QLatin1Char('\r')))
                 breakLine();
             ParaAlign a;
             if (parseAlign(t.attrs.value(QStringLiteral("align")), a))
