@@ -194,6 +194,26 @@ private slots:
         QCOMPARE(p->focus().focused(), nullptr);
     }
 
+    // Up and down keep the caret's column as near as the characters allow; past the first or
+    // last line they leave it where it is.
+    void arrowsMoveBetweenLines()
+    {
+        TestPlayer p(fieldMovie({QStringLiteral("one two three\rfour five"), {0, 4000, 0, 1400}, true}));
+        core::EditTextInstance *t = fieldOf(p);
+        p->focus().setFocus(t);
+        p->focus().setSelection(0, 4); // a selection collapses at its caret
+        core::editText(*p.player, core::TextEdit::MoveDown);
+        const core::TextLayout l = core::layoutField(t);
+        const int below = p->focus().caretIndex();
+        QCOMPARE(core::lineOfIndex(l, below), 1);
+        QVERIFY(std::abs(core::xOfIndex(t, l, below) - core::xOfIndex(t, l, 4)) < 8);
+        QCOMPARE(p->focus().beginIndex(), below);
+        core::editText(*p.player, core::TextEdit::MoveDown);
+        QCOMPARE(p->focus().caretIndex(), below);
+        core::editText(*p.player, core::TextEdit::MoveUp);
+        QCOMPARE(p->focus().caretIndex(), 4);
+    }
+
     // Typing past the bottom scrolls the field down line by line, past the right edge of a
     // single-line field scrolls it sideways; the wheel scrolls a field unless it refuses it.
     void viewFollowsCaretAndWheel()

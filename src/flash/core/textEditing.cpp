@@ -198,6 +198,17 @@ void editText(Player &p, TextEdit action)
         p.focus().setSelection(e, e);
         break;
     }
+    case TextEdit::MoveUp:
+    case TextEdit::MoveDown: {
+        const TextLayout l = layoutField(t);
+        const int k = lineOfIndex(l, caret);
+        const int to = std::clamp(k + (action == TextEdit::MoveUp ? -1 : 1), 0, int(l.lines.size()) - 1);
+        if (to != k) {
+            const int at = indexOnLine(t, l.lines[size_t(to)], xOfIndex(t, l, caret));
+            p.focus().setSelection(at, at);
+        }
+        break;
+    }
     case TextEdit::SelectAll:
         p.focus().setSelection(0, len);
         break;

@@ -420,7 +420,11 @@ int indexAtPoint(const EditTextInstance *t, const TextLayout &l, QPointF local)
         y -= l.lines[k].height;
         ++k;
     }
-    const TextLine &line = l.lines[k];
+    return indexOnLine(t, l.lines[k], x);
+}
+
+int indexOnLine(const EditTextInstance *t, const TextLine &line, double x)
+{
     const std::vector<double> xs = boundaries(t, line, line.end);
     const double at = x - lineLeft(t, line);
     // The boundary past the middle of the character the point is over.

@@ -63,6 +63,8 @@ double xOfIndex(const EditTextInstance *t, const TextLayout &l, int index);
 // The boundary nearest to a point of the field's own space (twips) at its current scroll:
 // on the line under it (the first visible one above the text, the last below it).
 int indexAtPoint(const EditTextInstance *t, const TextLayout &l, QPointF local);
+// The boundary of the line nearest to `x` (pixels from the left edge of the text area).
+int indexOnLine(const EditTextInstance *t, const TextLine &line, double x);
 // The word around character `index` (letters, digits and '_'), or that character alone.
 std::pair<int, int> wordAround(const QString &text, int index);
 // Scrolls the field (laid out as `l`) the least that shows the boundary before character `index`.

@@ -379,6 +379,8 @@ void editFocusedField(core::Player &player, QKeyEvent *e)
         case Qt::Key_Delete: edit(TextEdit::Delete); break;
         case Qt::Key_Left: edit(TextEdit::MoveLeft); break;
         case Qt::Key_Right: edit(TextEdit::MoveRight); break;
+        case Qt::Key_Up: edit(TextEdit::MoveUp); break;
+        case Qt::Key_Down: edit(TextEdit::MoveDown); break;
         case Qt::Key_Home: edit(TextEdit::MoveLeftLine); break;
         case Qt::Key_End: edit(TextEdit::MoveRightLine); break;
         case Qt::Key_Return:
