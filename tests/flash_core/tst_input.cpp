@@ -3,6 +3,9 @@
 
 #include "testMovie.h"
 
+#include "flash/core/focusManager.h"
+#include "flash/render/renderTree.h"
+
 #include <QtTest>
 
 #include <cmath>
@@ -108,6 +111,33 @@ private slots:
         p->mouseMove(QPointF(1500, 100));
         p->mouseWheel(-6);
         QCOMPARE(p.log->traces, QStringList({QStringLiteral("3 _level0.a"), QStringLiteral("-6 undefined")}));
+    }
+
+    // Tab draws the yellow rectangle around the clip it reached; the mouse moving, or
+    // _focusrect turned off, takes it away.
+    void focusRectangleShowsWhatTabReached()
+    {
+        TestPlayer p(twoClipMovie(focusable));
+        render::Renderer renderer(p.movie);
+        const QColor yellow(255, 255, 0), red(255, 0, 0);
+        auto frame = [&] { return renderer.renderToImage(p->renderTree(), QSize(400, 300)); };
+        QImage img = frame();
+        QCOMPARE(img.pixelColor(0, 10), red);
+        p->keyPressed(9);
+        p->keyReleased(9);
+        QCOMPARE(p->focus().focused(), p->root()->childAt(1));
+        img = frame();
+        for (QPoint at : {QPoint(0, 10), QPoint(1, 10), QPoint(10, 0), QPoint(19, 10), QPoint(10, 19)})
+            QCOMPARE(img.pixelColor(at), yellow);
+        QCOMPARE(img.pixelColor(10, 10), red);
+        QCOMPARE(img.pixelColor(100, 10), red); // "b" has no rectangle
+        p->mouseMove(QPointF(3000, 3000));
+        QCOMPARE(frame().pixelColor(0, 10), red);
+        p->keyPressed(9);
+        p->keyReleased(9);
+        QCOMPARE(frame().pixelColor(100, 10), yellow);
+        p->focus().showsFocusRect = false;
+        QCOMPARE(frame().pixelColor(100, 10), red);
     }
 };
 

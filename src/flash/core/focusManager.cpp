@@ -277,6 +277,19 @@ void FocusManager::setSelection(int anchor, int caret)
     const int len = textLength(t);
     m_anchor = std::clamp(anchor, 0, len);
     m_caret = std::clamp(caret, 0, len);
+    m_caretOn = m_caretMoved = true;
+}
+
+void FocusManager::blinkCaret()
+{
+    m_caretOn = m_caretMoved || !m_caretOn;
+    m_caretMoved = false;
+}
+
+DisplayObject *FocusManager::focusRectTarget() const
+{
+    DisplayObject *d = focused();
+    return showsFocusRect && highlighted && isButtonLike(d) ? d : nullptr;
 }
 
 QString FocusManager::replaceSelection(const EditTextInstance *t, const QString &plain, const QString &text)

@@ -38,8 +38,16 @@ public:
     int beginIndex() const;
     int endIndex() const;
     int caretIndex() const;
+    // The end the selection was started from.
+    int anchorIndex() const { return m_anchor; }
     // Ignored in a field that cannot be selected.
     void setSelection(int anchor, int caret);
+    // The caret blinks while a text field has the focus: shown again for a whole
+    // period after every move, then on and off at each call of blinkCaret().
+    bool caretShown() const { return m_caretOn; }
+    void blinkCaret();
+    // The button or clip Tab reached, around which the focus rectangle shows; null when none.
+    DisplayObject *focusRectTarget() const;
     // The field's plain text with its selection replaced by `text` (the caret then
     // follows the insertion); null when the field has no selection.
     QString replaceSelection(const EditTextInstance *t, const QString &plain, const QString &text);
@@ -89,6 +97,7 @@ private:
     avm1::MovieClipObject *m_lost = nullptr; // removed while focused, listeners not told yet
     QString m_lostPath;
     int m_anchor = -1, m_caret = -1;
+    bool m_caretOn = true, m_caretMoved = false;
     int m_notifying = 0;
     int m_notifyBudget = 0;
 };

@@ -7,6 +7,7 @@
 
 #include "flash/core/player.h"
 #include "flash/core/shapeHitTest.h"
+#include "flash/core/textMetrics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -140,6 +141,8 @@ void InputRouter::addRoots(std::vector<avm1::Object *> &out) const
         out.push_back(m_hover);
     if (m_pressed)
         out.push_back(m_pressed);
+    if (m_selecting)
+        out.push_back(m_selecting);
     m_focus.addRoots(out);
 }
 
@@ -238,7 +241,7 @@ MovieClip *InputRouter::dropTargetAt(MovieClip *clip, QPointF stage, const Displ
     return nullptr;
 }
 
-EditTextInstance *InputRouter::textFieldAt(MovieClip *clip, QPointF stage, int depth)
+EditTextInstance *InputRouter::textFieldAt(MovieClip *clip, QPointF stage, int depth, bool any)
 {
     if (!clip->visible || depth > 64)
         return nullptr;
@@ -247,7 +250,7 @@ EditTextInstance *InputRouter::textFieldAt(MovieClip *clip, QPointF stage, int d
         if (!c->visible)
             continue;
         if (MovieClip *mc = c->asClip()) {
-            if (EditTextInstance *t = textFieldAt(mc, stage, depth + 1))
+            if (EditTextInstance *t = textFieldAt(mc, stage, depth + 1, any))
                 return t;
             continue;
         }
@@ -255,10 +258,40 @@ EditTextInstance *InputRouter::textFieldAt(MovieClip *clip, QPointF stage, int d
             continue;
         auto *t = static_cast<EditTextInstance *>(c);
         QPointF local;
-        if (t->props.selectable && toLocal(t, stage, local) && t->localBounds().contains(local))
+        if ((any || t->props.selectable) && toLocal(t, stage, local) && t->localBounds().contains(local))
             return t;
     }
     return nullptr;
+}
+
+void InputRouter::selectTo(EditTextInstance *t, QPointF stage, bool extend)
+{
+    QPointF local;
+    if (!toLocal(t, stage, local))
+        return;
+    const TextLayout l = layoutField(t);
+    const int at = indexAtPoint(t, l, local);
+    m_focus.setSelection(extend && m_focus.anchorIndex() >= 0 ? m_focus.anchorIndex() : at, at);
+    scrollToIndex(t, l, at);
+}
+
+EditTextInstance *InputRouter::fieldSelecting() const
+{
+    DisplayObject *f = m_focus.focused();
+    if (!m_selecting || !f || f->scriptObject() != m_selecting || f->type() != DisplayObject::Type::EditText)
+        return nullptr;
+    return static_cast<EditTextInstance *>(f);
+}
+
+void InputRouter::mouseDoubleClick(QPointF stage)
+{
+    EditTextInstance *t = fieldSelecting();
+    QPointF local;
+    if (!t || !toLocal(t, stage, local))
+        return;
+    const auto [from, to] = wordAround(t->plainText(), indexAtPoint(t, layoutField(t), local));
+    m_focus.setSelection(from, to);
+    m_selecting = nullptr; // the release that follows keeps the word
 }
 
 void InputRouter::updateDropTarget()
@@ -371,6 +404,8 @@ void InputRouter::mouseMove(QPointF stage)
         return; // a host that lost track of the pointer: keep the last position
     m_mouse = stage;
     m_focus.highlighted = false;
+    if (EditTextInstance *t = m_buttonDown ? fieldSelecting() : nullptr)
+        selectTo(t, stage, true);
     {
         DisplayObject *now = mouseTargetAt(stage);
         DisplayObject *hover = displayOf(m_hover);
@@ -442,8 +477,18 @@ void InputRouter::mouseDown(QPointF stage)
     if (m_player.vm().protos().mouse)
         m_player.vm().callMethodFromHost(m_player.vm().protos().mouse, QStringLiteral("broadcastMessage"), {avm1::Value("onMouseDown")});
     m_player.runQueue();
-    m_focus.setFocusByMouse(textFieldAt(m_player.root(), stage, 0));
+    // The press places the caret at the character under the mouse (shift extends the
+    // selection of a field that had the focus already), once the focus handlers ran.
+    EditTextInstance *field = textFieldAt(m_player.root(), stage, 0);
+    avm1::MovieClipObject *fieldFace = field ? field->scriptObject() : nullptr;
+    const bool extend = field && field == m_focus.focused() && m_keys.contains(16);
+    m_focus.setFocusByMouse(field);
     m_player.runQueue();
+    m_selecting = fieldFace;
+    if (EditTextInstance *t = fieldSelecting())
+        selectTo(t, stage, extend);
+    else
+        m_selecting = nullptr;
     if (DisplayObject *t = mouseTargetAt(stage)) {
         m_hover = m_pressed = t->scriptObject();
         setButtonState(buttonOf(m_pressed), ButtonInstance::State::Down);
@@ -458,6 +503,9 @@ void InputRouter::mouseUp(QPointF stage)
         m_mouse = stage;
     stage = m_mouse;
     m_buttonDown = false;
+    if (EditTextInstance *t = fieldSelecting())
+        selectTo(t, stage, true);
+    m_selecting = nullptr;
     // As with a press: the mouse-up events first, then the release of the pressed button.
     std::vector<avm1::MovieClipObject *> clips;
     collectClips(m_player.root(), clips);
@@ -481,6 +529,11 @@ void InputRouter::mouseUp(QPointF stage)
 
 void InputRouter::mouseWheel(int delta)
 {
+    // A field under the pointer scrolls by the lines turned, unless it refuses the wheel.
+    if (EditTextInstance *t = textFieldAt(m_player.root(), m_mouse, 0, true); t && t->props.mouseWheelEnabled) {
+        const int lines = std::clamp(delta, -1000, 1000);
+        t->props.scroll = std::clamp(t->props.scroll - lines, 1, maxScroll(t, layoutField(t)));
+    }
     // Listeners hear the lines and what is under the pointer (undefined over nothing).
     DisplayObject *target = mouseTargetAt(m_mouse);
     const avm1::Value over = target ? avm1::Value(target->scriptObject()) : avm1::Value();

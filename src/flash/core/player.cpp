@@ -482,6 +482,7 @@ int Player::lastKey() { return m_input->lastKey(); }
 void Player::mouseMove(QPointF stageTwips) { m_input->mouseMove(stageTwips); }
 void Player::mouseDown(QPointF stageTwips) { m_input->mouseDown(stageTwips); }
 void Player::mouseUp(QPointF stageTwips) { m_input->mouseUp(stageTwips); }
+void Player::mouseDoubleClick(QPointF stageTwips) { m_input->mouseDoubleClick(stageTwips); }
 void Player::mouseWheel(int delta) { m_input->mouseWheel(delta); }
 bool Player::showsHandAt(QPointF stageTwips) { return m_input->showsHandAt(stageTwips); }
 void Player::keyPressed(int code) { m_input->keyPressed(code); }

@@ -5,7 +5,10 @@
 
 #include "flash/core/avm1Vm.h"
 #include "flash/core/drawing.h"
+#include "flash/core/focusManager.h"
+#include "flash/core/player.h"
 
+#include <QPolygonF>
 #include <QSet>
 
 #include <algorithm>
@@ -139,6 +142,16 @@ void RenderTreeBuilder::buildNode(DisplayObject *d, render::RenderNode &node) co
         node.fieldBorder = t->props.border;
         node.fieldBackgroundColor = rgb(t->props.backgroundColor);
         node.fieldBorderColor = rgb(t->props.borderColor);
+        node.scroll = std::max(0, t->props.scroll - 1);
+        node.hscroll = std::max(0, t->props.hscroll);
+        const FocusManager &focus = t->player().focus();
+        if (focus.focused() == t && focus.caretIndex() >= 0) {
+            node.caret = focus.caretIndex();
+            node.selectionBegin = focus.beginIndex();
+            node.selectionEnd = focus.endIndex();
+            // Only a field that takes typing shows where typing goes.
+            node.caretVisible = t->props.input && focus.caretShown();
+        }
         break;
     }
     case DisplayObject::Type::Button: {
@@ -195,6 +208,15 @@ render::RenderNode RenderTreeBuilder::build(MovieClip *rootClip) const
     render::RenderNode root;
     buildNode(rootClip, root);
     root.characterId = 0;
+    if (const DisplayObject *d = rootClip->player().focus().focusRectTarget()) {
+        const QRectF b = d->localBounds();
+        if (!b.isEmpty()) {
+            const swf::Matrix m = d->stageMatrix();
+            auto map = [&m](QPointF p) { return QPointF(m.a * p.x() + m.c * p.y() + m.tx, m.b * p.x() + m.d * p.y() + m.ty); };
+            const QPolygonF corners{QVector<QPointF>{map(b.topLeft()), map(b.topRight()), map(b.bottomRight()), map(b.bottomLeft())}};
+            root.focusRect = corners.boundingRect();
+        }
+    }
     return root;
 }
 

@@ -703,6 +703,7 @@ void Renderer::render(QPainter &painter, const RenderNode &root, const QRect &vi
     const QRectF deviceRect = painter.device() ? QRectF(0, 0, painter.device()->width(), painter.device()->height()) : QRectF();
     if (!view.contains(deviceRect) || painter.hasClipping()) painter.setClipRect(view, Qt::IntersectClip);
     d->drawNode(painter, root, stage, ColorTransform());
+    if (!root.focusRect.isEmpty()) d->drawFocusRect(painter, root.focusRect, stage);
     painter.restore();
 }
 

@@ -648,14 +648,15 @@ void setClipProperty(Vm &vm, Object *face, int index, const Value &v)
     case 8: case 9: {
         const QRectF b = d->boundsInParent();
         const double cur = index == 8 ? b.width() : b.height();
-        // An unrotated text field keeps its scale: its box takes the new size, in whole twips.
+        // An unrotated text field keeps its scale: its box takes the new size, in whole twips,
+        // before the scale (a field at 200% set 20 pixels wide shows 40).
         if (d->type() == DisplayObject::Type::EditText && m.b == 0 && m.c == 0 && m.a != 0 && m.d != 0 && std::isfinite(n) && n >= 0) {
             auto *t = static_cast<core::EditTextInstance *>(d);
             QRectF box = t->localBounds();
             if (index == 8)
-                box.setWidth(std::min(std::trunc(n * 20) / std::abs(m.a), 1e9));
+                box.setWidth(std::min(std::trunc(n * 20), 1e9));
             else
-                box.setHeight(std::min(std::trunc(n * 20) / std::abs(m.d), 1e9));
+                box.setHeight(std::min(std::trunc(n * 20), 1e9));
             t->scriptBounds = box;
             t->ownBox = true;
             core::applyAutoSize(t); // an autoSize field keeps the size of its text
