@@ -39,9 +39,11 @@ uint32_t clipEventOf(const char *method)
 
 void collectClips(MovieClip *clip, std::vector<avm1::MovieClipObject *> &out)
 {
-    out.push_back(clip->scriptObject());
+    if (clip->type() == DisplayObject::Type::MovieClip)
+        out.push_back(clip->scriptObject());
+    // Clips inside button states hear the mouse too.
     for (const auto &[d, c] : clip->children())
-        if (MovieClip *mc = c->asClip())
+        if (MovieClip *mc = c->asContainer())
             collectClips(mc, out);
 }
 } // namespace
@@ -333,9 +335,9 @@ void InputRouter::setButtonState(ButtonInstance *b, ButtonInstance::State state)
 {
     if (!b)
         return;
-    if (const swf::Button *def = b->definition(); def && b->state != state)
-        m_player.sound().buttonTransition(b, def->soundData, int(b->state), int(state));
-    b->state = state;
+    if (const swf::Button *def = b->definition(); def && b->state() != state)
+        m_player.sound().buttonTransition(b, def->soundData, int(b->state()), int(state));
+    b->showState(state, m_player.queue());
 }
 
 namespace {
