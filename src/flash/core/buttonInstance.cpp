@@ -96,6 +96,8 @@ void ButtonInstance::placeRecords(ActionQueue &queue, std::vector<MovieClip *> &
             order.push_back(&rec);
     std::vector<int> gone;
     for (const auto &[d, c] : children()) {
+        if (c->dynamic)
+            continue; // a script's copy is not the state's
         auto it = shown.find(d);
         if (it == shown.end() || it->second->characterId != c->characterId)
             gone.push_back(d);
