@@ -321,8 +321,12 @@ MovieClip *InputRouter::mouseClipAt(MovieClip *clip, QPointF stage)
         if (!mc || !mc->visible)
             continue;
         if (actsAsButton(mc)) {
-            // What the clip draws takes the mouse, not the box around it.
-            if (hitsShape(mc, stage, HitVisibility::Respect))
+            // What the clip draws takes the mouse, not the box around it; a clip set as its
+            // hitArea takes it in its place, shown or not.
+            avm1::MovieClipObject *face = mc->existingScriptObject();
+            const DisplayObject *area =
+                face ? m_player.vm().clipOf(face->get(m_player.vm(), QStringLiteral("hitArea")).asObject()) : nullptr;
+            if (area ? hitsShape(area, stage, HitVisibility::Ignore) : hitsShape(mc, stage, HitVisibility::Respect))
                 return mc;
             continue; // a clip with handlers takes the mouse for its whole content
         }
