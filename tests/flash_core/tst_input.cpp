@@ -40,7 +40,7 @@ const char *focusA = "push 'a'; getvariable; push 1, 'Selection'; getvariable; p
 
 // A button over a 20-pixel square whose states hold clips that trace their first frame
 // ("NAME PARENT REACHED": the button's name, and whether button[child._name] is the
-// child) and their unload: "up" in the Up state and "over" in Over and Down, both at
+// child) and their unload (with the button's name: the clip is still in place): "up" in the Up state and "over" in Over and Down, both at
 // depth 2; "both" in every state at depth 3, with a second frame. The button's own
 // actions trace the transitions; the root traces the button's width once it is placed.
 QByteArray stateClipsMovie()
@@ -53,7 +53,9 @@ QByteArray stateClipsMovie()
             "push '" + label + " ', '_parent'; getvariable; push '_name'; getmember; add2; push ' '; add2\n"
             "push '_parent'; getvariable; push 'this'; getvariable; push '_name'; getmember; getmember\n"
             "push 'this'; getvariable; equals2; add2; trace\n"
-            "push 'this'; getvariable; push 'onUnload'; function - >e1; push 'unload " + label + "'; trace; e1:; setmember"));
+            "push 'this'; getvariable; push 'onUnload'; function - >e1\n"
+            "  push 'unload " + label + " ', '_parent'; getvariable; push '_name'; getmember; add2; trace\n"
+            "e1:; setmember"));
         body.showFrame();
         if (secondFrame) {
             body.doAction(actions("push '" + label + " frame 2'; trace; stop"));
@@ -182,12 +184,12 @@ private slots:
         QTest::addColumn<QString>("steps");
         QTest::addColumn<QStringList>("expected");
         const QStringList placed{"root 20", "up btn true", "both btn true"};
-        const QStringList over{"unload up", "over btn true", "rollOver"};
+        const QStringList over{"unload up btn", "over btn true", "rollOver"};
         QTest::newRow("placed") << QString() << placed;
         QTest::newRow("their timelines run") << "tick tick" << placed + QStringList{"both frame 2"};
         QTest::newRow("roll over") << "in" << placed + over;
         QTest::newRow("press and release keep the over clip") << "in down up" << placed + over + QStringList{"press", "release"};
-        QTest::newRow("roll out") << "in out" << placed + over + QStringList{"unload over", "up btn true", "rollOut"};
+        QTest::newRow("roll out") << "in out" << placed + over + QStringList{"unload over btn", "up btn true", "rollOut"};
         QTest::newRow("a press dragged off and back") << "in down out in up"
                                                      << placed + over + QStringList{"press", "release"};
     }

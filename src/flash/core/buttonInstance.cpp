@@ -102,8 +102,15 @@ void ButtonInstance::placeRecords(ActionQueue &queue, std::vector<MovieClip *> &
         if (it == shown.end() || it->second->characterId != c->characterId)
             gone.push_back(d);
     }
-    for (int d : gone)
-        removeChild(d);
+    // A clip with an unload handler stays (out of the way) until the next frame for it,
+    // as one its timeline removes.
+    for (int d : gone) {
+        DisplayObject *c = childAt(d);
+        if (c->unloaded)
+            removeChild(d, false); // one held back before: its unload events are queued already
+        else if (!player().deferRemoval(c))
+            removeChild(d);
+    }
     for (const swf::ButtonRecord *rec : order) {
         if (DisplayObject *kept = childAt(rec->depth)) {
             if (!kept->scriptTransformed)

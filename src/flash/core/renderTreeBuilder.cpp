@@ -110,8 +110,8 @@ void RenderTreeBuilder::buildChildren(MovieClip *mc, render::RenderNode &node) c
             scriptMasks.insert(c->maskedBy->display);
     node.children.reserve(mc->children().size());
     for (const auto &[depth, c] : mc->children()) {
-        if (scriptMasks.contains(c.get()))
-            continue;
+        if (scriptMasks.contains(c.get()) || c->unloaded)
+            continue; // an unloaded clip is gone but for its unload handler
         if (!c->character && c->type() != DisplayObject::Type::MovieClip && c->type() != DisplayObject::Type::EditText)
             continue; // nothing to draw from (a script-made field carries its own description)
         if (c->maskedBy && c->maskedBy->display && c->maskedBy->display->parent == mc) {
