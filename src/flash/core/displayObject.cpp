@@ -4,7 +4,6 @@
 
 #include "flash/core/avm1Vm.h"
 #include "flash/core/drawing.h"
-#include "flash/core/shapeHitTest.h"
 #include "flash/core/player.h"
 #include "flash/core/soundScene.h"
 
