@@ -43,7 +43,7 @@ const char *focusA = "push 'a'; getvariable; push 1, 'Selection'; getvariable; p
 // child) and their unload (with the button's name: the clip is still in place): "up" in the Up state and "over" in Over and Down, both at
 // depth 2; "both" in every state at depth 3, with a second frame. The button's own
 // actions trace the transitions; the root traces the button's width once it is placed.
-QByteArray stateClipsMovie()
+QByteArray stateClipsMovie(const char *rootScript = "")
 {
     SwfWriter w(8);
     w.defineShape(1, ShapeSpec::rectangle(Rect{0, 400, 0, 400}, solidFill({255, 0, 0})));
@@ -91,7 +91,8 @@ QByteArray stateClipsMovie()
     }
     w.defineButton2(5, {square, up, over, both}, conditions);
     w.placeObject2({.depth = 1, .characterId = 5, .name = QStringLiteral("btn")});
-    w.doAction(actions("push 'root ', 'btn'; getvariable; push '_width'; getmember; add2; trace"));
+    w.doAction(actions(QStringLiteral("push 'root ', 'btn'; getvariable; push '_width'; getmember; add2; trace\n") +
+                       QLatin1String(rootScript)));
     w.showFrame();
     return w.finish();
 }
@@ -214,6 +215,16 @@ private slots:
         QCOMPARE(p.log->traces, expected);
         // The state's children are what is drawn: the square and the two clips of the state.
         QCOMPARE(p->renderTree().children.at(0).children.size(), size_t(3));
+    }
+
+    // duplicateMovieClip copies a button: the copy builds its own Up state.
+    void duplicatedButtonBuildsItsState()
+    {
+        TestPlayer p(stateClipsMovie("push 'btn', 'copy', 16389; clonesprite"));
+        QVERIFY2(p.log->traces.contains(QStringLiteral("up copy true")), qPrintable(p.log->traces.join(QLatin1Char('|'))));
+        QVERIFY(p.log->traces.contains(QStringLiteral("both copy true")));
+        QCOMPARE(p->renderTree().children.size(), size_t(2));
+        QCOMPARE(p->renderTree().children.at(1).children.size(), size_t(3));
     }
 
     // Buttons that hold themselves, directly or through a sprite, thousands of records,

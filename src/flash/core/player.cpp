@@ -418,7 +418,8 @@ DisplayObject *Player::duplicateClip(DisplayObject *source, const QString &name,
 {
     MovieClip *parent = source ? source->parent : nullptr;
     const bool scriptField = source && source->type() == DisplayObject::Type::EditText && !source->characterId;
-    if (!parent || (source->type() != DisplayObject::Type::MovieClip && !scriptField))
+    const bool button = source && source->type() == DisplayObject::Type::Button;
+    if (!parent || (source->type() != DisplayObject::Type::MovieClip && !scriptField && !button))
         return nullptr;
     // Outside the depths scripts may use nothing is created.
     if (scriptDepth < -ScriptDepthOffset || scriptDepth > 2130690044)
@@ -453,6 +454,12 @@ DisplayObject *Player::duplicateClip(DisplayObject *source, const QString &name,
         copy->asClip()->drawing = std::make_unique<Drawing>(*from->drawing);
     if (MovieClip *mc = copy->asClip())
         mc->enterFirstFrame(m_queue);
+    if (button) {
+        // A copy of a button starts in its Up state, whatever the original shows.
+        auto *b = static_cast<ButtonInstance *>(copy);
+        b->buildState(m_queue);
+        b->enterState(m_queue);
+    }
     return copy;
 }
 
