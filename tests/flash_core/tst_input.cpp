@@ -233,33 +233,43 @@ private slots:
     void hostileButtonsStayBounded_data()
     {
         QTest::addColumn<QByteArray>("movie");
-        QTest::newRow("a button in its own states") << hostileButtonMovie({everyState(1, 1), everyState(5, 2)});
+        QTest::addColumn<int>("bound"); // display objects at most
+        QTest::newRow("a button in its own states") << hostileButtonMovie({everyState(1, 1), everyState(5, 2)}) << 1000;
         TagStream holder;
         holder.placeObject2({.depth = 1, .characterId = 5});
         holder.showFrame();
         QTest::newRow("a button in its own states through a sprite")
-            << hostileButtonMovie({everyState(1, 1), everyState(6, 2)}, &holder);
+            << hostileButtonMovie({everyState(1, 1), everyState(6, 2)}, &holder) << 1000;
         TagStream self;
         self.placeObject2({.depth = 1, .characterId = 6});
         self.showFrame();
-        QTest::newRow("a sprite holding itself") << hostileButtonMovie({everyState(6, 1)}, &self);
+        QTest::newRow("a sprite holding itself") << hostileButtonMovie({everyState(6, 1)}, &self) << 1000;
+        TagStream twice;
+        twice.placeObject2({.depth = 1, .characterId = 6});
+        twice.placeObject2({.depth = 2, .characterId = 6});
+        twice.showFrame();
+        // Bounded by the player's cap on display objects; the hit test of the button, which
+        // searches the sprite's definition, stops after a bounded number of characters.
+        QTest::newRow("a sprite holding itself twice")
+            << hostileButtonMovie({everyState(6, 1)}, &twice) << core::Player::MaxDisplayObjects;
         std::vector<ButtonRecord> many;
         for (int i = 1; i <= 5000; ++i) {
             ButtonRecord r = everyState(1, uint16_t(i));
             r.stateOver = i % 2 == 0; // half of them change with each transition
             many.push_back(r);
         }
-        QTest::newRow("thousands of records") << hostileButtonMovie(many);
+        QTest::newRow("thousands of records") << hostileButtonMovie(many) << 6000;
         ButtonRecord missingHit = everyState(999, 1);
         ButtonRecord shown = everyState(1, 2);
         shown.stateHitTest = false;
-        QTest::newRow("a hit state of nothing") << hostileButtonMovie({missingHit, shown});
-        QTest::newRow("an enormous hit shape") << hostileButtonMovie({everyState(2, 1)});
+        QTest::newRow("a hit state of nothing") << hostileButtonMovie({missingHit, shown}) << 10;
+        QTest::newRow("an enormous hit shape") << hostileButtonMovie({everyState(2, 1)}) << 10;
     }
 
     void hostileButtonsStayBounded()
     {
         QFETCH(QByteArray, movie);
+        QFETCH(int, bound);
         TestPlayer p(movie);
         QCOMPARE(p.log->traces, QStringList{QStringLiteral("done")});
         for (QPointF at : {QPointF(200, 200), QPointF(-5e8, 5e8), QPointF(2000, 2000), QPointF(200, 200)}) {
@@ -269,7 +279,7 @@ private slots:
             p->mouseUp(at);
             p->tick();
         }
-        QVERIFY2(p->displayObjectCount < 20000, qPrintable(QString::number(p->displayObjectCount)));
+        QVERIFY2(p->displayObjectCount <= bound, qPrintable(QString::number(p->displayObjectCount)));
         p->renderTree();
     }
 
