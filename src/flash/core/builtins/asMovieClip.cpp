@@ -737,7 +737,8 @@ bool MovieClipObject::getSpecial(Vm &vm, const QString &name, Value &out)
         return textFieldGet(vm, this, name, out);
     if (findOwn(name))
         return false;
-    if (MovieClip *mc = display->asClip()) {
+    // A button's children are those of the state it shows.
+    if (MovieClip *mc = display->asContainer()) {
         DisplayObject *c = mc->childByName(name, heap().caseSensitive);
         // Buttons are script objects too (SWF 6 on): components hide theirs through _visible.
         // A named shape has no object of its own: its name stands for the clip holding it.
@@ -774,7 +775,7 @@ void MovieClipObject::specialNames(QStringList &names)
 {
     if (!display)
         return;
-    if (MovieClip *mc = display->asClip())
+    if (MovieClip *mc = display->asContainer())
         for (const auto &[d, c] : mc->children())
             if (!c->name.isEmpty() && c->type() != DisplayObject::Type::Graphic)
                 names << c->name;
