@@ -58,6 +58,22 @@ MovieClip *DisplayObject::asClip()
     return m_type == Type::MovieClip ? static_cast<MovieClip *>(this) : nullptr;
 }
 
+const swf::Movie &DisplayObject::definitions() const
+{
+    return definitionsMovie ? *definitionsMovie : m_player.movie();
+}
+
+MovieClip *DisplayObject::loadedContentHolder()
+{
+    if (!definitionsMovie)
+        return nullptr;
+    int guard = 0;
+    for (DisplayObject *d = this; d && guard < 100000; d = d->parent, ++guard)
+        if (MovieClip *mc = d->asClip(); mc && mc->loadedMovie)
+            return mc;
+    return nullptr;
+}
+
 avm1::MovieClipObject *DisplayObject::scriptObject()
 {
     if (!m_object) {
@@ -113,7 +129,7 @@ QRectF ButtonInstance::localBounds() const
     for (const swf::ButtonRecord &rec : b->records) {
         if (!rec.stateUp)
             continue;
-        const swf::Character *c = player().movie().character(rec.characterId);
+        const swf::Character *c = definitions().character(rec.characterId);
         if (!c)
             continue;
         QRectF cb;
@@ -182,7 +198,7 @@ void EditTextInstance::initFromDefinition()
         c.color = (uint32_t(e->textColor.r) << 16) | (uint32_t(e->textColor.g) << 8) | e->textColor.b;
     c.size = e->fontHeight / 20.0;
     if (e->hasFont)
-        if (const swf::Character *fc = player().movie().character(e->fontId))
+        if (const swf::Character *fc = definitions().character(e->fontId))
             if (auto *font = std::get_if<swf::Font>(&fc->data)) {
                 c.font = font->name;
                 // An HTML field's styles come from its tags, not from the font's own.
@@ -281,6 +297,8 @@ DisplayObject *MovieClip::insertChild(int d, std::unique_ptr<DisplayObject> chil
     removeChild(d);
     child->parent = this;
     child->depth = d;
+    if (!child->definitionsMovie)
+        child->definitionsMovie = definitionsMovie;
     DisplayObject *raw = child.get();
     m_children[d] = std::move(child);
     return raw;
@@ -348,7 +366,7 @@ QRectF MovieClip::localBounds() const
 
 DisplayObject *MovieClip::placeCharacter(uint16_t id, int d, ActionQueue *queue)
 {
-    const swf::Character *c = player().movie().character(id);
+    const swf::Character *c = definitions().character(id);
     if (!c || player().displayObjectCount >= Player::MaxDisplayObjects)
         return nullptr;
     std::unique_ptr<DisplayObject> obj;
@@ -402,6 +420,40 @@ DisplayObject *MovieClip::createEmptyClip(const QString &n, int d)
     mc->placedThisTick = true;
     mc->m_current = 0;
     return insertChild(d, std::move(mc));
+}
+
+void MovieClip::unloadContent()
+{
+    while (!m_children.empty())
+        removeChild(m_children.begin()->first);
+    drawing.reset();
+    m_builtChildren.clear();
+    m_firstFrameBuilt = false;
+    m_current = 0;
+    m_frames = nullptr;
+    m_labels = nullptr;
+    m_initDone.clear();
+    loadedPicture = false;
+    if (loadedMovie) {
+        loadedMovie.reset();
+        loadedUrl.clear();
+        definitionsMovie = parent ? parent->definitionsMovie : nullptr;
+    }
+}
+
+void MovieClip::loadContent(std::shared_ptr<const swf::Movie> movie, const QString &url, ActionQueue &queue)
+{
+    unloadContent();
+    if (!movie)
+        return;
+    loadedMovie = std::move(movie);
+    definitionsMovie = loadedMovie.get();
+    loadedUrl = url;
+    m_frames = &loadedMovie->frames;
+    m_labels = &loadedMovie->frameLabels;
+    m_current = -1;
+    playing = true;
+    enterFirstFrame(queue, false);
 }
 
 void MovieClip::applyPlace(const swf::PlaceObject &po, ActionQueue &queue, std::vector<MovieClip *> &created)
@@ -533,8 +585,12 @@ void MovieClip::applyFrameTags(int frame, ActionQueue &queue, std::vector<MovieC
             }
         } else if (auto *ia = std::get_if<swf::DoInitAction>(&tag)) {
             // Class definitions: run once, even when the frame is only passed over.
-            if (!player().initActionsDone(ia->spriteId)) {
-                player().markInitActions(ia->spriteId);
+            MovieClip *holder = loadedContentHolder();
+            if (holder ? !holder->m_initDone.contains(ia->spriteId) : !player().initActionsDone(ia->spriteId)) {
+                if (holder)
+                    holder->m_initDone.insert(ia->spriteId);
+                else
+                    player().markInitActions(ia->spriteId);
                 QueuedAction a;
                 a.kind = QueuedAction::Kind::Init;
                 a.clip = scriptObject();

@@ -123,6 +123,14 @@ void SoundScene::watch(int voice, avm1::Object *soundObject)
 
 void SoundScene::frameTag(MovieClip *clip, int frame, uint16_t code, const QByteArray &body)
 {
+    // Sound ids name sounds of the player's own movie: a loaded movie's would play
+    // the wrong ones, so its timeline sounds stay silent.
+    if (clip->definitionsMovie && (code == swf::tag::StartSound || code == swf::tag::StartSound2 ||
+                                   code == swf::tag::SoundStreamBlock || code == swf::tag::SoundStreamHead ||
+                                   code == swf::tag::SoundStreamHead2)) {
+        warnOnce(QStringLiteral("the sounds of a loaded movie are not played"));
+        return;
+    }
     switch (code) {
     case swf::tag::StartSound:
     case swf::tag::StartSound2: {

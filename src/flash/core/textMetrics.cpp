@@ -213,7 +213,7 @@ TextLayout layoutField(const EditTextInstance *t)
 {
     EmbeddedFontLookup lookup;
     if (t->props.embedFonts) {
-        const swf::Movie &movie = t->player().movie();
+        const swf::Movie &movie = t->definitions();
         lookup = [&movie](const CharFormat &f) { return embeddedFont(movie, f); };
     }
     TextLayout l = layoutText(t->content, t->newFormat, wrapWidthOf(t), lookup);
