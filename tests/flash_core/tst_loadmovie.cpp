@@ -34,9 +34,9 @@ QByteArray encodedPicture(const char *format, QColor colour)
 }
 
 // A movie of one frame with a square of `colour` as character 1 at depth 1, running `script`.
-QByteArray squareMovie(RGBA colour, const QString &script = {})
+QByteArray squareMovie(RGBA colour, const QString &script = {}, uint8_t version = 8)
 {
-    SwfWriter w(8);
+    SwfWriter w(version);
     w.defineShape(1, ShapeSpec::rectangle({0, 1000, 0, 1000}, solidFill(colour)));
     w.placeObject2({.depth = 1, .characterId = 1});
     if (!script.isEmpty())
@@ -152,7 +152,8 @@ private slots:
     }
 
     // loadMovieNum puts a movie in a level of its own: _levelN names it, _root inside it is
-    // the level, it draws over level 0, and unloadMovieNum takes it away again.
+    // the level, it draws over level 0, and unloadMovieNum takes it away again. Its
+    // scripts follow its own version's rules (SWF 6: undefined reads as "").
     void levels()
     {
         SwfWriter w(8, {0, 2000, 0, 1000});
@@ -168,18 +169,20 @@ private slots:
         TestPlayer p(w.finish(), false);
         Files files;
         files.data.insert("level.swf", squareMovie({0, 0, 255}, "push 'v', 'in level'; setvariable; push 'this'; getvariable; "
-                                                                "trace; push '_root'; getvariable; trace"));
+                                                                "trace; push '_root'; getvariable; trace; "
+                                                                "push '[', undefined; add2; push ']'; add2; trace",
+                                                  6));
         files.attach(*p.player);
         render::Renderer renderer(p.movie);
         p->start();
-        QCOMPARE(p.log->traces, QStringList({"_level1", "_level1"}));
+        QCOMPARE(p.log->traces, QStringList({"_level1", "_level1", "[]"}));
         const QImage withLevel = renderer.renderToImage(p->renderTree(), QSize(100, 50));
         QCOMPARE(pixel(withLevel, 20, 20), QColor(0, 0, 255));  // level 1's square
         QCOMPARE(pixel(withLevel, 80, 20), QColor(255, 0, 0));  // level 0 beside it
         p->tick();
-        QCOMPARE(p.log->traces.mid(2), QStringList({"in level", "in level"}));
+        QCOMPARE(p.log->traces.mid(3), QStringList({"in level", "in level"}));
         p->tick();
-        QCOMPARE(p.log->traces.mid(4), QStringList({"undefined"}));
+        QCOMPARE(p.log->traces.mid(5), QStringList({"undefined"}));
         QCOMPARE(pixel(renderer.renderToImage(p->renderTree(), QSize(100, 50)), 20, 20), QColor(255, 0, 0));
     }
 

@@ -96,6 +96,10 @@ public:
     Heap &heap() { return m_heap; }
     Host &host() { return m_host; }
     int version() const { return m_version; }
+    // Scripts of a movie loaded into another run by their own movie's version rules
+    // (conversions, functions); property names keep the player's case rules, which
+    // the heap's keys are stored by. The player sets and restores it around them.
+    void setScriptVersion(int v) { m_version = v; }
     Limits &limits() { return m_limits; }
 
     // Runs an action block on a timeline. Aborts are reported, never thrown.

@@ -207,6 +207,33 @@ std::shared_ptr<const swf::Movie> movieFromFile(const QByteArray &data, bool &pi
     return movie;
 }
 
+std::shared_ptr<const swf::Movie> Loader::loadMovieFile(const QString &url, bool &picture, qint64 &bytes, QString &why,
+                                                       bool &found)
+{
+    QString key = url;
+    key.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (auto it = m_parsed.constFind(key); it != m_parsed.constEnd())
+        if (std::shared_ptr<const swf::Movie> alive = it->movie.lock()) {
+            picture = it->picture;
+            bytes = it->bytes;
+            found = true;
+            return alive;
+        }
+    QByteArray data;
+    found = fetch(url, data);
+    if (!found)
+        return nullptr;
+    bytes = data.size();
+    std::shared_ptr<const swf::Movie> movie = movieFromFile(data, picture, why);
+    if (!movie)
+        return nullptr;
+    if (m_parsed.size() >= 256)
+        m_parsed.removeIf([](const auto &entry) { return entry.value().movie.expired(); });
+    if (m_parsed.size() < 256)
+        m_parsed.insert(key, {movie, picture, bytes});
+    return movie;
+}
+
 namespace {
 // How many loads led to the content of the clips around `clip` (0 for the player's own movie).
 int outerNesting(const MovieClip *clip)
@@ -253,8 +280,11 @@ void Loader::deliverMovie(const LoadRequest &r)
         args.insert(args.end(), rest.begin(), rest.end());
         vm.callMethodFromHost(r.listener, QStringLiteral("broadcastMessage"), args);
     };
-    QByteArray data;
-    if (!fetch(r.url, data)) {
+    bool picture = false, found = false;
+    qint64 bytes = 0;
+    QString why;
+    std::shared_ptr<const swf::Movie> movie = loadMovieFile(r.url, picture, bytes, why, found);
+    if (!found) {
         // A level that was never there shows nothing, as the player left it.
         if (!clip)
             clip = m_player.level(r.level);
@@ -275,10 +305,7 @@ void Loader::deliverMovie(const LoadRequest &r)
         return;
     avm1::MovieClipObject *face = clip->scriptObject();
     event("onLoadStart", {});
-    event("onLoadProgress", {avm1::Value(double(data.size())), avm1::Value(double(data.size()))});
-    bool picture = false;
-    QString why;
-    std::shared_ptr<const swf::Movie> movie = movieFromFile(data, picture, why);
+    event("onLoadProgress", {avm1::Value(double(bytes)), avm1::Value(double(bytes))});
     if (!movie) {
         m_player.warn(QStringLiteral("load of %1 failed: %2").arg(r.url, why));
         event("onLoadError", {avm1::Value("LoadNeverCompleted"), avm1::Value(0.0)});

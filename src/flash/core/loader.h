@@ -5,6 +5,7 @@
 // only paths inside the movie's own directory are asked for.
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -73,8 +74,20 @@ private:
     void deliverOne(const LoadRequest &r);
     void deliverMovie(const LoadRequest &r);
 
+    // A movie or picture loaded again while an earlier copy still plays is that
+    // copy: loaded movies are never changed, and memory stays bounded by the
+    // course's files however often a script loads them.
+    struct Parsed {
+        std::weak_ptr<const swf::Movie> movie;
+        bool picture = false;
+        qint64 bytes = 0;
+    };
+    std::shared_ptr<const swf::Movie> loadMovieFile(const QString &url, bool &picture, qint64 &bytes, QString &why,
+                                                    bool &found);
+
     Player &m_player;
     std::vector<LoadRequest> m_pending;
+    QHash<QString, Parsed> m_parsed;
 };
 
 } // namespace vedaris::flash::core

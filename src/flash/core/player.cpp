@@ -241,6 +241,14 @@ void Player::runQueue()
         auto *face = static_cast<avm1::MovieClipObject *>(a.clip);
         if (!face)
             continue;
+        const int version = scriptVersionOf(face->display);
+        struct VersionScope {
+            avm1::Vm &vm;
+            int saved;
+            ~VersionScope() { vm.setScriptVersion(saved); }
+        } scope{*m_vm, m_vm->version()};
+        if (version > 0)
+            m_vm->setScriptVersion(version);
         switch (a.kind) {
         case QueuedAction::Kind::Actions:
             // Frame scripts and events of a clip removed meanwhile do not run.
@@ -271,6 +279,14 @@ void Player::runQueue()
         m_queue.dropped = 0;
     }
     --m_queueDepth;
+}
+
+int Player::scriptVersionOf(const DisplayObject *d) const
+{
+    if (!d || !d->definitionsMovie)
+        return 0;
+    const int v = d->definitions().header.version;
+    return v > 0 ? v : 0;
 }
 
 void Player::queueClipEvent(DisplayObject *d, uint32_t event, const QString &method, QueueBand band, bool evenIfRemoved)

@@ -262,6 +262,8 @@ private:
     void queueEnterFrame(MovieClip *clip);
     void advanceTree(MovieClip *clip);
     void collectRoots(DisplayObject *d, std::vector<avm1::Object *> &out) const;
+    // The SWF version a loaded movie's scripts run by; 0 for the player's own.
+    int scriptVersionOf(const DisplayObject *d) const;
 public:
     // Re-reads the variables that text fields are bound to (after scripts ran).
     void updateTextFields();
