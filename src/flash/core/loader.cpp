@@ -64,6 +64,11 @@ bool readFileIn(const QString &dir, const QString &relativePath, QByteArray &dat
 
 void Loader::request(LoadRequest r)
 {
+    if (r.kind == LoadKind::Movie && r.url.isEmpty())
+        for (LoadRequest &earlier : m_pending)
+            if (earlier.kind == LoadKind::Movie && !earlier.url.isEmpty() && earlier.target == r.target &&
+                earlier.level == r.level)
+                earlier.cancelled = true;
     if (m_pending.size() < MaxPending)
         m_pending.push_back(std::move(r));
 }
@@ -263,6 +268,18 @@ void Loader::deliverMovie(const LoadRequest &r)
         if (!clip)
             return; // the clip went away before the load was answered
     }
+    auto event = [&](const char *name, avm1::Args rest) {
+        if (!r.listener)
+            return;
+        avm1::Object *face = clip ? clip->scriptObject() : nullptr;
+        avm1::Args args{avm1::Value(name), face ? avm1::Value(face) : avm1::Value()};
+        args.insert(args.end(), rest.begin(), rest.end());
+        vm.callMethodFromHost(r.listener, QStringLiteral("broadcastMessage"), args);
+    };
+    if (r.cancelled) {
+        event("onLoadStart", {});
+        return;
+    }
     const bool unload = r.url.isEmpty();
     if (!clip && unload) {
         m_player.removeLevel(r.level);
@@ -272,14 +289,6 @@ void Loader::deliverMovie(const LoadRequest &r)
         clip->unloadContent();
         return;
     }
-    auto event = [&](const char *name, avm1::Args rest) {
-        if (!r.listener)
-            return;
-        avm1::Object *face = clip ? clip->scriptObject() : nullptr;
-        avm1::Args args{avm1::Value(name), face ? avm1::Value(face) : avm1::Value()};
-        args.insert(args.end(), rest.begin(), rest.end());
-        vm.callMethodFromHost(r.listener, QStringLiteral("broadcastMessage"), args);
-    };
     bool picture = false, found = false;
     qint64 bytes = 0;
     QString why;

@@ -34,6 +34,9 @@ struct LoadRequest {
     avm1::Object *listener = nullptr; // MovieClipLoader
     QString url;
     int level = -1; // Movie into a level (target null); an empty url unloads
+    // An unload of the same target came before the answer: the load had started
+    // (its listeners hear onLoadStart) and goes no further.
+    bool cancelled = false;
 };
 
 // A loaded file's bytes as a movie: a SWF, or a JPEG, PNG or GIF picture as a
