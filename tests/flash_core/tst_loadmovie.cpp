@@ -187,7 +187,8 @@ private slots:
     }
 
     // A loaded movie's character 1 is not the host's character 1: both draw, each from
-    // its own dictionary; attachMovie inside the loaded movie finds its own symbol.
+    // its own dictionary; attachMovie inside the loaded movie finds its own symbol;
+    // _root inside it is the host's until it sets _lockroot. unloadMovie empties the clip.
     void ownDictionary()
     {
         SwfWriter w(8, {0, 4000, 0, 1000});
@@ -196,6 +197,8 @@ private slots:
         w.doAction(actions("push 1, 'c', 2, 'this'; getvariable; push 'createEmptyMovieClip'; callmethod; pop; "
                            "push 'c'; getvariable; push '_x', 50; setmember; "
                            "push 'loaded.swf', 1, 'c'; getvariable; push 'loadMovie'; callmethod; pop"));
+        w.showFrame();
+        w.doAction(actions("push 0, 'c'; getvariable; push 'unloadMovie'; callmethod; pop; stop"));
         w.showFrame();
         TestPlayer p(w.finish(), false);
         // The loaded movie: square 1 in blue, and a sprite 2 exported as "box" holding a
@@ -210,7 +213,8 @@ private slots:
         l.exportAssets({{2, "box"}});
         l.placeObject2({.depth = 1, .characterId = 1});
         l.doAction(actions("push 5, 'b', 'box', 3, 'this'; getvariable; push 'attachMovie'; callmethod; "
-                           "push '_x', 100; setmember"));
+                           "push '_x', 100; setmember; push '_root'; getvariable; trace; "
+                           "push 'this'; getvariable; push '_lockroot', true; setmember; push '_root'; getvariable; trace"));
         l.showFrame();
         Files files;
         files.data.insert("loaded.swf", l.finish());
@@ -222,6 +226,13 @@ private slots:
         QCOMPARE(pixel(img, 75, 25), QColor(0, 0, 255));   // the loaded movie's square 1
         QCOMPARE(pixel(img, 175, 25), QColor(0, 255, 0));  // its own exported symbol
         QCOMPARE(p->getVariable("c.b._name"), QStringLiteral("b"));
+        QCOMPARE(p.log->traces, QStringList({"_level0", "_level0.c"}));
+        p->tick();
+        const QImage unloaded = renderer.renderToImage(p->renderTree(), QSize(200, 50));
+        QCOMPARE(pixel(unloaded, 25, 25), QColor(255, 0, 0));
+        QCOMPARE(pixel(unloaded, 75, 25), QColor(255, 255, 255));
+        QCOMPARE(pixel(unloaded, 175, 25), QColor(255, 255, 255));
+        QCOMPARE(p->getVariable("c.b._name"), QString());
     }
 
     // A movie that loads itself into a clip of its own, and two movies that load each
