@@ -151,6 +151,29 @@ private slots:
             QVERIFY(files.asked.isEmpty());
     }
 
+    // A listener that removes the target while it is being loaded stops the load there:
+    // nothing is put in the clip's place and onLoadInit never comes.
+    void targetRemovedByListener()
+    {
+        TestPlayer p(scriptMovie(
+                         "push 'l', 0, 'Object'; newobject; definelocal; "
+                         "push 'l'; getvariable; push 'onLoadStart'; function - t >e1; push 'start'; trace; "
+                         "push 0, 't'; getvariable; push 'removeMovieClip'; callmethod; pop; e1:; setmember; "
+                         "push 'l'; getvariable; push 'onLoadInit'; function - t >e2; push 'init'; trace; e2:; setmember; "
+                         "push 1, 'c', 2, 'this'; getvariable; push 'createEmptyMovieClip'; callmethod; pop; "
+                         "push 'm', 0, 'MovieClipLoader'; newobject; definelocal; "
+                         "push 'l'; getvariable; push 1, 'm'; getvariable; push 'addListener'; callmethod; pop; "
+                         "push 'c'; getvariable; push 'child.swf', 2, 'm'; getvariable; push 'loadClip'; callmethod; pop"),
+                     false);
+        Files files;
+        files.data.insert("child.swf", squareMovie({0, 0, 255}, "push 'child'; trace"));
+        files.attach(*p.player);
+        p->start();
+        p->tick();
+        QCOMPARE(p.log->traces, QStringList({"start"}));
+        QVERIFY(p->root()->children().empty());
+    }
+
     // loadMovieNum puts a movie in a level of its own: _levelN names it, _root inside it is
     // the level, it draws over level 0, and unloadMovieNum takes it away again. Its
     // scripts follow its own version's rules (SWF 6: undefined reads as "").

@@ -268,10 +268,11 @@ void Loader::deliverMovie(const LoadRequest &r)
         if (!clip)
             return; // the clip went away before the load was answered
     }
+    // Listeners run scripts that may remove the clip: past this point only its face is held.
+    avm1::MovieClipObject *face = clip ? clip->scriptObject() : nullptr;
     auto event = [&](const char *name, avm1::Args rest) {
         if (!r.listener)
             return;
-        avm1::Object *face = clip ? clip->scriptObject() : nullptr;
         avm1::Args args{avm1::Value(name), face ? avm1::Value(face) : avm1::Value()};
         args.insert(args.end(), rest.begin(), rest.end());
         vm.callMethodFromHost(r.listener, QStringLiteral("broadcastMessage"), args);
@@ -295,8 +296,8 @@ void Loader::deliverMovie(const LoadRequest &r)
     std::shared_ptr<const swf::Movie> movie = loadMovieFile(r.url, picture, bytes, why, found);
     if (!found) {
         // A level that was never there shows nothing, as the player left it.
-        if (!clip)
-            clip = m_player.level(r.level);
+        if (MovieClip *level = clip ? nullptr : m_player.level(r.level))
+            face = level->scriptObject();
         event("onLoadError", {avm1::Value("URLNotFound"), avm1::Value(0.0)});
         return;
     }
@@ -312,7 +313,7 @@ void Loader::deliverMovie(const LoadRequest &r)
         clip = m_player.makeLevel(r.level);
     if (!clip)
         return;
-    avm1::MovieClipObject *face = clip->scriptObject();
+    face = clip->scriptObject();
     event("onLoadStart", {});
     event("onLoadProgress", {avm1::Value(double(bytes)), avm1::Value(double(bytes))});
     if (!movie) {
