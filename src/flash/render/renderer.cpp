@@ -6,11 +6,16 @@
 
 #include "flash/swf/swfParser.h"
 
+#include <QPaintEngine>
 #include <QPainter>
-#include <QRegion>
 #include <QPainterPathStroker>
+#include <QRegion>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 
 namespace vedaris::flash::render {
@@ -633,9 +638,9 @@ void Renderer::clearCaches()
     d->clearTextCache();
 }
 
-QTransform Renderer::stageTransform(const QRect &viewport) const
+static QTransform stageTransformOf(const Movie &movie, const QRect &viewport)
 {
-    const Rect &s = d->movie->header.frameSize;
+    const Rect &s = movie.header.frameSize;
     const double sw = std::max(1, s.width()), sh = std::max(1, s.height());
     const double scale = std::min(viewport.width() / sw, viewport.height() / sh);
     const double ox = viewport.x() + (viewport.width() - sw * scale) / 2;
@@ -644,28 +649,65 @@ QTransform Renderer::stageTransform(const QRect &viewport) const
            QTransform::fromTranslate(ox, oy);
 }
 
+QTransform Renderer::stageTransform(const QRect &viewport) const { return stageTransformOf(*d->movie, viewport); }
+
+// Qt's raster engine hands every batch of 96 or more spans it fills to the global
+// thread pool in pieces and waits for them, unless it already runs on a thread of
+// that pool. A frame has hundreds of such batches (every gradient or translucent fill
+// of a medium shape), and handing them over costs more than filling them: on a busy
+// machine the waits were most of a frame's time and over half of its CPU. A frame
+// drawn into an image (which any thread may paint) is therefore drawn whole on one
+// pool thread, one hand-over per frame; the caller waits for it, so nothing else
+// touches the painter or the renderer meanwhile. Other devices (a widget), a caller
+// already on a pool thread, or a pool with no thread free draw where they are.
+static void drawOnPoolThread(QPainter &painter, const std::function<void()> &draw)
+{
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const QPaintDevice *device = painter.device();
+    const bool image = device && device->devType() == QInternal::Image && painter.paintEngine() &&
+                       painter.paintEngine()->type() == QPaintEngine::Raster;
+    if (!image || !pool || pool->contains(QThread::currentThread())) {
+        draw();
+        return;
+    }
+    QSemaphore done;
+    if (!pool->tryStart([&] {
+            draw();
+            done.release();
+        })) {
+        draw();
+        return;
+    }
+    done.acquire();
+}
+
 void Renderer::render(QPainter &painter, const RenderNode &root, const QRect &viewport)
 {
     if (viewport.isEmpty()) return;
+    drawOnPoolThread(painter, [&] { d->renderFrame(painter, root, viewport); });
+}
+
+void Renderer::Private::renderFrame(QPainter &painter, const RenderNode &root, const QRect &viewport)
+{
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     // Everything below sets absolute transforms: fold in whatever the caller's painter had.
     const QTransform base = painter.worldTransform();
-    const QTransform stage = stageTransform(viewport) * base;
+    const QTransform stage = stageTransformOf(*movie, viewport) * base;
     // As Flash Player's show-all did, the borders beside a stage of another aspect show the
     // background colour and whatever lies off the stage there; only the viewport clips.
     const QRectF view = base.mapRect(QRectF(viewport));
     painter.setTransform(QTransform());
-    RGBA bg = d->movie->backgroundColor;
+    RGBA bg = movie->backgroundColor;
     bg.a = 255;
     painter.fillRect(view, toQColor(bg));
-    d->stageScale = std::sqrt(std::abs(stage.determinant())) * 20;
+    stageScale = std::sqrt(std::abs(stage.determinant())) * 20;
     // Clipping costs on every fill; it is only needed when the viewport does not cover the device.
     const QRectF deviceRect = painter.device() ? QRectF(0, 0, painter.device()->width(), painter.device()->height()) : QRectF();
     if (!view.contains(deviceRect) || painter.hasClipping()) painter.setClipRect(view, Qt::IntersectClip);
-    d->drawNode(painter, root, stage, ColorTransform());
+    drawNode(painter, root, stage, ColorTransform());
     painter.restore();
 }
 
