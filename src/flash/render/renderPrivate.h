@@ -28,6 +28,12 @@ struct Renderer::Private {
         swf::ShapePath::Kind kind;
         uint32_t style;
         QBrush identityBrush;  // the fill's brush without colour transform
+        // The path in device pixels under the transform it was last drawn with:
+        // a shape that stays in place is not mapped again on the next frame.
+        const QPainterPath &deviceOutline(const QTransform &t) const;
+        mutable QPainterPath devicePath;
+        mutable QTransform deviceTransform;
+        mutable bool hasDevicePath = false;
     };
     struct ShapeCache {
         std::vector<CachedPath> paths;

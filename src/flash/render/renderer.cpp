@@ -207,15 +207,37 @@ QPen Renderer::Private::penFor(const LineStyle &l, const ColorTransform &cx, con
     return pen;
 }
 
+// Rotation, reflection, uniform scale and translation: what maps a round pen to a round pen.
+static bool isSimilarity(const QTransform &t)
+{
+    if (!t.isAffine()) return false;
+    const double a = t.m11(), b = t.m12(), c = t.m21(), d = t.m22();
+    const double tolerance = 1e-9 * (std::abs(a) + std::abs(b) + std::abs(c) + std::abs(d));
+    const bool rotation = std::abs(a - d) <= tolerance && std::abs(b + c) <= tolerance;
+    const bool reflection = std::abs(a + d) <= tolerance && std::abs(b - c) <= tolerance;
+    return rotation || reflection;
+}
+
+const QPainterPath &Renderer::Private::CachedPath::deviceOutline(const QTransform &t) const
+{
+    if (!hasDevicePath || deviceTransform != t) {
+        devicePath = t.map(path);
+        deviceTransform = t;
+        hasDevicePath = true;
+    }
+    return devicePath;
+}
+
 void Renderer::Private::drawShape(QPainter &p, const Shape &shape, uint64_t key, const QTransform &t,
                                   const ColorTransform &cx)
 {
     const ShapeCache &c = shapeCache(shape, key);
     p.setTransform(t);
-    bool shifted = false;  // the half-pixel shift of one-pixel strokes is in place
-    auto place = [&](bool shift) {
-        if (shift != shifted) p.setTransform(shift ? t * QTransform::fromTranslate(0.5, 0.5) : t);
-        shifted = shift;
+    // Paths are drawn in shape space under `t`, or in device space; one-pixel
+    // strokes get a half-pixel shift on top. A transform is set only when it changes.
+    const QTransform halfPixel = QTransform::fromTranslate(0.5, 0.5);
+    auto place = [&](const QTransform &wanted) {
+        if (p.worldTransform() != wanted) p.setTransform(wanted);
     };
     // Pen and brush are set directly rather than through fillPath/strokePath,
     // which set and restore both on every call: state changes cost the raster
@@ -238,7 +260,7 @@ void Renderer::Private::drawShape(QPainter &p, const Shape &shape, uint64_t key,
             const bool smooth = !f.isBitmap() || f.bitmapSmoothed();
             if (p.testRenderHint(QPainter::SmoothPixmapTransform) != smooth)  // a state change costs on every fill
                 p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
-            place(false);
+            place(t);
             if (p.pen().style() != Qt::NoPen) p.setPen(Qt::NoPen);
             p.setBrush(b);
             if (f.isBitmap() && cx.onlyAlphaMultiply() && cx.aMult != 1) {
@@ -252,18 +274,30 @@ void Renderer::Private::drawShape(QPainter &p, const Shape &shape, uint64_t key,
             }
         } else {
             if (cp.style >= shape.lineStyles.size()) continue;
-            const QPen pen = penFor(shape.lineStyles[cp.style], cx, t);
+            QPen pen = penFor(shape.lineStyles[cp.style], cx, t);
+            const double scale = std::sqrt(std::abs(t.determinant()));
             // One-pixel strokes sit on pixel centres, as the player's did: a
             // 1-pixel rule on whole coordinates is one crisp row or column (the
             // one below or right of the coordinate), not two half-tone ones.
-            const double w = pen.isCosmetic() ? pen.widthF() : pen.widthF() * std::sqrt(std::abs(t.determinant()));
-            place(std::abs(w - 1) < 0.05);
+            const double w = pen.isCosmetic() ? pen.widthF() : pen.widthF() * scale;
+            const bool shift = std::abs(w - 1) < 0.05;
             if (p.brush().style() != Qt::NoBrush) p.setBrush(Qt::NoBrush);
+            // Qt strokes a scaled pen in shape space and takes half as long again
+            // as for the same outline in pixels; under a transform that keeps
+            // circles round the stroke is the same drawn in device space.
+            if (!slice && !pen.isCosmetic() && pen.brush().style() == Qt::SolidPattern && isSimilarity(t)) {
+                pen.setWidthF(std::min(w, 32767.0));
+                place(shift ? halfPixel : QTransform());
+                p.setPen(pen);
+                p.drawPath(cached.deviceOutline(t));
+                continue;
+            }
+            place(shift ? t * halfPixel : t);
             p.setPen(pen);
             p.drawPath(cp.path);
         }
     }
-    place(false);
+    place(t);
 }
 
 const Shape *Renderer::Private::morphAt(uint16_t id, const MorphShape &m, uint16_t ratio, uint64_t &key)
