@@ -378,6 +378,35 @@ private slots:
         QVERIFY(fp.hasMovie());
     }
 
+    // The control shows what the renderer draws of the frame, at the control's size
+    // (the stage centred in another aspect), after a resize too.
+    void controlShowsTheRenderedFrame()
+    {
+        QTemporaryDir dir;
+        SwfWriter w(8);
+        w.setBackgroundColor({20, 40, 60});
+        const Rect r{400, 5600, 600, 4200};
+        ShapeSpec s;
+        s.fills = {gradientFill(swf::FillType::RadialGradient, gradientBox(r), {{0, {255, 255, 0, 255}}, {255, {0, 128, 255, 255}}})};
+        s.lines = {lineStyle(60, {200, 0, 0, 255})};
+        s.rect(r, 1, 1);
+        w.defineShape(1, s, 3);
+        w.placeObject2({.depth = 1, .characterId = 1});
+        w.showFrame();
+        const QString path = writeFile(dir, "shown.swf", w.finish());
+        FlashPlayer fp;
+        fp.setMovie(path);
+        QVERIFY(fp.hasMovie());
+        fp.Stop();
+        for (const QSize size : {QSize(400, 300), QSize(500, 260)}) {
+            fp.resize(size);
+            const QImage shown = fp.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(shown.size(), size);
+            QCOMPARE(shown, fp.grabFrame(size).convertToFormat(QImage::Format_RGB32));
+            QVERIFY(shown.pixelColor(size.width() / 2, size.height() / 2) != QColor(20, 40, 60));
+        }
+    }
+
     void failedLoadLeavesTheControlBlank()
     {
         QTemporaryDir dir;

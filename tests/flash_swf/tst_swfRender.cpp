@@ -137,6 +137,7 @@ private slots:
     void thinRulesAreCrisp();
     void hostileFiltersAreBounded();
     void repeatedFramesUseCaches();
+    void movedStrokeIsDrawnWhereItIsNow();
     void deepTreeIsCut();
     void honoursPainterTransform();
     void deviceFontText();
@@ -543,6 +544,39 @@ void TstSwfRender::repeatedFramesUseCaches()
     QVERIFY(near(a.pixelColor(110, 10), Qt::red, 10));
     renderer.clearCaches();
     QCOMPARE(renderer.renderToImage(tree, {200, 150}), a);
+}
+
+// Strokes are drawn from outlines kept in device pixels while their shape stays in
+// place; a shape that moves, turns or is drawn twice at different places in one
+// frame is stroked where it is each time, as a renderer without caches draws it.
+void TstSwfRender::movedStrokeIsDrawnWhereItIsNow()
+{
+    SwfWriter w = stageWriter();
+    ShapeSpec s;
+    s.fills = {solidFill(kYellow)};
+    s.lines = {lineStyle(80, kBlue)};
+    s.rect({-600, 600, -400, 400}, 1, 1);
+    w.defineShape(1, s, 1);
+    w.placeObject2({.depth = 1, .characterId = 1, .matrix = swf::Matrix{1, 0, 0, 1, 1000, 1000}});
+    w.placeObject2({.depth = 2, .characterId = 1, .matrix = swf::Matrix{1, 0, 0, 1, 3000, 2000}});
+    w.showFrame();
+    const swf::ParseResult r = swf::parseSwf(w.finish());
+    QVERIFY(r.ok);
+    render::Renderer renderer(r.movie);
+    render::RenderNode tree = frameTree(*r.movie);
+    QCOMPARE(tree.children.size(), size_t(2));
+    const QImage still = renderer.renderToImage(tree, {200, 150});
+    QCOMPARE(still.pixelColor(50 - 30, 50), QColor(Qt::blue));  // the left edge of the first
+    QCOMPARE(still.pixelColor(150 - 30, 100), QColor(Qt::blue));  // and of the second
+    const double c = std::cos(0.5), sn = std::sin(0.5);
+    tree.children[0].matrix = swf::Matrix{c, sn, -sn, c, 2200, 1400};
+    tree.children[1].matrix = swf::Matrix{1.5, 0, 0, 1.5, 2600, 1800};
+    const QImage moved = renderer.renderToImage(tree, {200, 150});
+    render::Renderer fresh(r.movie);
+    QCOMPARE(moved, fresh.renderToImage(tree, {200, 150}));
+    QCOMPARE(moved.pixelColor(50 - 30, 50), QColor(Qt::white));
+    tree = frameTree(*r.movie);
+    QCOMPARE(renderer.renderToImage(tree, {200, 150}), still);
 }
 
 void TstSwfRender::honoursPainterTransform()

@@ -748,7 +748,8 @@ void Renderer::Private::renderFrame(QPainter &painter, const RenderNode &root, c
 QImage Renderer::renderToImage(const RenderNode &root, const QSize &size)
 {
     QImage img(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
+    // render() covers the whole viewport with the opaque background first.
+    if (size.isEmpty()) img.fill(Qt::transparent);
     QPainter p(&img);
     render(p, root, QRect(QPoint(0, 0), size));
     p.end();

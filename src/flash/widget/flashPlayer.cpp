@@ -83,6 +83,7 @@ void FlashPlayer::unload()
     m_clock->setRunning(false);
     m_renderer.reset();
     m_player.reset();
+    m_frame = QImage();
 }
 
 void FlashPlayer::setMovie(const QString &path)
@@ -279,8 +280,25 @@ void FlashPlayer::paintEvent(QPaintEvent *)
 {
     if (!m_player)
         return;
+    // The frame is drawn into an image the control keeps, then put on the widget in
+    // one copy: the renderer draws a frame into an image on a single pool thread,
+    // where on the widget's own painter Qt would hand most fills to the pool in
+    // pieces and wait for each, which costs far more than the copy.
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    if (pixels.isEmpty())
+        return;
+    if (m_frame.size() != pixels || m_frame.devicePixelRatio() != dpr) {
+        m_frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_frame.setDevicePixelRatio(dpr);
+    }
+    {
+        // The renderer covers the whole viewport, background first: nothing to clear.
+        QPainter frame(&m_frame);
+        m_renderer->render(frame, m_player->renderTree(), rect());
+    }
     QPainter p(this);
-    m_renderer->render(p, m_player->renderTree(), rect());
+    p.drawImage(QPoint(0, 0), m_frame);
 }
 
 QPointF FlashPlayer::toStage(const QPointF &pos) const

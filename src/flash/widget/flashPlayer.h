@@ -2,6 +2,7 @@
 // The Flash player control the course uses: loads a SWF from disk, plays it at
 // its frame rate and offers the operations of the old player control.
 
+#include <QImage>
 #include <QString>
 #include <QWidget>
 
@@ -108,6 +109,7 @@ private:
     std::unique_ptr<render::Renderer> m_renderer;
     std::unique_ptr<core::TickSource> m_clock;
     bool m_pacedBySound = false; // the clock runs at twice the frame rate while a stream sound sets the pace
+    QImage m_frame;              // the frame being shown, in device pixels, drawn anew on every paint
 };
 
 } // namespace vedaris::flash
