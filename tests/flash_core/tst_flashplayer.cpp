@@ -407,6 +407,53 @@ private slots:
         }
     }
 
+    // A frame that shows what is shown already is not painted again; one that
+    // differs is painted once.
+    void unchangedFramesAreNotRepainted()
+    {
+        QTemporaryDir dir;
+        SwfWriter w(8);
+        w.defineShape(1, ShapeSpec::rectangle(box, solidFill({255, 0, 0})));
+        w.placeObject2({.depth = 1, .characterId = 1});
+        w.doAction(actions("stop"));
+        w.showFrame();
+        Matrix m;
+        m.tx = 400;
+        w.placeObject2({.depth = 1, .move = true, .matrix = m});
+        w.showFrame();
+        const QString path = writeFile(dir, "still.swf", w.finish());
+        FlashPlayer fp;
+        int paints = 0;
+        struct Counter : QObject {
+            int &count;
+            explicit Counter(int &c) : count(c) {}
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                count += e->type() == QEvent::Paint;
+                return false;
+            }
+        } counter(paints);
+        fp.installEventFilter(&counter);
+        fp.setMovie(path);
+        fp.resize(200, 150);
+        fp.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fp));
+        QTRY_VERIFY(paints > 0);
+        QTest::qWait(50);
+        const int shown = paints;
+        for (int i = 0; i < 5; ++i) {
+            fp.tick();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(fp.CurrentFrame(), 0);
+        QCOMPARE(paints, shown);
+        fp.GotoFrame(1);
+        QTRY_COMPARE(paints, shown + 1);
+        const QImage moved = fp.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(moved, fp.grabFrame(QSize(200, 150)).convertToFormat(QImage::Format_RGB32));
+        fp.removeEventFilter(&counter);
+    }
+
     void failedLoadLeavesTheControlBlank()
     {
         QTemporaryDir dir;

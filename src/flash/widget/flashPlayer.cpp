@@ -83,7 +83,9 @@ void FlashPlayer::unload()
     m_clock->setRunning(false);
     m_renderer.reset();
     m_player.reset();
+    m_shown.reset();
     m_frame = QImage();
+    m_frameDrawn = false;
 }
 
 void FlashPlayer::setMovie(const QString &path)
@@ -161,7 +163,7 @@ void FlashPlayer::adopt(const std::shared_ptr<const swf::Movie> &movie)
     m_pacedBySound = false;
     m_clock->setFrameRate(m_player->frameRate());
     m_clock->setRunning(true);
-    update();
+    showCurrentFrame();
 }
 
 void FlashPlayer::tick()
@@ -185,7 +187,7 @@ void FlashPlayer::tick()
     }
     for (int i = 0; i < due; ++i)
         m_player->tick();
-    update();
+    showCurrentFrame();
     emit frameAdvanced(m_player->currentFrame());
 }
 
@@ -211,7 +213,7 @@ void FlashPlayer::GotoFrame(int frame)
     if (!m_player)
         return;
     m_player->gotoFrame(frame);
-    update();
+    showCurrentFrame();
 }
 
 int FlashPlayer::CurrentFrame() const
@@ -241,7 +243,7 @@ void FlashPlayer::SetVariable(const QString &name, const QString &value)
     if (!m_player)
         return;
     m_player->setVariable(name, value);
-    update();
+    showCurrentFrame();
 }
 
 QString FlashPlayer::GetVariable(const QString &name) const
@@ -276,6 +278,21 @@ QSize FlashPlayer::sizeHint() const
     return m_player ? movieSize() : QSize(320, 240);
 }
 
+// The player's snapshot of the frame replaces the one shown, and is drawn at the
+// next paint, unless nothing changed: as in Flash Player, an unchanged frame is
+// not drawn again (a stopped lesson waiting for its learner costs next to nothing).
+void FlashPlayer::showCurrentFrame()
+{
+    if (!m_player)
+        return;
+    auto now = std::make_unique<render::RenderNode>(m_player->renderTree());
+    if (m_shown && m_frameDrawn && *now == *m_shown)
+        return;
+    m_shown = std::move(now);
+    m_frameDrawn = false;
+    update();
+}
+
 void FlashPlayer::paintEvent(QPaintEvent *)
 {
     if (!m_player)
@@ -283,7 +300,8 @@ void FlashPlayer::paintEvent(QPaintEvent *)
     // The frame is drawn into an image the control keeps, then put on the widget in
     // one copy: the renderer draws a frame into an image on a single pool thread,
     // where on the widget's own painter Qt would hand most fills to the pool in
-    // pieces and wait for each, which costs far more than the copy.
+    // pieces and wait for each, which costs far more than the copy. The image is
+    // drawn again only for another snapshot or another size.
     const qreal dpr = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * dpr).toSize();
     if (pixels.isEmpty())
@@ -291,11 +309,15 @@ void FlashPlayer::paintEvent(QPaintEvent *)
     if (m_frame.size() != pixels || m_frame.devicePixelRatio() != dpr) {
         m_frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         m_frame.setDevicePixelRatio(dpr);
+        m_frameDrawn = false;
     }
-    {
+    if (!m_shown)
+        m_shown = std::make_unique<render::RenderNode>(m_player->renderTree());
+    if (!m_frameDrawn) {
         // The renderer covers the whole viewport, background first: nothing to clear.
         QPainter frame(&m_frame);
-        m_renderer->render(frame, m_player->renderTree(), rect());
+        m_renderer->render(frame, *m_shown, rect());
+        m_frameDrawn = true;
     }
     QPainter p(this);
     p.drawImage(QPoint(0, 0), m_frame);

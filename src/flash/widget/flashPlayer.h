@@ -16,6 +16,7 @@ class TickSource;
 } // namespace vedaris::flash::core
 namespace vedaris::flash::render {
 class Renderer;
+struct RenderNode;
 }
 namespace vedaris::flash::swf {
 struct Movie;
@@ -99,6 +100,7 @@ private:
     QPointF toStage(const QPointF &widgetPos) const;
     void unload();
     void adopt(const std::shared_ptr<const swf::Movie> &movie);
+    void showCurrentFrame();
 
     QString m_path;
     QString m_error;
@@ -109,7 +111,11 @@ private:
     std::unique_ptr<render::Renderer> m_renderer;
     std::unique_ptr<core::TickSource> m_clock;
     bool m_pacedBySound = false; // the clock runs at twice the frame rate while a stream sound sets the pace
-    QImage m_frame;              // the frame being shown, in device pixels, drawn anew on every paint
+    // The frame shown: the player's snapshot of it and its picture in device pixels,
+    // drawn again only when the snapshot or the size changes.
+    std::unique_ptr<render::RenderNode> m_shown;
+    QImage m_frame;
+    bool m_frameDrawn = false;
 };
 
 } // namespace vedaris::flash
