@@ -207,12 +207,15 @@ QPen Renderer::Private::penFor(const LineStyle &l, const ColorTransform &cx, con
     return pen;
 }
 
-// Rotation, reflection, uniform scale and translation: what maps a round pen to a round pen.
+// Rotation, reflection, uniform scale and translation: what maps a round pen to a
+// round pen. Files store a matrix's four numbers each rounded to 1/65536, so a
+// turned symbol's pairs may differ by that: a pen off round by 1/10000 of its width
+// is drawn round.
 static bool isSimilarity(const QTransform &t)
 {
     if (!t.isAffine()) return false;
     const double a = t.m11(), b = t.m12(), c = t.m21(), d = t.m22();
-    const double tolerance = 1e-9 * (std::abs(a) + std::abs(b) + std::abs(c) + std::abs(d));
+    const double tolerance = 1e-4 * (std::abs(a) + std::abs(b) + std::abs(c) + std::abs(d));
     const bool rotation = std::abs(a - d) <= tolerance && std::abs(b + c) <= tolerance;
     const bool reflection = std::abs(a + d) <= tolerance && std::abs(b - c) <= tolerance;
     return rotation || reflection;
