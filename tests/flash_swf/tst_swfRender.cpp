@@ -241,6 +241,34 @@ void TstSwfRender::features_data()
                               << Probes{{{50, 75}, Qt::red}, {{150, 75}, white}, {{170, 20}, Qt::blue}};
     }
     {
+        // Masks one after another, each over a run of layers, one of them nested in another.
+        SwfWriter w = stageWriter();
+        auto rect = [&](uint16_t id, swf::Rect r, swf::RGBA c) { w.defineShape(id, ShapeSpec::rectangle(r, solidFill(c)), 1); };
+        rect(1, {0, 2000, 0, 3000}, kYellow);        // mask: left half
+        rect(2, {0, 4000, 0, 1000}, kRed);           // top band
+        rect(3, {0, 4000, 1000, 2000}, kGreen);      // middle band
+        rect(4, {2000, 4000, 2000, 3000}, kYellow);  // mask: bottom right
+        rect(5, kStage, kBlue);
+        rect(6, {3600, 4000, 0, 400}, kYellow);      // unmasked corner
+        rect(7, {0, 1000, 2000, 3000}, kYellow);     // mask: bottom left
+        rect(8, {0, 4000, 2400, 3000}, kYellow);     // mask within it: the lowest rows
+        rect(9, kStage, kRed);
+        w.placeObject2({.depth = 1, .characterId = 1, .clipDepth = 3});
+        w.placeObject2({.depth = 2, .characterId = 2});
+        w.placeObject2({.depth = 3, .characterId = 3});
+        w.placeObject2({.depth = 4, .characterId = 4, .clipDepth = 5});
+        w.placeObject2({.depth = 5, .characterId = 5});
+        w.placeObject2({.depth = 6, .characterId = 6});
+        w.placeObject2({.depth = 7, .characterId = 7, .clipDepth = 9});
+        w.placeObject2({.depth = 8, .characterId = 8, .clipDepth = 9});
+        w.placeObject2({.depth = 9, .characterId = 9});
+        w.showFrame();
+        QTest::newRow("masks in sequence") << w.finish() << QSize(200, 150)
+                                           << Probes{{{50, 25}, Qt::red},    {{150, 25}, white},     {{50, 75}, Qt::green},
+                                                     {{150, 75}, white},     {{150, 125}, Qt::blue}, {{75, 125}, white},
+                                                     {{190, 10}, Qt::yellow}, {{25, 135}, Qt::red},  {{25, 110}, white}};
+    }
+    {
         SwfWriter w = stageWriter();
         w.defineShape(1, ShapeSpec::rectangle({0, 2000, 0, 3000}, solidFill(kRed)), 1);
         w.defineBitsLossless(5, twoByTwo(), 3, false);

@@ -634,26 +634,33 @@ void Renderer::Private::drawChildren(QPainter &p, const std::vector<RenderNode> 
         int clipDepth;
     };
     std::vector<Mask> masks;
+    // The masks' clip is set once for the run of layers they mask, not for every
+    // layer: Qt rasterizes a clip path each time it is set.
+    bool clipped = false;
+    auto unclip = [&] {
+        if (clipped) p.restore();
+        clipped = false;
+    };
     for (const RenderNode &child : children) {
-        std::erase_if(masks, [&](const Mask &m) { return child.depth > m.clipDepth; });
+        if (std::erase_if(masks, [&](const Mask &m) { return child.depth > m.clipDepth; }) > 0) unclip();
         if (child.clipDepth > 0) {
+            unclip();
             masks.push_back({outlineIn(child, t, true), child.clipDepth});
             continue;
         }
-        if (masks.empty()) {
-            drawNode(p, child, t, cx);
-            continue;
-        }
-        p.save();
-        p.setTransform(QTransform());
-        bool first = true;
-        for (const Mask &m : masks) {
-            p.setClipPath(m.path, first && !p.hasClipping() ? Qt::ReplaceClip : Qt::IntersectClip);
-            first = false;
+        if (!masks.empty() && !clipped) {
+            p.save();
+            p.setTransform(QTransform());
+            bool first = true;
+            for (const Mask &m : masks) {
+                p.setClipPath(m.path, first && !p.hasClipping() ? Qt::ReplaceClip : Qt::IntersectClip);
+                first = false;
+            }
+            clipped = true;
         }
         drawNode(p, child, t, cx);
-        p.restore();
     }
+    unclip();
 }
 
 // ---------------------------------------------------------------- public API
