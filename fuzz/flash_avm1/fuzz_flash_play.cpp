@@ -20,6 +20,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     player.start();
     for (int i = 0; i < 5; ++i)
         player.tick();
+    // The mouse across the stage moves buttons through their states, rebuilding their display lists.
+    const swf::Rect &stage = r.movie->header.frameSize;
+    for (QPointF at : {QPointF(stage.xMin + stage.width() / 2.0, stage.yMin + stage.height() / 2.0),
+                       QPointF(stage.xMin + stage.width() / 4.0, stage.yMin + stage.height() / 4.0), QPointF(0, 0)}) {
+        player.mouseMove(at);
+        player.mouseDown(at);
+        player.mouseUp(at);
+        player.tick();
+    }
     player.gotoFrame(0);
     player.gotoFrame(player.totalFrames() - 1);
     (void)player.renderTree();

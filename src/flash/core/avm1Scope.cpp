@@ -38,7 +38,7 @@ Object *Vm::resolveTarget(const QString &path, Object *base)
     QString seg;
     for (int i = 0; i < p.size(); ++i) {
         const QChar c = p.at(i);
-        if (c == QLatin1Char('/')) {
+        if (c == QLatin1Char('/') || c == QLatin1Char(':')) {
             parts << seg;
             seg.clear();
         } else if (c == QLatin1Char('.') && !(i + 1 < p.size() && p.at(i + 1) == QLatin1Char('.')) &&
@@ -103,11 +103,13 @@ bool SuperObject::setSpecial(Vm &vm, const QString &name, const Value &v)
 }
 
 // A timeline that was removed meanwhile no longer holds variables: the player used the
-// script's own clip instead (a removed tellTarget clip), or the root (the clip is gone too).
+// script's own clip instead (a removed tellTarget clip, or a tellTarget that named no
+// clip), or the root (the clip is gone too).
 Object *Vm::variableTarget(const Frame &f)
 {
     auto removed = [](Object *o) {
-        return o && o->kind() == Object::Kind::MovieClip && !static_cast<MovieClipObject *>(o)->display;
+        return o && (o->kind() == Object::Kind::MovieClip ? !static_cast<MovieClipObject *>(o)->display
+                                                          : o->kind() == Object::Kind::Plain);
     };
     Object *target = f.target ? f.target : f.originalTarget;
     if (removed(target))
@@ -138,26 +140,32 @@ Value Vm::getVariable(Frame &f, const QString &name, Object **holderOut)
         return holder ? holder->get(*this, name.mid(colon + 1)) : Value();
     }
     if (const qsizetype slash = name.lastIndexOf(QLatin1Char('/')); slash >= 0) {
-        // "/a/b" names a clip; "_root/clip.member.x" walks the members after it.
-        const QString tail = name.mid(slash + 1);
-        Object *clip = resolveTarget(tail.contains(QLatin1Char('.')) && !tail.startsWith(QLatin1Char('.')) ? name.left(slash) : name,
-                                     f.target ? f.target : f.originalTarget);
-        if (clip == nullptr)
-            return Value(); // a slash path names clips only
-        if (!tail.contains(QLatin1Char('.')) || tail.startsWith(QLatin1Char('.')))
-            return Value(clip);
-        Value cur(clip);
-        for (const QString &part : tail.split(QLatin1Char('.'))) {
-            countInstruction();
-            Object *o = cur.asObject();
-            if (!o || !o->has(*this, part)) {
-                holder = nullptr;
-                return Value();
-            }
-            holder = o;
-            cur = getMemberOf(cur, part);
+        // "/a/b" names a clip; "a/b.c" is the variable c of a/b. After a slash a dot no
+        // longer separates clips ("a/b.c.d" is no variable, "a.b/c.d" is d of a.b/c), and a
+        // dot before the slash takes the rest for a variable name ("a.b/c" is nothing).
+        qsizetype lastDot = -1;
+        for (qsizetype i = name.size() - 1; i >= 0 && lastDot < 0; --i)
+            if (name.at(i) == QLatin1Char('.') && !(i > 0 && name.at(i - 1) == QLatin1Char('.')) &&
+                !(i + 1 < name.size() && name.at(i + 1) == QLatin1Char('.')))
+                lastDot = i;
+        Object *base = f.target ? f.target : f.originalTarget;
+        if (lastDot < 0) {
+            Object *clip = resolveTarget(name, base);
+            return clip ? Value(clip) : Value(); // a slash path names clips only
         }
-        return cur;
+        const QString path = name.left(lastDot), member = name.mid(lastDot + 1);
+        const qsizetype firstSlash = path.indexOf(QLatin1Char('/'));
+        for (qsizetype i = firstSlash; i >= 0 && i < path.size(); ++i)
+            if (path.at(i) == QLatin1Char('.') && path.mid(i, 2) != QLatin1String("..") &&
+                path.mid(i - 1, 2) != QLatin1String(".."))
+                return Value();
+        if (member.contains(QLatin1Char('/')) || member.isEmpty())
+            return Value();
+        Object *clip = resolveTarget(path, base);
+        if (!clip)
+            return Value();
+        holder = clip;
+        return getMemberOf(Value(clip), member);
     }
     const int dot = name.indexOf(QLatin1Char('.'));
     if (dot > 0 && !name.startsWith(QLatin1String(".."))) {
@@ -200,10 +208,12 @@ Value Vm::getVariable(Frame &f, const QString &name, Object **holderOut)
             return h->get(*this, name);
         return Value(f.callee ? f.home() : (f.self ? f.self : f.target));
     }
-    if (nameIs(name, "_root", cs) || nameIs(name, "_level0", cs))
-        return Value(m_host.rootClip());
-    if (nameIs(name, "_global", cs))
-        return Value(m_global);
+    // A variable of the same name, which a script may set, hides the timeline and the globals.
+    if (nameIs(name, "_root", cs) || nameIs(name, "_level0", cs) || nameIs(name, "_global", cs)) {
+        if ((holder = findScopeHolder(f, name)))
+            return holder->get(*this, name);
+        return nameIs(name, "_global", cs) ? Value(m_global) : Value(m_host.rootClip());
+    }
     if (nameIs(name, "super", cs) && f.self) {
         Object *base = f.base;
         // A function not called as a method: the prototype that holds it stands in.

@@ -140,6 +140,8 @@ public:
     Object *resolveTarget(const QString &path, Object *base);
     QString targetPath(Object *clip);
     core::DisplayObject *clipOf(Object *o) const;
+    // The clip at a path "_level0.a.b" of the display list, found by name alone (no script runs).
+    core::DisplayObject *clipAtPath(const QString &path) const;
 
     // setInterval timers, fired by the host after each frame.
     int addInterval(const Value &fn, Object *self, const QString &method, const Args &args, double ms);
@@ -239,6 +241,9 @@ public:
     bool setSpecial(Vm &vm, const QString &name, const Value &v) override;
     void specialNames(QStringList &names) override;
     core::DisplayObject *display = nullptr;
+    // The path the clip had when scripts first saw it: once the clip is gone, a reference
+    // to it reaches whatever clip holds that path then (one made again under the same name).
+    QString originalPath;
 
 private:
     bool m_textField;

@@ -4,7 +4,6 @@
 
 #include "flash/core/avm1Vm.h"
 #include "flash/core/drawing.h"
-#include "flash/core/shapeHitTest.h"
 #include "flash/core/player.h"
 #include "flash/core/soundScene.h"
 
@@ -42,7 +41,24 @@ QRectF mapRect(const swf::Matrix &m, const QRectF &r)
 
 int instanceCounter = 0;
 
+// Deeper than this nothing more is placed: a sprite or button whose content holds
+// itself would otherwise nest until the stack gives out.
+constexpr int MaxPlacementNesting = 256;
+
+int nestingOf(const DisplayObject *d)
+{
+    int n = 0;
+    for (; d && n <= MaxPlacementNesting; d = d->parent)
+        ++n;
+    return n;
+}
+
 } // namespace
+
+QString nextInstanceName()
+{
+    return QStringLiteral("instance") + QString::number(++instanceCounter);
+}
 
 DisplayObject::~DisplayObject()
 {
@@ -58,6 +74,16 @@ MovieClip *DisplayObject::asClip()
     return m_type == Type::MovieClip ? static_cast<MovieClip *>(this) : nullptr;
 }
 
+MovieClip *DisplayObject::asContainer()
+{
+    return m_type == Type::MovieClip || m_type == Type::Button ? static_cast<MovieClip *>(this) : nullptr;
+}
+
+const MovieClip *DisplayObject::asContainer() const
+{
+    return const_cast<DisplayObject *>(this)->asContainer();
+}
+
 avm1::MovieClipObject *DisplayObject::scriptObject()
 {
     if (!m_object) {
@@ -67,6 +93,8 @@ avm1::MovieClipObject *DisplayObject::scriptObject()
         m_object->setProto(m_type == Type::EditText                       ? vm.protos().textField
                            : m_type == Type::Button && vm.protos().button ? vm.protos().button
                                                                           : vm.protos().movieClip);
+        if (parent)
+            m_object->originalPath = vm.targetPath(m_object);
     }
     return m_object;
 }
@@ -102,38 +130,6 @@ swf::Matrix DisplayObject::stageMatrix() const
     for (const MovieClip *p = parent; p && guard < 10000; p = p->parent, ++guard)
         m = p->matrix * m;
     return m;
-}
-
-QRectF ButtonInstance::localBounds() const
-{
-    const swf::Button *b = definition();
-    if (!b)
-        return {};
-    QRectF r;
-    for (const swf::ButtonRecord &rec : b->records) {
-        if (!rec.stateUp)
-            continue;
-        const swf::Character *c = player().movie().character(rec.characterId);
-        if (!c)
-            continue;
-        QRectF cb;
-        if (auto *s = std::get_if<swf::Shape>(&c->data))
-            cb = toRectF(s->bounds);
-        else if (auto *t = std::get_if<swf::StaticText>(&c->data))
-            cb = mapRect(t->matrix, toRectF(t->bounds));
-        r = r.united(mapRect(rec.matrix, cb));
-    }
-    return r;
-}
-
-const swf::Button *ButtonInstance::definition() const
-{
-    return character ? std::get_if<swf::Button>(&character->data) : nullptr;
-}
-
-bool ButtonInstance::hitTest(QPointF stage) const
-{
-    return hitsShape(this, stage, HitVisibility::Respect);
 }
 
 const swf::EditText *EditTextInstance::definition() const
@@ -220,6 +216,8 @@ MovieClip::MovieClip(Player &p, const std::vector<swf::Frame> *frames, const QHa
     : DisplayObject(p, Type::MovieClip), m_frames(frames), m_labels(labels)
 {
 }
+
+MovieClip::MovieClip(Player &p, Type type) : DisplayObject(p, type), m_frames(nullptr), m_labels(nullptr) {}
 
 MovieClip::~MovieClip()
 {
@@ -349,7 +347,7 @@ QRectF MovieClip::localBounds() const
 DisplayObject *MovieClip::placeCharacter(uint16_t id, int d, ActionQueue *queue)
 {
     const swf::Character *c = player().movie().character(id);
-    if (!c || player().displayObjectCount >= Player::MaxDisplayObjects)
+    if (!c || player().displayObjectCount >= Player::MaxDisplayObjects || nestingOf(this) > MaxPlacementNesting)
         return nullptr;
     std::unique_ptr<DisplayObject> obj;
     if (auto *s = std::get_if<swf::Sprite>(&c->data)) {
@@ -385,9 +383,15 @@ DisplayObject *MovieClip::placeCharacter(uint16_t id, int d, ActionQueue *queue)
                 home->putOwn(t->variable, avm1::Value(t->plainText()));
         }
     }
-    if (queue)
-        if (MovieClip *mc = raw->asClip())
+    if (queue) {
+        if (MovieClip *mc = raw->asClip()) {
             mc->enterFirstFrame(*queue);
+        } else if (raw->type() == Type::Button) {
+            auto *b = static_cast<ButtonInstance *>(raw);
+            b->buildState(*queue);
+            b->enterState(*queue);
+        }
+    }
     return raw;
 }
 
@@ -409,6 +413,7 @@ void MovieClip::applyPlace(const swf::PlaceObject &po, ActionQueue &queue, std::
     const int d = po.depth;
     DisplayObject *existing = childAt(d);
     MovieClip *newClip = nullptr;
+    ButtonInstance *newButton = nullptr;
     const bool place = po.version == 1 || po.hasCharacter;
     if (place) {
         if (existing && po.move && existing->characterId == po.characterId && !po.hasClipActions) {
@@ -441,6 +446,10 @@ void MovieClip::applyPlace(const swf::PlaceObject &po, ActionQueue &queue, std::
                 created.push_back(mc);
                 player().queuePlacementEvents(mc);
                 newClip = mc;
+            } else if (obj->type() == Type::Button) {
+                // Its state's clips enter their first frame with the clips the frame placed.
+                newButton = static_cast<ButtonInstance *>(obj);
+                created.push_back(newButton);
             }
             existing = obj;
             if (po.version == 1) {
@@ -449,6 +458,8 @@ void MovieClip::applyPlace(const swf::PlaceObject &po, ActionQueue &queue, std::
                     existing->cxform = po.colorTransform;
                 if (newClip)
                     newClip->buildFirstFrame(queue);
+                if (newButton)
+                    newButton->buildState(queue);
                 return;
             }
         }
@@ -482,9 +493,11 @@ void MovieClip::applyPlace(const swf::PlaceObject &po, ActionQueue &queue, std::
     // Every scriptable instance the timeline places unnamed takes the next default
     // name, text fields and buttons as well as clips.
     if (existing->name.isEmpty() && existing->type() != Type::Graphic)
-        existing->name = QStringLiteral("instance") + QString::number(++instanceCounter);
+        existing->name = nextInstanceName();
     if (newClip)
         newClip->buildFirstFrame(queue);
+    if (newButton)
+        newButton->buildState(queue);
 }
 
 void MovieClip::buildFirstFrame(ActionQueue &queue)
@@ -577,7 +590,11 @@ void enterCreated(MovieClip *parent, const std::vector<MovieClip *> &created, Ac
                 alive = true;
                 break;
             }
-        if (alive)
+        if (!alive)
+            continue;
+        if (c->type() == DisplayObject::Type::Button)
+            static_cast<ButtonInstance *>(c)->enterState(queue);
+        else
             c->enterFirstFrame(queue);
     }
 }

@@ -40,6 +40,9 @@ public:
     Player &player() const { return m_player; }
     Type type() const { return m_type; }
     MovieClip *asClip();
+    // What holds children: clips, and buttons (those of the state they show).
+    MovieClip *asContainer();
+    const MovieClip *asContainer() const;
 
     // Bounds in the object's own coordinates, twips; empty when it has none.
     virtual QRectF localBounds() const;
@@ -108,19 +111,6 @@ public:
     explicit GraphicInstance(Player &p) : DisplayObject(p, Type::Graphic) {}
 };
 
-class ButtonInstance : public DisplayObject {
-public:
-    explicit ButtonInstance(Player &p) : DisplayObject(p, Type::Button) {}
-    QRectF localBounds() const override;
-    const swf::Button *definition() const;
-    // Whether a stage point (twips) falls in the button's hit-test area (the
-    // shapes of its hit-state characters).
-    bool hitTest(QPointF stageTwips) const;
-
-    enum class State { Up, Over, Down };
-    State state = State::Up;
-};
-
 // The settings of a text field scripts read and write (TextField properties).
 struct TextFieldProps {
     bool input = false;
@@ -174,6 +164,10 @@ public:
 class MovieClip : public DisplayObject {
 public:
     MovieClip(Player &p, const std::vector<swf::Frame> *frames, const QHash<QString, int> *labels);
+protected:
+    // A container without a timeline of its own (a button).
+    MovieClip(Player &p, Type type);
+public:
     ~MovieClip() override;
 
     int totalFrames() const;
@@ -218,6 +212,7 @@ public:
     Drawing &drawingForWrite();
 
 private:
+    friend class ButtonInstance; // builds the first frame of the clips its states hold
     void applyFrameTags(int frame, ActionQueue &queue, std::vector<MovieClip *> &created, bool queueActions);
     void applyPlace(const swf::PlaceObject &po, ActionQueue &queue, std::vector<MovieClip *> &created);
     void rewindTo(int frame, ActionQueue &queue, std::vector<MovieClip *> &passed, std::vector<MovieClip *> &placed);
@@ -232,5 +227,41 @@ private:
     std::vector<MovieClip *> m_builtChildren;
     std::map<int, std::unique_ptr<DisplayObject>> m_children;
 };
+
+// A button holds the display list of the state it shows: the characters of that
+// state's records, the clips among them living as any clip does (timelines, scripts,
+// names, the button as their _parent). It has no timeline of its own; its hit area
+// is the shape test of the hit-state records (shapeHitTest).
+class ButtonInstance : public MovieClip {
+public:
+    enum class State { Up, Over, Down };
+
+    explicit ButtonInstance(Player &p) : MovieClip(p, Type::Button) {}
+    const swf::Button *definition() const;
+    // Whether a stage point (twips) falls in the button's hit-test area (the
+    // shapes of its hit-state characters).
+    bool hitTest(QPointF stageTwips) const;
+
+    State state() const { return m_state; }
+    // Builds the Up state once the button is placed and named: clips among its
+    // children have their first frame built, their scripts wait for enterState.
+    void buildState(ActionQueue &queue);
+    // Queues what buildState held back, once the frame that placed the button is complete.
+    void enterState(ActionQueue &queue);
+    // Shows another state: children the new state has at the same depth with the same
+    // character stay as they are, the others unload, the new state's are created and
+    // their first frames queued at once.
+    void showState(State state, ActionQueue &queue);
+
+private:
+    void placeRecords(ActionQueue &queue, std::vector<MovieClip *> &created);
+
+    State m_state = State::Up;
+    bool m_built = false;
+    std::vector<MovieClip *> m_entering;
+};
+
+// The next default name the player gave unnamed scriptable instances ("instance7").
+QString nextInstanceName();
 
 } // namespace vedaris::flash::core

@@ -16,7 +16,7 @@ namespace {
 void clearPlaced(DisplayObject *d)
 {
     d->placedThisTick = false;
-    if (MovieClip *mc = d->asClip())
+    if (MovieClip *mc = d->asContainer())
         for (const auto &[depth, c] : mc->children())
             clearPlaced(c.get());
 }
@@ -138,8 +138,9 @@ void Player::advanceTree(MovieClip *clip)
     if (clip->placedThisTick)
         return;
     std::vector<MovieClip *> kids;
+    // Clips inside a button's state run their timelines as any clip does.
     for (const auto &[d, c] : clip->children())
-        if (MovieClip *mc = c->asClip())
+        if (MovieClip *mc = c->asContainer())
             kids.push_back(mc);
     std::sort(kids.begin(), kids.end(), [](MovieClip *a, MovieClip *b) { return a->serial > b->serial; });
     std::vector<avm1::MovieClipObject *> faces;
@@ -190,7 +191,7 @@ void Player::collectRoots(DisplayObject *d, std::vector<avm1::Object *> &out) co
         m_sound->addRoots(out);
         out.insert(out.end(), m_deferredRemovals.begin(), m_deferredRemovals.end());
     }
-    if (MovieClip *mc = d->asClip())
+    if (MovieClip *mc = d->asContainer())
         for (const auto &[depth, c] : mc->children())
             collectRoots(c.get(), out);
 }
@@ -356,7 +357,7 @@ void Player::aboutToRemove(DisplayObject *d)
     if (d->unloaded)
         return; // its unload events were queued when its timeline removed it
     // Children unload before their parent; the handlers run although the clip is gone.
-    if (MovieClip *mc = d->asClip())
+    if (MovieClip *mc = d->asContainer())
         for (const auto &[depth, c] : mc->children())
             aboutToRemove(c.get());
     queueClipEvent(d, clipEvent::Unload, QStringLiteral("onUnload"), QueueBand::Normal, true);
@@ -417,7 +418,8 @@ DisplayObject *Player::duplicateClip(DisplayObject *source, const QString &name,
 {
     MovieClip *parent = source ? source->parent : nullptr;
     const bool scriptField = source && source->type() == DisplayObject::Type::EditText && !source->characterId;
-    if (!parent || (source->type() != DisplayObject::Type::MovieClip && !scriptField))
+    const bool button = source && source->type() == DisplayObject::Type::Button;
+    if (!parent || (source->type() != DisplayObject::Type::MovieClip && !scriptField && !button))
         return nullptr;
     // Outside the depths scripts may use nothing is created.
     if (scriptDepth < -ScriptDepthOffset || scriptDepth > 2130690044)
@@ -452,6 +454,12 @@ DisplayObject *Player::duplicateClip(DisplayObject *source, const QString &name,
         copy->asClip()->drawing = std::make_unique<Drawing>(*from->drawing);
     if (MovieClip *mc = copy->asClip())
         mc->enterFirstFrame(m_queue);
+    if (button) {
+        // A copy of a button starts in its Up state, whatever the original shows.
+        auto *b = static_cast<ButtonInstance *>(copy);
+        b->buildState(m_queue);
+        b->enterState(m_queue);
+    }
     return copy;
 }
 
@@ -482,6 +490,7 @@ int Player::lastKey() { return m_input->lastKey(); }
 void Player::mouseMove(QPointF stageTwips) { m_input->mouseMove(stageTwips); }
 void Player::mouseDown(QPointF stageTwips) { m_input->mouseDown(stageTwips); }
 void Player::mouseUp(QPointF stageTwips) { m_input->mouseUp(stageTwips); }
+void Player::mouseDoubleClick(QPointF stageTwips) { m_input->mouseDoubleClick(stageTwips); }
 void Player::mouseWheel(int delta) { m_input->mouseWheel(delta); }
 bool Player::showsHandAt(QPointF stageTwips) { return m_input->showsHandAt(stageTwips); }
 void Player::keyPressed(int code) { m_input->keyPressed(code); }
@@ -528,7 +537,7 @@ void collectTextFields(DisplayObject *d, std::vector<avm1::MovieClipObject *> &o
     if (d->type() == DisplayObject::Type::EditText) {
         if (!static_cast<EditTextInstance *>(d)->variable.isEmpty())
             out.push_back(d->scriptObject());
-    } else if (MovieClip *mc = d->asClip()) {
+    } else if (MovieClip *mc = d->asContainer()) {
         for (const auto &[depth, c] : mc->children())
             collectTextFields(c.get(), out);
     }

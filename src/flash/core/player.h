@@ -164,6 +164,8 @@ public:
     void mouseMove(QPointF stageTwips);
     void mouseDown(QPointF stageTwips);
     void mouseUp(QPointF stageTwips);
+    // The second press of a double click (after its mouseDown): selects a word of a text field.
+    void mouseDoubleClick(QPointF stageTwips);
     // Lines scrolled, positive away from the user (Mouse listeners' onMouseWheel).
     void mouseWheel(int delta);
     // Whether the pointer shows a hand there: a target that keeps useHandCursor.
