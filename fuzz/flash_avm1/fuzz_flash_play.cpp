@@ -1,5 +1,8 @@
-// Arbitrary bytes loaded as a movie, played for a few frames and seeked back.
+// Arbitrary bytes loaded as a movie, played for a few frames and seeked back. Every
+// file the movie loads (loadMovie, MovieClipLoader, ...) is the same bytes again, so
+// loaded movies and pictures, and movies that load themselves, are played too.
 
+#include "flash/core/loader.h"
 #include "flash/core/player.h"
 #include "flash/swf/swfParser.h"
 
@@ -10,10 +13,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     swf::ParseLimits limits;
     limits.maxUncompressedSize = 4 * 1024 * 1024;
     limits.maxBitmapPixels = 1024 * 1024;
-    const swf::ParseResult r = swf::parseSwf(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)), limits);
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    bool picture = false;
+    QString why;
+    (void)core::movieFromFile(bytes, picture, why);
+    const swf::ParseResult r = swf::parseSwf(bytes, limits);
     if (!r.ok)
         return 0;
     core::Player player(r.movie);
+    player.callbacks.loadFile = [&bytes](const QString &, QByteArray &out) {
+        out = bytes;
+        return true;
+    };
     // Small budgets keep each run short; the limits themselves are what is under test.
     player.vm().limits().instructionBudget = 20000;
     player.vm().limits().frameBudget = 60000;

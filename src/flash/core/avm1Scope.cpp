@@ -19,7 +19,59 @@ QString Vm::targetPath(Object *clip)
     QStringList parts;
     for (; d && d->parent; d = d->parent)
         parts.prepend(d->name);
-    return parts.isEmpty() ? QStringLiteral("_level0") : QStringLiteral("_level0.") + parts.join(QLatin1Char('.'));
+    const QString level = QStringLiteral("_level") + QString::number(d ? d->depth : 0);
+    return parts.isEmpty() ? level : level + QLatin1Char('.') + parts.join(QLatin1Char('.'));
+}
+
+bool Vm::rootName(const QString &name, Object *timeline, Object *&out)
+{
+    const bool cs = m_heap.caseSensitive;
+    if (nameIs(name, "_root", cs)) {
+        out = m_host.rootOf(timeline);
+        return true;
+    }
+    if (cs && !name.startsWith(QLatin1String("_level")))
+        return false;
+    const int n = levelNumber(name);
+    if (n < 0)
+        return false;
+    out = m_host.levelClip(n);
+    return true;
+}
+
+int Vm::levelNumber(const QString &name)
+{
+    if (name.size() <= 6 || name.size() > 13 || !name.startsWith(QLatin1String("_level"), Qt::CaseInsensitive))
+        return -1;
+    int n = 0;
+    for (int i = 6; i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        if (c < '0' || c > '9')
+            return -1;
+        n = n * 10 + (c - '0');
+    }
+    return n <= 1000000 ? n : -1;
+}
+
+void Vm::getUrl(const QString &url, const Value &target, Object *timeline, bool clipPath, int method)
+{
+    const QString t = toString(target);
+    if (url.startsWith(QLatin1String("FSCommand:"), Qt::CaseInsensitive)) {
+        m_host.fsCommand(url.mid(10), t);
+        return;
+    }
+    if (const int level = levelNumber(t); level >= 0) {
+        m_host.movieLoadRequested(nullptr, level, nullptr, url);
+        return;
+    }
+    if (!clipPath) {
+        m_host.urlRequested(url, t, method);
+        return;
+    }
+    // A path that names no clip loads nothing.
+    Object *o = target.asObject() && clipOf(target.asObject()) ? target.asObject() : resolveTarget(t, timeline);
+    if (o && clipOf(o))
+        m_host.movieLoadRequested(o, -1, nullptr, url);
 }
 
 Object *Vm::resolveTarget(const QString &path, Object *base)
@@ -30,7 +82,7 @@ Object *Vm::resolveTarget(const QString &path, Object *base)
     Object *cur = base;
     QString p = path;
     if (p.startsWith(QLatin1Char('/'))) {
-        cur = m_host.rootClip();
+        cur = m_host.rootOf(base);
         p = p.mid(1);
     }
     // Slash and dot separators may be mixed in practice ("../a.b").
@@ -61,8 +113,8 @@ Object *Vm::resolveTarget(const QString &path, Object *base)
         if (part == QLatin1String("..") || nameIs(part, "_parent", cs)) {
             core::DisplayObject *d = clipOf(cur);
             cur = d && d->parent ? d->parent->scriptObject() : nullptr;
-        } else if (nameIs(part, "_root", cs) || nameIs(part, "_level0", cs)) {
-            cur = m_host.rootClip();
+        } else if (Object *named = nullptr; rootName(part, cur, named)) {
+            cur = named;
         } else if (first && nameIs(part, "_global", cs)) {
             cur = m_global;
         } else if (first && nameIs(part, "this", cs)) {
@@ -208,11 +260,18 @@ Value Vm::getVariable(Frame &f, const QString &name, Object **holderOut)
             return h->get(*this, name);
         return Value(f.callee ? f.home() : (f.self ? f.self : f.target));
     }
-    // A variable of the same name, which a script may set, hides the timeline and the globals.
-    if (nameIs(name, "_root", cs) || nameIs(name, "_level0", cs) || nameIs(name, "_global", cs)) {
-        if ((holder = findScopeHolder(f, name)))
-            return holder->get(*this, name);
-        return nameIs(name, "_global", cs) ? Value(m_global) : Value(m_host.rootClip());
+    // _root, _levelN and _global: a variable of the same name, which a script may set,
+    // hides the timeline and the globals.
+    if (name.startsWith(QLatin1Char('_'))) {
+        Object *named = nullptr;
+        const bool root = rootName(name, variableTarget(f), named);
+        if (root || nameIs(name, "_global", cs)) {
+            if ((holder = findScopeHolder(f, name)))
+                return holder->get(*this, name);
+            if (root)
+                return named ? Value(named) : Value();
+            return Value(m_global);
+        }
     }
     if (nameIs(name, "super", cs) && f.self) {
         Object *base = f.base;

@@ -84,6 +84,22 @@ const MovieClip *DisplayObject::asContainer() const
     return const_cast<DisplayObject *>(this)->asContainer();
 }
 
+const swf::Movie &DisplayObject::definitions() const
+{
+    return definitionsMovie ? *definitionsMovie : m_player.movie();
+}
+
+MovieClip *DisplayObject::loadedContentHolder()
+{
+    if (!definitionsMovie)
+        return nullptr;
+    int guard = 0;
+    for (DisplayObject *d = this; d && guard < 100000; d = d->parent, ++guard)
+        if (MovieClip *mc = d->asClip(); mc && mc->loadedMovie)
+            return mc;
+    return nullptr;
+}
+
 avm1::MovieClipObject *DisplayObject::scriptObject()
 {
     if (!m_object) {
@@ -140,7 +156,7 @@ const swf::EditText *EditTextInstance::definition() const
 void EditTextInstance::setHtmlText(const QString &s)
 {
     if (html)
-        content.setHtml(s, newFormat, props.multiline, props.condenseWhite, player().movie().header.version < 8);
+        content.setHtml(s, newFormat, props.multiline, props.condenseWhite, definitions().header.version < 8);
     else
         content.setText(s, newFormat);
 }
@@ -148,7 +164,7 @@ void EditTextInstance::setHtmlText(const QString &s)
 QString EditTextInstance::htmlText() const
 {
     // Movies before version 8 read an empty field's HTML as empty too.
-    if (content.size() == 0 && player().movie().header.version < 8)
+    if (content.size() == 0 && definitions().header.version < 8)
         return QString(QLatin1String(""));
     return content.toHtml(newFormat);
 }
@@ -178,7 +194,7 @@ void EditTextInstance::initFromDefinition()
         c.color = (uint32_t(e->textColor.r) << 16) | (uint32_t(e->textColor.g) << 8) | e->textColor.b;
     c.size = e->fontHeight / 20.0;
     if (e->hasFont)
-        if (const swf::Character *fc = player().movie().character(e->fontId))
+        if (const swf::Character *fc = definitions().character(e->fontId))
             if (auto *font = std::get_if<swf::Font>(&fc->data)) {
                 c.font = font->name;
                 // An HTML field's styles come from its tags, not from the font's own.
@@ -279,6 +295,8 @@ DisplayObject *MovieClip::insertChild(int d, std::unique_ptr<DisplayObject> chil
     removeChild(d);
     child->parent = this;
     child->depth = d;
+    if (!child->definitionsMovie)
+        child->definitionsMovie = definitionsMovie;
     DisplayObject *raw = child.get();
     m_children[d] = std::move(child);
     return raw;
@@ -346,7 +364,7 @@ QRectF MovieClip::localBounds() const
 
 DisplayObject *MovieClip::placeCharacter(uint16_t id, int d, ActionQueue *queue)
 {
-    const swf::Character *c = player().movie().character(id);
+    const swf::Character *c = definitions().character(id);
     if (!c || player().displayObjectCount >= Player::MaxDisplayObjects || nestingOf(this) > MaxPlacementNesting)
         return nullptr;
     std::unique_ptr<DisplayObject> obj;
@@ -406,6 +424,40 @@ DisplayObject *MovieClip::createEmptyClip(const QString &n, int d)
     mc->placedThisTick = true;
     mc->m_current = 0;
     return insertChild(d, std::move(mc));
+}
+
+void MovieClip::unloadContent()
+{
+    while (!m_children.empty())
+        removeChild(m_children.begin()->first);
+    drawing.reset();
+    m_builtChildren.clear();
+    m_firstFrameBuilt = false;
+    m_current = 0;
+    m_frames = nullptr;
+    m_labels = nullptr;
+    m_initDone.clear();
+    loadedPicture = false;
+    if (loadedMovie) {
+        loadedMovie.reset();
+        loadedUrl.clear();
+        definitionsMovie = parent ? parent->definitionsMovie : nullptr;
+    }
+}
+
+void MovieClip::loadContent(std::shared_ptr<const swf::Movie> movie, const QString &url, ActionQueue &queue)
+{
+    unloadContent();
+    if (!movie)
+        return;
+    loadedMovie = std::move(movie);
+    definitionsMovie = loadedMovie.get();
+    loadedUrl = url;
+    m_frames = &loadedMovie->frames;
+    m_labels = &loadedMovie->frameLabels;
+    m_current = -1;
+    playing = true;
+    enterFirstFrame(queue, false);
 }
 
 void MovieClip::applyPlace(const swf::PlaceObject &po, ActionQueue &queue, std::vector<MovieClip *> &created)
@@ -546,8 +598,12 @@ void MovieClip::applyFrameTags(int frame, ActionQueue &queue, std::vector<MovieC
             }
         } else if (auto *ia = std::get_if<swf::DoInitAction>(&tag)) {
             // Class definitions: run once, even when the frame is only passed over.
-            if (!player().initActionsDone(ia->spriteId)) {
-                player().markInitActions(ia->spriteId);
+            MovieClip *holder = loadedContentHolder();
+            if (holder ? !holder->m_initDone.contains(ia->spriteId) : !player().initActionsDone(ia->spriteId)) {
+                if (holder)
+                    holder->m_initDone.insert(ia->spriteId);
+                else
+                    player().markInitActions(ia->spriteId);
                 QueuedAction a;
                 a.kind = QueuedAction::Kind::Init;
                 a.clip = scriptObject();

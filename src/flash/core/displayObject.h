@@ -7,6 +7,7 @@
 #include "flash/swf/swfTypes.h"
 
 #include <QRectF>
+#include <QSet>
 #include <QString>
 
 #include <map>
@@ -43,6 +44,14 @@ public:
     // What holds children: clips, and buttons (those of the state they show).
     MovieClip *asContainer();
     const MovieClip *asContainer() const;
+    // The movie whose dictionary the object's definitions come from: the player's own
+    // movie unless the object belongs to a movie loaded into a clip or level.
+    const swf::Movie &definitions() const;
+    // Null for the player's own movie; set by the clip a movie was loaded into and
+    // inherited by everything placed inside it (MovieClip::insertChild).
+    const swf::Movie *definitionsMovie = nullptr;
+    // The clip holding the loaded movie the object belongs to; null for the player's own.
+    MovieClip *loadedContentHolder();
 
     // Bounds in the object's own coordinates, twips; empty when it has none.
     virtual QRectF localBounds() const;
@@ -207,6 +216,20 @@ public:
     DisplayObject *createEmptyClip(const QString &name, int depth);
 
     bool isRoot = false;
+    // A movie or picture loaded into the clip (loadMovie, MovieClipLoader): its
+    // timeline replaces the clip's, its own dictionary and exports serve what it
+    // places. Null for the clip's own content.
+    std::shared_ptr<const swf::Movie> loadedMovie;
+    QString loadedUrl;        // what _url reports for the loaded content
+    int loadNesting = 0;      // how many loads led to this content (a movie loading itself is bounded)
+    bool lockroot = false;    // _lockroot: _root inside the clip names the clip
+    bool loadedPicture = false; // the loaded content is a JPEG, PNG or GIF picture
+    // Puts a loaded movie in place of the clip's content: children and drawing go
+    // (with their unload events), the clip plays the movie's timeline from its
+    // first frame, whose scripts are queued.
+    void loadContent(std::shared_ptr<const swf::Movie> movie, const QString &url, ActionQueue &queue);
+    // unloadMovie: the clip keeps its place but shows and plays nothing.
+    void unloadContent();
     // What scripts drew into the clip (beginFill, lineTo, ...), under its children.
     std::unique_ptr<Drawing> drawing;
     Drawing &drawingForWrite();
@@ -225,6 +248,7 @@ private:
     // buildFirstFrame ran: the first frame's children exist, its scripts are not queued yet.
     bool m_firstFrameBuilt = false;
     std::vector<MovieClip *> m_builtChildren;
+    QSet<uint16_t> m_initDone; // init actions run, by sprite, of the loaded movie this clip holds
     std::map<int, std::unique_ptr<DisplayObject>> m_children;
 };
 

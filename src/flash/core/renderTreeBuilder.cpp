@@ -66,7 +66,13 @@ void RenderTreeBuilder::buildNode(DisplayObject *d, render::RenderNode &node) co
         node.kind = render::RenderNode::Container;
         if (const Drawing *dr = d->asClip()->drawing.get())
             node.drawing = dr->shape();
-        buildChildren(d->asClip(), node);
+        if (const auto &loaded = d->asClip()->loadedMovie; loaded && loaded.get() != &m_movie) {
+            // A loaded movie's children come from its own dictionary.
+            node.movie = loaded;
+            RenderTreeBuilder(*loaded).buildChildren(d->asClip(), node);
+        } else {
+            buildChildren(d->asClip(), node);
+        }
         break;
     }
     case DisplayObject::Type::EditText: {

@@ -166,15 +166,19 @@ Value mcBytes(Vm &vm, Object *self, const Args &)
 {
     if (!selfDisplay(vm, self))
         return {};
-    return Value(double(selfDisplay(vm, self)->player().movie().header.fileLength));
+    return Value(double(selfDisplay(vm, self)->definitions().header.fileLength));
 }
 
 // The version of the movie the clip came from.
 Value mcSwfVersion(Vm &vm, Object *self, const Args &)
 {
-    if (!selfDisplay(vm, self))
+    DisplayObject *d = selfDisplay(vm, self);
+    if (!d)
         return {};
-    return Value(double(selfDisplay(vm, self)->player().movie().header.version));
+    // A loaded picture has no version.
+    if (MovieClip *holder = d->loadedContentHolder(); holder && holder->loadedPicture)
+        return Value(-1.0);
+    return Value(double(d->definitions().header.version));
 }
 
 constexpr int MaxScriptDepth = 2130690044;
@@ -198,7 +202,7 @@ Value mcAttachMovie(Vm &vm, Object *self, const Args &a)
     MovieClip *mc = selfClip(vm, self);
     if (!mc || depth == InvalidDepth)
         return {};
-    const auto &exports = mc->player().movie().exports;
+    const auto &exports = mc->definitions().exports;
     auto it = exports.constFind(id);
     if (it == exports.constEnd()) {
         for (auto i = exports.constBegin(); i != exports.constEnd(); ++i)
@@ -469,14 +473,24 @@ Value mcSetMask(Vm &vm, Object *self, const Args &a)
     return {};
 }
 
-Value mcGetUrl(Vm &vm, Object *, const Args &a)
+Value mcGetUrl(Vm &vm, Object *self, const Args &a)
 {
-    const QString url = vm.toString(arg(a, 0));
-    const QString target = vm.toString(arg(a, 1));
-    if (url.startsWith(QLatin1String("FSCommand:"), Qt::CaseInsensitive))
-        vm.host().fsCommand(url.mid(10), target);
-    else
-        vm.host().urlRequested(url, target, 0);
+    vm.getUrl(vm.toString(arg(a, 0)), Value(vm.toString(arg(a, 1))), self, false, 0);
+    return {};
+}
+
+// loadMovie(url) and unloadMovie(): answered on a later frame, as the player did.
+Value mcLoadMovie(Vm &vm, Object *self, const Args &a)
+{
+    if (selfClip(vm, self))
+        vm.host().movieLoadRequested(self, -1, nullptr, vm.toString(arg(a, 0)));
+    return {};
+}
+
+Value mcUnloadMovie(Vm &vm, Object *self, const Args &)
+{
+    if (selfClip(vm, self))
+        vm.host().movieLoadRequested(self, -1, nullptr, QString());
     return {};
 }
 
@@ -543,7 +557,10 @@ Value getClipProperty(Vm &vm, DisplayObject *d, int index)
     case 12: return Value(mc ? double(mc->totalFrames()) : 1.0);
     case 13: return Value(d->name);
     case 14: return Value(d->player().dropTargetOf(d));
-    case 15: return Value(d->player().url);
+    case 15: {
+        MovieClip *holder = d->loadedContentHolder();
+        return Value(holder ? holder->loadedUrl : d->player().url);
+    }
     case 16: return Value(d->player().settings.highQuality);
     case 17: {
         // One setting for the whole player: whether keyboard focus is shown (and keys act on it).
@@ -723,9 +740,12 @@ bool MovieClipObject::getSpecial(Vm &vm, const QString &name, Value &out)
             out = display->parent ? Value(display->parent->scriptObject()) : Value();
             return true;
         }
-        if (name.compare(QLatin1String("_root"), Qt::CaseInsensitive) == 0 ||
-            name.compare(QLatin1String("_level0"), Qt::CaseInsensitive) == 0) {
-            out = Value(vm.host().rootClip());
+        if (Object *named = nullptr; vm.rootName(name, this, named)) {
+            out = named ? Value(named) : Value();
+            return true;
+        }
+        if (name.compare(QLatin1String("_lockroot"), Qt::CaseInsensitive) == 0 && display->asClip()) {
+            out = Value(display->asClip()->lockroot);
             return true;
         }
         if (name.compare(QLatin1String("_global"), Qt::CaseInsensitive) == 0) {
@@ -765,6 +785,12 @@ bool MovieClipObject::setSpecial(Vm &vm, const QString &name, const Value &v)
             setClipProperty(vm, this, idx, v);
             return true;
         }
+        if (name.compare(QLatin1String("_lockroot"), Qt::CaseInsensitive) == 0 && display->asClip()) {
+            const bool lock = vm.toBoolean(v);
+            if (display && display->asClip())
+                display->asClip()->lockroot = lock;
+            return true;
+        }
     }
     if (m_textField)
         return textFieldSet(vm, this, name, v);
@@ -800,6 +826,7 @@ void installMovieClipBuiltins(Vm &vm)
         {"getNextHighestDepth", mcNextDepth}, {"getInstanceAtDepth", mcInstanceAtDepth}, {"hitTest", mcHitTest}, {"localToGlobal", mcLocalToGlobal},
         {"globalToLocal", mcGlobalToLocal}, {"getBounds", mcGetBounds}, {"getRect", mcGetBounds}, {"startDrag", mcStartDrag},
         {"stopDrag", mcStopDrag}, {"swapDepths", mcSwapDepths}, {"setMask", mcSetMask}, {"getURL", mcGetUrl},
+        {"loadMovie", mcLoadMovie}, {"unloadMovie", mcUnloadMovie},
     };
     for (const M &m : methods)
         proto->putOwn(QString::fromLatin1(m.name), Value(vm.newNative(m.fn)), DontEnum);
