@@ -73,6 +73,20 @@ private slots:
             << "<P ALIGN=\"LEFT\">" + QString(BaseFont).replace("#000000", "#345678") +
                    "a<FONT COLOR=\"#000000\">b<FONT COLOR=\"#000012\">c</FONT></FONT></FONT></P>";
         QTest::newRow("an unclosed tag ends the text") << "ab<b" << true << "ab" << p + "ab</FONT></P>";
+        QTest::newRow("text before a paragraph joins it; its end breaks the line")
+            << " <p>a</p>t<p>e</p>st" << true << " a\rte\rst" << p + " a</FONT></P>" + p + "te</FONT></P>" + p + "st</FONT></P>";
+    }
+
+    // Movies before version 8 read white space alone between tags as nothing, and no kerning.
+    void htmlBeforeVersion8()
+    {
+        TextContent c;
+        c.setHtml(QStringLiteral(" <p>a</p>\n <p><font kerning=\"1\">b </font></p> "), base(), true, false, true);
+        QCOMPARE(c.text(), QStringLiteral("a\rb \r"));
+        QVERIFY(!c.styleAt(2, base()).c.kerning);
+        c.setHtml(QStringLiteral(" <p>a</p>\n <p><font kerning=\"1\">b </font></p> "), base(), true, false);
+        QCOMPARE(c.text(), QStringLiteral(" a\r\r b \r "));
+        QVERIFY(c.styleAt(5, base()).c.kerning);
     }
     void htmlRoundTrip()
     {

@@ -225,7 +225,8 @@ void Object::assign(Vm &vm, const QString &name, const Value &v)
                 vm.call(Value(p->setter), this, {v}, o);
                 return;
             }
-            if (p->getter)
+            // A read-only member above (or one with only a getter) cannot be hidden.
+            if (p->getter || (p->flags & ReadOnly))
                 return;
             break;
         }

@@ -242,12 +242,9 @@ void FocusManager::moveHighlight(DisplayObject *d, bool now)
     }
 }
 
-void FocusManager::dropHighlight()
+void FocusManager::releaseHighlight()
 {
-    // Only a button loses the look; a focused clip keeps it, and the keys.
-    if (!m_highlight || !m_highlight->display || m_highlight->display->type() != DisplayObject::Type::Button)
-        return;
-    moveHighlight(nullptr, true);
+    m_highlight = nullptr;
     highlighted = false;
 }
 
@@ -277,6 +274,19 @@ void FocusManager::setSelection(int anchor, int caret)
     const int len = textLength(t);
     m_anchor = std::clamp(anchor, 0, len);
     m_caret = std::clamp(caret, 0, len);
+    m_caretOn = m_caretMoved = true;
+}
+
+void FocusManager::blinkCaret()
+{
+    m_caretOn = m_caretMoved || !m_caretOn;
+    m_caretMoved = false;
+}
+
+DisplayObject *FocusManager::focusRectTarget() const
+{
+    DisplayObject *d = focused();
+    return showsFocusRect && highlighted && isButtonLike(d) ? d : nullptr;
 }
 
 QString FocusManager::replaceSelection(const EditTextInstance *t, const QString &plain, const QString &text)

@@ -38,8 +38,16 @@ public:
     int beginIndex() const;
     int endIndex() const;
     int caretIndex() const;
+    // The end the selection was started from.
+    int anchorIndex() const { return m_anchor; }
     // Ignored in a field that cannot be selected.
     void setSelection(int anchor, int caret);
+    // The caret blinks while a text field has the focus: shown again for a whole
+    // period after every move, then on and off at each call of blinkCaret().
+    bool caretShown() const { return m_caretOn; }
+    void blinkCaret();
+    // The button or clip Tab reached, around which the focus rectangle shows; null when none.
+    DisplayObject *focusRectTarget() const;
     // The field's plain text with its selection replaced by `text` (the caret then
     // follows the insertion); null when the field has no selection.
     QString replaceSelection(const EditTextInstance *t, const QString &plain, const QString &text);
@@ -59,8 +67,9 @@ public:
     void setFocusByMouse(DisplayObject *d);
     // A button or a clip other than the root: what rolls over and hears keys when focused.
     static bool isButtonLike(const DisplayObject *d);
-    // Escape: the rolled-over focus is rolled out at once; the focus stays.
-    void dropHighlight();
+    // The mouse moved on: what is rolled over is the mouse's business from now on, and the
+    // focus no longer counts as rolled over (nothing is rolled out here).
+    void releaseHighlight();
     // Rolls a button or clip over (true) or out; `now`: run its handlers at once.
     std::function<void(DisplayObject *, bool over, bool now)> onHighlight;
     void addRoots(std::vector<avm1::Object *> &out) const;
@@ -89,6 +98,7 @@ private:
     avm1::MovieClipObject *m_lost = nullptr; // removed while focused, listeners not told yet
     QString m_lostPath;
     int m_anchor = -1, m_caret = -1;
+    bool m_caretOn = true, m_caretMoved = false;
     int m_notifying = 0;
     int m_notifyBudget = 0;
 };

@@ -36,6 +36,9 @@ public:
     void mouseDown(QPointF stage);
     void mouseUp(QPointF stage);
     void mouseWheel(int delta);
+    // A second press in quick succession: the word under the mouse in the focused
+    // text field is selected.
+    void mouseDoubleClick(QPointF stage);
     bool showsHandAt(QPointF stage);
     void keyPressed(int code);
     // A character was typed: buttons whose keyPress condition names it run their
@@ -75,8 +78,13 @@ private:
     bool tracksAsMenu(DisplayObject *d);
     MovieClip *dropTargetAt(MovieClip *clip, QPointF stage, const DisplayObject *skip, int depth);
     void updateDropTarget();
-    // The topmost selectable text field under the point.
-    EditTextInstance *textFieldAt(MovieClip *clip, QPointF stage, int depth);
+    // The topmost (selectable, unless `any`) text field under the point.
+    EditTextInstance *textFieldAt(MovieClip *clip, QPointF stage, int depth, bool any = false);
+    // Moves the caret of the focused field to the boundary nearest the point, extending
+    // the selection from its anchor when `extend`, and scrolls the caret into view.
+    void selectTo(EditTextInstance *t, QPointF stage, bool extend);
+    // The field being selected by dragging the mouse, while it has the focus.
+    EditTextInstance *fieldSelecting() const;
     void mouseEvent(DisplayObject *target, uint16_t buttonCondition, const char *clipMethod);
     void setButtonState(ButtonInstance *b, ButtonInstance::State state);
     void flipToggle(int code);
@@ -89,6 +97,7 @@ private:
 
     Player &m_player;
     QPointF m_mouse;
+    bool m_mouseKnown = false; // a move has told where the mouse is
     QSet<int> m_keys;
     QSet<int> m_toggled;
     bool m_buttonDown = false;
@@ -96,6 +105,7 @@ private:
     DisplayObject *m_drag = nullptr;
     avm1::MovieClipObject *m_hover = nullptr;   // the button under the mouse
     avm1::MovieClipObject *m_pressed = nullptr; // the button the mouse went down on
+    avm1::MovieClipObject *m_selecting = nullptr; // the text field the mouse went down in
     QPointF m_dragOffset;
     bool m_dragConstrain = false;
     QRectF m_dragBounds;

@@ -1,11 +1,14 @@
 // The snapshot of one frame the renderer draws: the display list as a tree of
-// placed characters, with button states and script masks resolved.
+// placed characters (a button's those of the state it shows), with script masks resolved.
 
 #include "flash/core/renderTreeBuilder.h"
 
 #include "flash/core/avm1Vm.h"
 #include "flash/core/drawing.h"
+#include "flash/core/focusManager.h"
+#include "flash/core/player.h"
 
+#include <QPolygonF>
 #include <QSet>
 
 #include <algorithm>
@@ -41,67 +44,6 @@ std::shared_ptr<const swf::EditText> fieldDescription(const EditTextInstance *t)
 } // namespace
 
 
-void RenderTreeBuilder::buttonStateNodes(const swf::Button &b, std::vector<render::RenderNode> &out, int level,
-                              ButtonInstance::State state) const
-{
-    for (const swf::ButtonRecord &rec : b.records) {
-        const bool shown = state == ButtonInstance::State::Up ? rec.stateUp
-                           : state == ButtonInstance::State::Over ? rec.stateOver : rec.stateDown;
-        if (!shown)
-            continue;
-        const swf::Character *c = m_movie.character(rec.characterId);
-        if (!c)
-            continue;
-        render::RenderNode n;
-        n.characterId = rec.characterId;
-        n.matrix = rec.matrix;
-        n.cxform = rec.colorTransform;
-        n.depth = rec.depth;
-        if (rec.hasFilterList)
-            n.filters = swf::decodeFilters(rec.filterData);
-        if (rec.hasBlendMode)
-            n.blendMode = rec.blendMode;
-        if (std::holds_alternative<swf::Shape>(c->data))
-            n.kind = render::RenderNode::Shape;
-        else if (std::holds_alternative<swf::MorphShape>(c->data))
-            n.kind = render::RenderNode::MorphShape;
-        else if (std::holds_alternative<swf::StaticText>(c->data))
-            n.kind = render::RenderNode::StaticText;
-        else if (std::holds_alternative<swf::Bitmap>(c->data))
-            n.kind = render::RenderNode::Bitmap;
-        else if (auto *e = std::get_if<swf::EditText>(&c->data)) {
-            n.kind = render::RenderNode::EditText;
-            n.text = e->initialText;
-            n.html = e->html;
-        } else if (auto *s = std::get_if<swf::Sprite>(&c->data)) {
-            // A sprite inside a button state shows its first frame.
-            n.kind = render::RenderNode::Container;
-            if (level < 8 && !s->frames.empty()) {
-                swf::Button pseudo;
-                for (const auto &tag : s->frames.front().tags)
-                    if (auto *po = std::get_if<swf::PlaceObject>(&tag); po && po->hasCharacter) {
-                        swf::ButtonRecord r;
-                        r.stateUp = true;
-                        r.characterId = po->characterId;
-                        r.depth = po->depth;
-                        r.matrix = po->matrix;
-                        r.colorTransform = po->colorTransform;
-                        pseudo.records.push_back(r);
-                    }
-                buttonStateNodes(pseudo, n.children, level + 1);
-            }
-        } else if (auto *inner = std::get_if<swf::Button>(&c->data)) {
-            n.kind = render::RenderNode::Button;
-            if (level < 8)
-                buttonStateNodes(*inner, n.children, level + 1);
-        } else {
-            continue;
-        }
-        out.push_back(std::move(n));
-    }
-    std::stable_sort(out.begin(), out.end(), [](const auto &a, const auto &b) { return a.depth < b.depth; });
-}
-
 void RenderTreeBuilder::buildNode(DisplayObject *d, render::RenderNode &node) const
 {
     node.characterId = d->characterId;
@@ -124,7 +66,13 @@ void RenderTreeBuilder::buildNode(DisplayObject *d, render::RenderNode &node) co
         node.kind = render::RenderNode::Container;
         if (const Drawing *dr = d->asClip()->drawing.get())
             node.drawing = dr->shape();
-        buildChildren(d->asClip(), node);
+        if (const auto &loaded = d->asClip()->loadedMovie; loaded && loaded.get() != &m_movie) {
+            // A loaded movie's children come from its own dictionary.
+            node.movie = loaded;
+            RenderTreeBuilder(*loaded).buildChildren(d->asClip(), node);
+        } else {
+            buildChildren(d->asClip(), node);
+        }
         break;
     }
     case DisplayObject::Type::EditText: {
@@ -139,15 +87,23 @@ void RenderTreeBuilder::buildNode(DisplayObject *d, render::RenderNode &node) co
         node.fieldBorder = t->props.border;
         node.fieldBackgroundColor = rgb(t->props.backgroundColor);
         node.fieldBorderColor = rgb(t->props.borderColor);
+        node.scroll = std::max(0, t->props.scroll - 1);
+        node.hscroll = std::max(0, t->props.hscroll);
+        const FocusManager &focus = t->player().focus();
+        if (focus.focused() == t && focus.caretIndex() >= 0) {
+            node.caret = focus.caretIndex();
+            node.selectionBegin = focus.beginIndex();
+            node.selectionEnd = focus.endIndex();
+            // Only a field that takes typing shows where typing goes.
+            node.caretVisible = t->props.input && focus.caretShown();
+        }
         break;
     }
-    case DisplayObject::Type::Button: {
+    case DisplayObject::Type::Button:
+        // The children of the state the button shows.
         node.kind = render::RenderNode::Button;
-        auto *bi = static_cast<ButtonInstance *>(d);
-        if (const swf::Button *b = bi->definition())
-            buttonStateNodes(*b, node.children, 0, bi->state);
+        buildChildren(d->asContainer(), node);
         break;
-    }
     case DisplayObject::Type::Graphic: {
         const auto &data = d->character->data;
         if (std::holds_alternative<swf::MorphShape>(data))
@@ -173,8 +129,8 @@ void RenderTreeBuilder::buildChildren(MovieClip *mc, render::RenderNode &node) c
             scriptMasks.insert(c->maskedBy->display);
     node.children.reserve(mc->children().size());
     for (const auto &[depth, c] : mc->children()) {
-        if (scriptMasks.contains(c.get()))
-            continue;
+        if (scriptMasks.contains(c.get()) || c->unloaded)
+            continue; // an unloaded clip is gone but for its unload handler
         if (!c->character && c->type() != DisplayObject::Type::MovieClip && c->type() != DisplayObject::Type::EditText)
             continue; // nothing to draw from (a script-made field carries its own description)
         if (c->maskedBy && c->maskedBy->display && c->maskedBy->display->parent == mc) {
@@ -195,6 +151,15 @@ render::RenderNode RenderTreeBuilder::build(MovieClip *rootClip) const
     render::RenderNode root;
     buildNode(rootClip, root);
     root.characterId = 0;
+    if (const DisplayObject *d = rootClip->player().focus().focusRectTarget()) {
+        const QRectF b = d->localBounds();
+        if (!b.isEmpty()) {
+            const swf::Matrix m = d->stageMatrix();
+            auto map = [&m](QPointF p) { return QPointF(m.a * p.x() + m.c * p.y() + m.tx, m.b * p.x() + m.d * p.y() + m.ty); };
+            const QPolygonF corners{QVector<QPointF>{map(b.topLeft()), map(b.topRight()), map(b.bottomRight()), map(b.bottomLeft())}};
+            root.focusRect = corners.boundingRect();
+        }
+    }
     return root;
 }
 

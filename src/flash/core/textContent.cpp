@@ -64,6 +64,7 @@ void TextContent::splitAt(int at)
 
 void TextContent::merge()
 {
+    m_htmlValid = false;
     std::vector<Run> out;
     out.reserve(m_runs.size());
     for (Run &r : m_runs) {
@@ -118,13 +119,32 @@ std::pair<int, int> TextContent::paragraphAt(int i) const
 
 void TextContent::normalizeParagraphs()
 {
+    // One pass over paragraphs and runs together (typing calls this at every key, and a
+    // field of many formatted paragraphs must not cost paragraphs times runs).
+    std::vector<Run> out;
+    out.reserve(m_runs.size() + 1);
+    size_t run = 0;
+    int used = 0; // characters of m_runs[run] already taken
     int begin = 0;
-    while (begin < size()) {
-        const auto [b, e] = paragraphAt(begin);
-        const ParaFormat p = styleAt(b, {}).p;
-        restyle(b, std::min(size(), e + 1), [&](TextStyle &s) { s.p = p; });
-        begin = e + 1;
+    while (begin < size() && run < m_runs.size()) {
+        const qsizetype cr = m_text.indexOf(QLatin1Char('\r'), begin);
+        const int end = cr < 0 ? size() : int(cr) + 1; // the paragraph with its '\r'
+        const ParaFormat p = m_runs[run].style.p;
+        for (int at = begin; at < end && run < m_runs.size();) {
+            const int take = std::min(m_runs[run].length - used, end - at);
+            out.push_back({take, m_runs[run].style});
+            out.back().style.p = p;
+            at += take;
+            used += take;
+            if (used >= m_runs[run].length) {
+                ++run;
+                used = 0;
+            }
+        }
+        begin = end;
     }
+    m_runs = std::move(out);
+    merge();
 }
 
 // ---------------------------------------------------------------- writing HTML
@@ -291,6 +311,16 @@ QString textFormatAttributes(const ParaFormat &p)
 
 QString TextContent::toHtml(const TextStyle &fallback) const
 {
+    if (m_htmlValid && m_htmlFallback == fallback)
+        return m_html;
+    m_html = writeHtml(fallback);
+    m_htmlFallback = fallback;
+    m_htmlValid = true;
+    return m_html;
+}
+
+QString TextContent::writeHtml(const TextStyle &fallback) const
+{
     QString out;
     // Runs as (start, end, style), walked paragraph by paragraph.
     std::vector<std::pair<int, const TextStyle *>> starts;
@@ -394,10 +424,11 @@ constexpr size_t MaxNesting = 256; // deeper tags keep the format they are in
 } // namespace
 
 void TextContent::setHtml(const QString &html, const TextStyle &base, bool multiline, bool condenseWhite,
-                          bool dropBlank)
+                          bool before8)
 {
     m_text.clear();
     m_runs.clear();
+    m_htmlValid = false;
     std::vector<std::pair<QString, TextStyle>> stack{{QString(), base}};
     TextStyle para = base; // the paragraph settings of what comes next
     auto style = [&] {
@@ -415,7 +446,7 @@ void TextContent::setHtml(const QString &html, const TextStyle &base, bool multi
         if (multiline)
             replace(size(), size(), QStringLiteral("\r"), size() > 0 ? styleAt(size() - 1, base) : style());
     };
-    if (dropBlank && html.trimmed().isEmpty())
+    if (before8 && html.trimmed().isEmpty())
         return;
     qsizetype i = 0;
     const qsizetype n = html.size();
@@ -424,6 +455,8 @@ void TextContent::setHtml(const QString &html, const TextStyle &base, bool multi
             const qsizetype lt = html.indexOf(u'<', i);
             const qsizetype end = lt < 0 ? n : lt;
             QString chunk = swf::decodeHtmlEntities(QStringView(html).mid(i, end - i));
+            if (before8 && chunk.trimmed().isEmpty())
+                chunk.clear();
             if (condenseWhite)
                 chunk = chunk.simplified().isEmpty() && !chunk.isEmpty() ? QStringLiteral(" ") : chunk;
             append(chunk); // line breaks in the source stay, as '\r'
@@ -477,10 +510,12 @@ void TextContent::setHtml(const QString &html, const TextStyle &base, bool multi
             if (parseColor(t.attrs.value(QStringLiteral("color")), c))
                 s.c.color = c;
             num("letterspacing", s.c.letterSpacing);
-            if (t.attrs.contains(QStringLiteral("kerning")))
+            if (!before8 && t.attrs.contains(QStringLiteral("kerning")))
                 s.c.kerning = t.attrs.value(QStringLiteral("kerning")).trimmed().toInt() != 0;
         } else if (t.name == u"p" || t.name == u"li") {
-            if (size() > 0 && !m_text.endsWith(QLatin1Char('\r')))
+            // Only a list item opens a new line: text before a <p> joins its paragraph
+            // (which </p> ends).
+            if (t.name == u"li" && size() > 0 && !m_text.endsWith(QLatin1Char('\r')))
                 breakLine();
             ParaAlign a;
             if (parseAlign(t.attrs.value(QStringLiteral("align")), a))

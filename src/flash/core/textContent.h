@@ -77,17 +77,23 @@ public:
     // htmlText as the player wrote it: <TEXTFORMAT>, <P ALIGN> or <LI>, <FONT>, <A>, <B>, <I>, <U>.
     QString toHtml(const TextStyle &fallback) const;
     // Reads the HTML subset; `multiline` false joins paragraphs; `condenseWhite` folds runs
-    // of white space into one space; `dropBlank` leaves a source of white space alone empty
-    // (as movies before version 8 saw it).
+    // of white space into one space. `before8` reads it as movies before version 8 saw it:
+    // white space alone between tags is nothing, and fonts take no kerning attribute.
     void setHtml(const QString &html, const TextStyle &base, bool multiline, bool condenseWhite,
-                 bool dropBlank = false);
+                 bool before8 = false);
 
 private:
+    QString writeHtml(const TextStyle &fallback) const;
     void splitAt(int pos);
     void merge();
 
     QString m_text;
     std::vector<Run> m_runs; // lengths add up to m_text.size()
+    // The last toHtml() and the fallback it was written with: every frame draws a field from
+    // its HTML, and a long text must not be written out again while it stays the same.
+    mutable QString m_html;
+    mutable TextStyle m_htmlFallback;
+    mutable bool m_htmlValid = false;
 };
 
 } // namespace vedaris::flash::core

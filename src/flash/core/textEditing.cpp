@@ -5,6 +5,7 @@
 #include "flash/core/builtins/textFormat.h"
 #include "flash/core/focusManager.h"
 #include "flash/core/player.h"
+#include "flash/core/textMetrics.h"
 
 namespace vedaris::flash::core {
 
@@ -133,14 +134,25 @@ void replaceSelection(Player &p, EditTextInstance *t, int from, int to, const QS
         vm.callMethodFromHost(face, QStringLiteral("broadcastMessage"), {avm1::Value("onChanged"), avm1::Value(face)});
 }
 
+// The field's view follows the caret, as typing and moving it scroll the field.
+void showCaret(Player &p, EditTextInstance *t)
+{
+    // Handlers of onChanged may have taken the focus away or removed the field.
+    if (p.focus().focused() != t || p.focus().caretIndex() < 0)
+        return;
+    scrollToIndex(t, layoutField(t), p.focus().caretIndex());
+}
+
 } // namespace
 
 void typeText(Player &p, const QString &s)
 {
     int from = 0, to = 0;
     EditTextInstance *t = focusedField(p, from, to);
-    if (t && t->props.input)
+    if (t && t->props.input) {
         replaceSelection(p, t, from, to, s);
+        showCaret(p, t);
+    }
 }
 
 void editText(Player &p, TextEdit action)
@@ -186,6 +198,17 @@ void editText(Player &p, TextEdit action)
         p.focus().setSelection(e, e);
         break;
     }
+    case TextEdit::MoveUp:
+    case TextEdit::MoveDown: {
+        const TextLayout l = layoutField(t);
+        const int k = lineOfIndex(l, caret);
+        const int to = std::clamp(k + (action == TextEdit::MoveUp ? -1 : 1), 0, int(l.lines.size()) - 1);
+        if (to != k) {
+            const int at = indexOnLine(t, l.lines[size_t(to)], xOfIndex(t, l, caret));
+            p.focus().setSelection(at, at);
+        }
+        break;
+    }
     case TextEdit::SelectAll:
         p.focus().setSelection(0, len);
         break;
@@ -203,6 +226,8 @@ void editText(Player &p, TextEdit action)
             replaceSelection(p, t, from, to, p.clipboard);
         break;
     }
+    if (action != TextEdit::Copy)
+        showCaret(p, t);
 }
 
 } // namespace vedaris::flash::core

@@ -27,7 +27,9 @@ namespace vedaris::flash::core {
 class Player;
 
 // The learner's editing actions in the focused text field.
-enum class TextEdit { Enter, Backspace, Delete, MoveLeft, MoveRight, MoveLeftLine, MoveRightLine, SelectAll, Copy, Cut, Paste };
+// Up and down move the caret to the nearest boundary of the line above or below.
+enum class TextEdit { Enter, Backspace, Delete, MoveLeft, MoveRight, MoveLeftLine, MoveRightLine, SelectAll, Copy, Cut, Paste,
+                      MoveUp, MoveDown };
 
 // Types `s` into the focused input field in place of its selection.
 void typeText(Player &p, const QString &s);

@@ -67,6 +67,22 @@ struct Glyph {
     double advance, ascent, descent;
 };
 
+// The font of the last format asked for: the runs of a text are few, its paragraphs many,
+// and resolving a device font is not free.
+struct FontMemo {
+    const EmbeddedFontLookup &lookup;
+    const CharFormat *format = nullptr;
+    MetricFont font;
+    const MetricFont &of(const CharFormat &f)
+    {
+        if (&f != format) {
+            format = &f;
+            font = fontOf(f, lookup);
+        }
+        return font;
+    }
+};
+
 double nextTab(const ParaFormat &p, double x)
 {
     for (double stop : p.tabStops)
@@ -77,7 +93,7 @@ double nextTab(const ParaFormat &p, double x)
 
 // The lines of one paragraph [begin, end).
 void layoutParagraph(const TextContent &c, const TextStyle &fallback, int begin, int end, double wrapWidth,
-                     const EmbeddedFontLookup &lookup, std::vector<TextLine> &out)
+                     FontMemo &fonts, std::vector<TextLine> &out)
 {
     const TextStyle &first = c.styleAt(begin < c.size() ? begin : begin - 1, fallback);
     const ParaFormat &p = first.p;
@@ -85,8 +101,6 @@ void layoutParagraph(const TextContent &c, const TextStyle &fallback, int begin,
     g.reserve(size_t(end - begin));
     {
         int pos = 0;
-        const TextStyle *style = nullptr;
-        MetricFont font;
         size_t run = 0;
         const auto &runs = c.runs();
         while (run < runs.size() && pos + runs[run].length <= begin)
@@ -95,10 +109,7 @@ void layoutParagraph(const TextContent &c, const TextStyle &fallback, int begin,
             while (run < runs.size() && i >= pos + runs[run].length)
                 pos += runs[run++].length;
             const TextStyle *s = run < runs.size() ? &runs[run].style : &fallback;
-            if (s != style) {
-                style = s;
-                font = fontOf(s->c, lookup);
-            }
+            const MetricFont &font = fonts.of(s->c);
             g.push_back({font.advance(c.text().at(i)) + s->c.letterSpacing, font.ascent(), font.descent()});
         }
     }
@@ -110,7 +121,7 @@ void layoutParagraph(const TextContent &c, const TextStyle &fallback, int begin,
             line.descent = std::max(line.descent, g[size_t(i - begin)].descent);
         }
         if (b == e) {
-            const MetricFont f = fontOf(c.styleAt(b < c.size() ? b : b - 1, fallback).c, lookup);
+            const MetricFont &f = fonts.of(c.styleAt(b < c.size() ? b : b - 1, fallback).c);
             line.ascent = f.ascent();
             line.descent = f.descent();
         }
@@ -159,13 +170,14 @@ TextLayout layoutText(const TextContent &c, const TextStyle &fallback, double wr
                       const EmbeddedFontLookup &embedded)
 {
     TextLayout l;
+    FontMemo fonts{embedded};
     int begin = 0;
     while (int(l.lines.size()) < MaxLines) {
         int end = int(c.text().indexOf(QLatin1Char('\r'), begin));
         const bool last = end < 0;
         if (last)
             end = c.size();
-        layoutParagraph(c, fallback, begin, end, wrapWidth, embedded, l.lines);
+        layoutParagraph(c, fallback, begin, end, wrapWidth, fonts, l.lines);
         if (last)
             break;
         begin = end + 1;
@@ -209,14 +221,23 @@ const swf::Font *embeddedFont(const swf::Movie &movie, const CharFormat &f)
     return byName;
 }
 
-TextLayout layoutField(const EditTextInstance *t)
+namespace {
+
+EmbeddedFontLookup fieldFonts(const EditTextInstance *t)
 {
     EmbeddedFontLookup lookup;
     if (t->props.embedFonts) {
-        const swf::Movie &movie = t->player().movie();
+        const swf::Movie &movie = t->definitions();
         lookup = [&movie](const CharFormat &f) { return embeddedFont(movie, f); };
     }
-    TextLayout l = layoutText(t->content, t->newFormat, wrapWidthOf(t), lookup);
+    return lookup;
+}
+
+} // namespace
+
+TextLayout layoutField(const EditTextInstance *t)
+{
+    TextLayout l = layoutText(t->content, t->newFormat, wrapWidthOf(t), fieldFonts(t));
     if (t->content.size() == 0)
         l.width = l.height = 0;
     return l;
@@ -315,6 +336,148 @@ void applyAutoSize(EditTextInstance *t)
     box.setHeight((l.height + 2 * Gutter) * 20);
     t->scriptBounds = box;
     t->ownBox = true;
+}
+
+// ---------------------------------------------------------------- positions
+
+int lineOfIndex(const TextLayout &l, int index)
+{
+    // The first line that ends past the index, or ends at it where its paragraph ends.
+    const auto it = std::partition_point(l.lines.begin(), l.lines.end(), [index](const TextLine &line) { return line.end < index; });
+    if (it == l.lines.end())
+        return std::max(0, int(l.lines.size()) - 1);
+    const size_t k = size_t(it - l.lines.begin());
+    if (it->end == index && k + 1 < l.lines.size() && l.lines[k + 1].begin == index)
+        return int(k + 1); // a wrapped line's end is the next line's start
+    return int(k);
+}
+
+namespace {
+
+bool startsParagraph(const TextContent &c, int begin) { return begin == 0 || c.text().at(begin - 1) == u'\r'; }
+
+// Where line `k` starts in the text area (pixels): margins and alignment.
+double lineLeft(const EditTextInstance *t, const TextLine &line)
+{
+    const ParaFormat &p = t->content.styleAt(t->content.paragraphAt(line.begin).first, t->newFormat).p;
+    const double left = p.leftMargin + p.blockIndent;
+    const double room = t->localBounds().width() / 20 - 2 * Gutter - p.leftMargin - p.rightMargin - p.blockIndent;
+    switch (p.align) {
+    case ParaAlign::Right: return left + room - line.width;
+    case ParaAlign::Center: return left + (room - line.width) / 2;
+    default: return left;
+    }
+}
+
+// The x of every boundary of the line from its start to `upTo` (pixels from the line's left),
+// measured as the layout measured them.
+std::vector<double> boundaries(const EditTextInstance *t, const TextLine &line, int upTo)
+{
+    const TextContent &c = t->content;
+    const EmbeddedFontLookup lookup = fieldFonts(t);
+    const ParaFormat &p = c.styleAt(c.paragraphAt(line.begin).first, t->newFormat).p;
+    std::vector<double> xs;
+    upTo = std::clamp(upTo, line.begin, line.end);
+    xs.reserve(size_t(upTo - line.begin + 1));
+    double x = startsParagraph(c, line.begin) ? p.indent : 0;
+    xs.push_back(x);
+    const auto &runs = c.runs();
+    size_t run = 0;
+    int pos = 0;
+    while (run < runs.size() && pos + runs[run].length <= line.begin)
+        pos += runs[run++].length;
+    FontMemo fonts{lookup};
+    for (int i = line.begin; i < upTo; ++i) {
+        while (run < runs.size() && i >= pos + runs[run].length)
+            pos += runs[run++].length;
+        const TextStyle &s = run < runs.size() ? runs[run].style : t->newFormat;
+        const QChar ch = c.text().at(i);
+        x += ch == u'\t' ? nextTab(p, x) - x : fonts.of(s.c).advance(ch) + s.c.letterSpacing;
+        xs.push_back(x);
+    }
+    return xs;
+}
+
+} // namespace
+
+double xOfIndex(const EditTextInstance *t, const TextLayout &l, int index)
+{
+    if (l.lines.empty())
+        return 0;
+    const TextLine &line = l.lines[size_t(lineOfIndex(l, index))];
+    return lineLeft(t, line) + boundaries(t, line, index).back();
+}
+
+int indexAtPoint(const EditTextInstance *t, const TextLayout &l, QPointF local)
+{
+    if (l.lines.empty())
+        return 0;
+    const QRectF box = t->localBounds();
+    const double x = (local.x() - box.left()) / 20 - Gutter + t->props.hscroll;
+    double y = (local.y() - box.top()) / 20 - Gutter;
+    size_t k = size_t(std::clamp(t->props.scroll - 1, 0, int(l.lines.size()) - 1));
+    while (k + 1 < l.lines.size() && y >= l.lines[k].height) {
+        y -= l.lines[k].height;
+        ++k;
+    }
+    return indexOnLine(t, l.lines[k], x);
+}
+
+int indexOnLine(const EditTextInstance *t, const TextLine &line, double x)
+{
+    const std::vector<double> xs = boundaries(t, line, line.end);
+    const double at = x - lineLeft(t, line);
+    // The boundary past the middle of the character the point is over.
+    size_t i = 0;
+    while (i + 1 < xs.size() && at > (xs[i] + xs[i + 1]) / 2)
+        ++i;
+    return line.begin + int(i);
+}
+
+std::pair<int, int> wordAround(const QString &text, int index)
+{
+    const int n = int(text.size());
+    if (n == 0)
+        return {0, 0};
+    index = std::clamp(index, 0, n - 1);
+    auto word = [&](int i) { return text.at(i).isLetterOrNumber() || text.at(i) == u'_'; };
+    if (!word(index))
+        return {index, index + 1};
+    int b = index, e = index;
+    while (b > 0 && word(b - 1))
+        --b;
+    while (e < n && word(e))
+        ++e;
+    return {b, e};
+}
+
+void scrollToIndex(EditTextInstance *t, const TextLayout &l, int index)
+{
+    if (l.lines.empty())
+        return;
+    const int k = lineOfIndex(l, index);
+    TextFieldProps &p = t->props;
+    if (k + 1 < p.scroll) {
+        p.scroll = k + 1;
+    } else {
+        // The first line from which the box still shows line k.
+        const double room = t->localBounds().height() / 20 - 2 * Gutter;
+        double used = l.lines[size_t(k)].ascent + l.lines[size_t(k)].descent;
+        int first = k;
+        while (first > 0 && used + l.lines[size_t(first - 1)].height <= room + 1e-9)
+            used += l.lines[size_t(--first)].height;
+        p.scroll = std::max(p.scroll, first + 1);
+    }
+    p.scroll = std::clamp(p.scroll, 1, maxScroll(t, l));
+    if (!p.wordWrap) {
+        const double x = xOfIndex(t, l, index);
+        const double room = t->localBounds().width() / 20 - 2 * Gutter;
+        if (x < p.hscroll)
+            p.hscroll = int(std::floor(x));
+        else if (x > p.hscroll + room)
+            p.hscroll = int(std::ceil(x - room));
+        p.hscroll = std::clamp(p.hscroll, 0, maxHScroll(t, l));
+    }
 }
 
 } // namespace vedaris::flash::core

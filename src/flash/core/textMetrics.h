@@ -5,6 +5,8 @@
 
 #include "flash/core/textContent.h"
 
+#include <QPointF>
+
 #include <functional>
 #include <vector>
 
@@ -50,5 +52,22 @@ int maxHScroll(const EditTextInstance *t, const TextLayout &l); // pixels
 
 // An autoSize field takes the size of its text (keeping its left, centre or right edge).
 void applyAutoSize(EditTextInstance *t);
+
+// Positions inside a field's text, for the caret and the mouse.
+// The line holding the boundary before character `index` (a boundary where a wrapped line
+// ends belongs to the next line, as the caret shows it).
+int lineOfIndex(const TextLayout &l, int index);
+// The boundary's distance from the left edge of the text area, in pixels: the line's
+// alignment, indent and advances counted, the horizontal scroll not.
+double xOfIndex(const EditTextInstance *t, const TextLayout &l, int index);
+// The boundary nearest to a point of the field's own space (twips) at its current scroll:
+// on the line under it (the first visible one above the text, the last below it).
+int indexAtPoint(const EditTextInstance *t, const TextLayout &l, QPointF local);
+// The boundary of the line nearest to `x` (pixels from the left edge of the text area).
+int indexOnLine(const EditTextInstance *t, const TextLine &line, double x);
+// The word around character `index` (letters, digits and '_'), or that character alone.
+std::pair<int, int> wordAround(const QString &text, int index);
+// Scrolls the field (laid out as `l`) the least that shows the boundary before character `index`.
+void scrollToIndex(EditTextInstance *t, const TextLayout &l, int index);
 
 } // namespace vedaris::flash::core

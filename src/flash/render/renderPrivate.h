@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QPen>
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -67,6 +68,16 @@ struct Renderer::Private {
     std::vector<std::pair<BitmapKey, QImage>> tintedBitmaps;
     QHash<uint64_t, QPainterPath> textRuns;  // StaticText id<<32 | record index, text space
     QHash<QString, std::shared_ptr<const struct FieldLayout>> fieldLayouts;  // by field and content
+    qsizetype fieldLayoutChars = 0;  // of the keys held: typing into a long text makes a new one each key
+
+    // Movies loaded into clips draw from their own dictionaries, each through a
+    // Private of its own so that every cache keys on (movie, character id); all are
+    // held by the renderer's own Private (`owner` null).
+    Private *owner = nullptr;
+    std::unordered_map<const swf::Movie *, std::unique_ptr<Private>> loadedMovies;
+    Private &forMovie(const std::shared_ptr<const swf::Movie> &m);
+    // Drops what movies no longer loaded anywhere left behind (between frames).
+    void releaseUnloadedMovies();
 
     const ShapeCache &shapeCache(const swf::Shape &shape, uint64_t key);
     // Shapes scripts drew: cached by the snapshot's shape, which the cache holds so
@@ -99,6 +110,14 @@ struct Renderer::Private {
     void drawEditText(QPainter &p, const RenderNode &node, const swf::EditText &e, const QTransform &t,
                       const swf::ColorTransform &cx);
     void clearTextCache();
+    // A field's lines shifted by its scroll (twips), each run in the colour `colorOf` gives its own.
+    void drawFieldLines(QPainter &p, const struct FieldLayout &layout, QPointF offset, const QRectF &box,
+                        const std::function<QColor(swf::RGBA)> &colorOf);
+    // A focused field's selection (its text inverted on black) and caret (textSelection.cpp).
+    void drawFieldSelection(QPainter &p, const RenderNode &node, const struct FieldLayout &layout, QPointF offset,
+                            const QRectF &box, const swf::ColorTransform &cx);
+    // The focus rectangle Tab shows, over everything (stage twips, under the stage transform).
+    void drawFocusRect(QPainter &p, const QRectF &rect, const QTransform &stage);
     // ignoreVisibility: a mask masks even when it is hidden itself.
     QPainterPath outlineIn(const RenderNode &node, const QTransform &parent, bool ignoreVisibility = false);
     const QPainterPath &textRun(uint16_t textId, size_t index, const swf::TextRecord &rec);

@@ -36,6 +36,23 @@ Renderer::Private::Private(std::shared_ptr<const Movie> m) : movie(std::move(m))
     if (!movie) movie = std::make_shared<Movie>();
 }
 
+Renderer::Private &Renderer::Private::forMovie(const std::shared_ptr<const Movie> &m)
+{
+    Private &top = owner ? *owner : *this;
+    if (m == top.movie) return top;
+    std::unique_ptr<Private> &sub = top.loadedMovies[m.get()];
+    if (!sub) {
+        sub = std::make_unique<Private>(m);
+        sub->owner = &top;
+    }
+    return *sub;
+}
+
+void Renderer::Private::releaseUnloadedMovies()
+{
+    std::erase_if(loadedMovies, [](const auto &entry) { return entry.second->movie.use_count() == 1; });
+}
+
 const Renderer::Private::ShapeCache &Renderer::Private::shapeCache(const Shape &shape, uint64_t key)
 {
     auto it = shapes.find(key);
@@ -351,6 +368,11 @@ QPainterPath Renderer::Private::outlineIn(const RenderNode &node, const QTransfo
     QPainterPath out;
     out.setFillRule(Qt::WindingFill);
     if (!node.visible && !ignoreVisibility) return out;
+    if (node.movie && node.movie != movie) {
+        Private &other = forMovie(node.movie);
+        other.nesting = nesting;
+        return other.outlineIn(node, parent, ignoreVisibility);
+    }
     const QTransform t = toQTransform(node.matrix) * parent;
     auto addShape = [&](const Shape &shape, uint64_t key) {
         const ShapeCache &c = shapeCache(shape, key);
@@ -413,6 +435,14 @@ void Renderer::Private::drawNode(QPainter &p, const RenderNode &node, const QTra
                                  const ColorTransform &parentCx)
 {
     if (!node.visible) return;
+    if (node.movie && node.movie != movie) {
+        Private &other = forMovie(node.movie);
+        other.nesting = nesting;
+        other.layers = layers;
+        other.stageScale = stageScale;
+        other.drawNode(p, node, parent, parentCx);
+        return;
+    }
     const QTransform t = toQTransform(node.matrix) * parent;
     if (!isUsable(t)) return;
     const ColorTransform cx = parentCx * node.cxform;
@@ -695,6 +725,7 @@ void Renderer::clearCaches()
     d->tintedBitmaps.clear();
     d->textRuns.clear();
     d->clearTextCache();
+    d->loadedMovies.clear();
 }
 
 QTransform Renderer::stageTransform(const QRect &viewport) const
@@ -729,7 +760,9 @@ void Renderer::render(QPainter &painter, const RenderNode &root, const QRect &vi
     // Clipping costs on every fill; it is only needed when the viewport does not cover the device.
     const QRectF deviceRect = painter.device() ? QRectF(0, 0, painter.device()->width(), painter.device()->height()) : QRectF();
     if (!view.contains(deviceRect) || painter.hasClipping()) painter.setClipRect(view, Qt::IntersectClip);
+    d->releaseUnloadedMovies();
     d->drawNode(painter, root, stage, ColorTransform());
+    if (!root.focusRect.isEmpty()) d->drawFocusRect(painter, root.focusRect, stage);
     painter.restore();
 }
 

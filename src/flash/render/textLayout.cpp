@@ -9,6 +9,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <cmath>
 
 namespace vedaris::flash::render {
@@ -25,6 +27,8 @@ QString TextParagraph::plainText() const
 namespace {
 
 constexpr double kGutter = 40;  // Flash keeps 2 pixels between a field's box and its text
+constexpr qsizetype kMaxRunLength = 256;  // characters of one laid-out run
+constexpr qsizetype kMaxCachedLayoutChars = 4 << 20;  // the text of the field layouts kept
 
 std::optional<RGBA> parseColor(QString s)
 {
@@ -184,6 +188,45 @@ double embeddedAdvance(const Font &font, QChar ch, double size)
     return (g.bounds.xMax > 0 ? g.bounds.xMax : font.emSize / 2) * scale;
 }
 
+// A device font format's metrics and the advances of its characters. Layout measures every
+// word: making a QFont and its metrics each time, and shaping each word, cost more than all
+// the rest of it (kerning is off, so a word is as wide as its characters' advances).
+class DeviceMetrics {
+public:
+    explicit DeviceMetrics(const TextFormat &f) : m_format(f), m_fm(deviceFont(f)) { m_latin.fill(-1); }
+    bool matches(const TextFormat &f) const
+    {
+        return m_format.face == f.face && m_format.size == f.size && m_format.bold == f.bold &&
+               m_format.italic == f.italic && m_format.underline == f.underline;
+    }
+    const QFontMetricsF &fontMetrics() const { return m_fm; }
+    double width(const QString &s)
+    {
+        double w = 0;
+        for (QChar c : s) {
+            if (c.isSurrogate()) return m_fm.horizontalAdvance(s);
+            const char16_t u = c.unicode();
+            double &a = u < 256 ? m_latin[u] : m_other[u];
+            if (u < 256 ? a < 0 : a == 0) a = m_fm.horizontalAdvance(c);
+            w += a;
+        }
+        return w;
+    }
+
+private:
+    TextFormat m_format;
+    QFontMetricsF m_fm;
+    std::array<double, 256> m_latin;
+    QHash<char16_t, double> m_other;
+};
+
+DeviceMetrics &deviceMetrics(const TextFormat &f)
+{
+    thread_local std::optional<DeviceMetrics> last;
+    if (!last || !last->matches(f)) last.emplace(f);
+    return *last;
+}
+
 Metrics metricsFor(const TextFormat &f, const Font *embedded)
 {
     if (embedded && (embedded->ascent || embedded->descent)) {
@@ -191,7 +234,7 @@ Metrics metricsFor(const TextFormat &f, const Font *embedded)
         return {embedded->ascent * scale, embedded->descent * scale};
     }
     if (embedded) return {f.size * 0.8, f.size * 0.2};
-    const QFontMetricsF fm(deviceFont(f));
+    const QFontMetricsF &fm = deviceMetrics(f).fontMetrics();
     return {fm.ascent(), fm.descent()};
 }
 
@@ -202,7 +245,7 @@ double widthOf(const QString &s, const TextFormat &f, const Font *embedded)
         for (QChar c : s) w += embeddedAdvance(*embedded, c, f.size);
         return w;
     }
-    return QFontMetricsF(deviceFont(f)).horizontalAdvance(s);
+    return deviceMetrics(f).width(s);
 }
 
 }  // namespace
@@ -214,21 +257,31 @@ FieldLayout layoutField(const std::vector<TextParagraph> &paragraphs, const Edit
     const double left = field.bounds.xMin + kGutter + field.leftMargin;
     const double available = std::max(0.0, field.bounds.width() - 2 * kGutter - double(field.leftMargin) - field.rightMargin);
     double y = field.bounds.yMin + kGutter;
-    int lineBudget = 10000;
+    int lineBudget = 100000;  // as many lines as the core lays out for scrolling
 
+    int paraStart = 0;  // the paragraph's first character in the field's text
     for (const TextParagraph &para : paragraphs) {
         std::vector<LaidOutLine> lines(1);
+        lines.back().begin = lines.back().end = paraStart;
         double x = field.indent;
-        auto newLine = [&] { lines.emplace_back(); x = 0; };
-        auto place = [&](const QString &piece, const TextFormat &f, const Font *emb, uint16_t fid, double w) {
+        auto newLine = [&](int begin) {
+            lines.emplace_back();
+            lines.back().begin = lines.back().end = begin;
+            x = 0;
+        };
+        auto place = [&](const QString &piece, const TextFormat &f, const Font *emb, uint16_t fid, double w, int start) {
             LaidOutLine &line = lines.back();
-            if (!line.runs.empty() && line.runs.back().format == f && line.runs.back().embedded == emb &&
-                std::abs(line.runs.back().x + line.runs.back().width - x) < 0.01) {
-                line.runs.back().text += piece;
-                line.runs.back().width += w;
+            LaidOutRun *last = line.runs.empty() ? nullptr : &line.runs.back();
+            // Runs stay short, so that drawing a long line measures and draws only what shows.
+            if (last && last->format == f && last->embedded == emb && std::abs(last->x + last->width - x) < 0.01 &&
+                last->text.size() + piece.size() <= kMaxRunLength &&
+                (start < 0 ? last->start < 0 : last->start >= 0 && last->start + last->text.size() == start)) {
+                last->text += piece;
+                last->width += w;
             } else {
-                line.runs.push_back({piece, f, x, w, emb, fid});
+                line.runs.push_back({piece, f, x, w, emb, fid, start});
             }
+            if (start >= 0) line.end = start + int(piece.size());
             const Metrics m = metricsFor(f, emb);
             line.ascent = std::max(line.ascent, m.ascent);
             line.descent = std::max(line.descent, m.descent);
@@ -239,29 +292,33 @@ FieldLayout layoutField(const std::vector<TextParagraph> &paragraphs, const Edit
             TextFormat bf = para.spans.empty() ? TextFormat() : para.spans.front().format;
             uint16_t fid = 0;
             const Font *emb = lookup(bf, fid);
-            place(QStringLiteral("\u2022 "), bf, emb, fid, widthOf(QStringLiteral("\u2022 "), bf, emb));
+            place(QStringLiteral("\u2022 "), bf, emb, fid, widthOf(QStringLiteral("\u2022 "), bf, emb), -1);
         }
+        int offset = paraStart;
         for (const TextSpan &span : para.spans) {
             uint16_t fid = 0;
             const Font *emb = lookup(span.format, fid);
-            if (!field.wordWrap) {
-                place(span.text, span.format, emb, fid, widthOf(span.text, span.format, emb));
-                continue;
-            }
-            // Words keep their trailing spaces; a word that does not fit starts a new line.
+            const int spanStart = offset;
+            offset += int(span.text.size());
+            // Words keep their trailing spaces; a word that does not fit starts a new line
+            // when the field wraps. A word longer than a run is placed in pieces.
             qsizetype i = 0;
             while (i < span.text.size()) {
                 qsizetype j = i;
-                while (j < span.text.size() && !span.text[j].isSpace()) ++j;
-                while (j < span.text.size() && span.text[j].isSpace()) ++j;
+                const qsizetype cap = std::min(span.text.size(), i + kMaxRunLength);
+                while (j < cap && !span.text[j].isSpace()) ++j;
+                while (j < cap && span.text[j].isSpace()) ++j;
                 const QString word = span.text.mid(i, j - i);
                 const double w = widthOf(word, span.format, emb);
-                const double inkW = widthOf(word.trimmed(), span.format, emb);
-                if (x > 0 && x + inkW > available && !lines.back().runs.empty()) newLine();
-                place(word, span.format, emb, fid, w);
+                const double inkW = field.wordWrap ? widthOf(word.trimmed(), span.format, emb) : w;
+                if (field.wordWrap && x > 0 && x + inkW > available && !lines.back().runs.empty()) newLine(spanStart + int(i));
+                place(word, span.format, emb, fid, w, spanStart + int(i));
                 i = j;
             }
         }
+        paraStart = offset + 1;
+        lines.back().paragraphEnd = true;
+        bool firstLine = true;
         for (LaidOutLine &line : lines) {
             if (--lineBudget < 0) break;
             if (line.runs.empty()) {  // an empty line still takes the paragraph's height
@@ -277,6 +334,8 @@ FieldLayout layoutField(const std::vector<TextParagraph> &paragraphs, const Edit
             if (para.align == TextAlign::Right) shift = available - line.width;
             else if (para.align == TextAlign::Center) shift = (available - line.width) / 2;
             for (LaidOutRun &r : line.runs) r.x += left + shift;
+            line.x = left + shift + (firstLine ? field.indent : 0);
+            firstLine = false;
             line.baseline = y + line.ascent;
             y += line.ascent + line.descent + field.leading;
             out.lines.push_back(std::move(line));
@@ -286,9 +345,75 @@ FieldLayout layoutField(const std::vector<TextParagraph> &paragraphs, const Edit
     return out;
 }
 
+int lineOfIndex(const FieldLayout &layout, int index)
+{
+    for (size_t k = 0; k < layout.lines.size(); ++k) {
+        const LaidOutLine &line = layout.lines[k];
+        if (index >= line.begin && (index < line.end || (index == line.end && line.paragraphEnd)))
+            return int(k);
+    }
+    return -1;
+}
+
+double xOfIndex(const LaidOutLine &line, int index)
+{
+    double x = line.x;
+    for (const LaidOutRun &run : line.runs) {
+        if (run.start < 0) {
+            x = run.x + run.width;
+            continue;
+        }
+        if (index <= run.start) return run.x;
+        const int inRun = index - run.start;
+        if (inRun <= run.text.size()) return run.x + widthOf(run.text.left(inRun), run.format, run.embedded);
+        x = run.x + run.width;
+    }
+    return x;
+}
+
 // ---------------------------------------------------------------- drawing
 
-void Renderer::Private::clearTextCache() { fieldLayouts.clear(); }
+void Renderer::Private::clearTextCache()
+{
+    fieldLayouts.clear();
+    fieldLayoutChars = 0;
+}
+
+void Renderer::Private::drawFieldLines(QPainter &p, const FieldLayout &layout, QPointF offset, const QRectF &box,
+                                       const std::function<QColor(RGBA)> &colorOf)
+{
+    for (const LaidOutLine &line : layout.lines) {
+        const double baseline = line.baseline + offset.y();
+        if (baseline - line.ascent > box.bottom()) break;
+        if (baseline + line.descent < box.top()) continue;  // scrolled out above
+        for (const LaidOutRun &run : line.runs) {
+            if (run.x + offset.x() > box.right()) break;
+            if (run.x + run.width + offset.x() < box.left()) continue;  // scrolled out to the left
+            const QColor color = colorOf(run.format.color);
+            if (run.embedded) {
+                const double scale = run.format.size / run.embedded->emSize;
+                QPainterPath path;
+                path.setFillRule(Qt::OddEvenFill);
+                double x = run.x + offset.x();
+                for (QChar c : run.text) {
+                    auto it = run.embedded->glyphForCode.constFind(c.unicode());
+                    if (it != run.embedded->glyphForCode.constEnd()) {
+                        const QPainterPath &gp = glyphPath(run.fontId, *run.embedded, uint32_t(*it));
+                        path.addPath(QTransform(scale, 0, 0, scale, x, baseline).map(gp));
+                    }
+                    x += embeddedAdvance(*run.embedded, c, run.format.size);
+                }
+                p.fillPath(path, color);
+                if (run.format.underline)
+                    p.fillRect(QRectF(run.x + offset.x(), baseline + run.format.size * 0.1, run.width, std::max(20.0, run.format.size / 16)), color);
+            } else {
+                p.setFont(deviceFont(run.format));
+                p.setPen(color);
+                p.drawText(QPointF(run.x + offset.x(), baseline), run.text);
+            }
+        }
+    }
+}
 
 void Renderer::Private::drawEditText(QPainter &p, const RenderNode &node, const EditText &e,
                                      const QTransform &t, const ColorTransform &cx)
@@ -328,7 +453,8 @@ void Renderer::Private::drawEditText(QPainter &p, const RenderNode &node, const 
                             .arg(e.bounds.width()).arg(e.bounds.height()).arg(int(e.wordWrap)).arg(int(e.password)).arg(text);
     std::shared_ptr<const FieldLayout> cached = fieldLayouts.value(key);
     if (!cached) {
-        if (fieldLayouts.size() > 512) fieldLayouts.clear();
+        if (fieldLayouts.size() > 512 || fieldLayoutChars + key.size() > kMaxCachedLayoutChars) clearTextCache();
+        fieldLayoutChars += key.size();
         std::vector<TextParagraph> paragraphs = parseFieldText(text, html, base, e.align);
         if (e.password)
             for (TextParagraph &para : paragraphs)
@@ -372,34 +498,9 @@ void Renderer::Private::drawEditText(QPainter &p, const RenderNode &node, const 
     if (node.scroll > 0 && size_t(node.scroll) < layout.lines.size())
         scrollOffset = layout.lines[size_t(node.scroll)].baseline - layout.lines[size_t(node.scroll)].ascent -
                        (e.bounds.yMin + kGutter);
-    for (const LaidOutLine &line : layout.lines) {
-        const double baseline = line.baseline - scrollOffset;
-        if (baseline - line.ascent > box.bottom()) break;
-        for (const LaidOutRun &run : line.runs) {
-            const QColor color = toQColor(cx.apply(run.format.color));
-            if (run.embedded) {
-                const double scale = run.format.size / run.embedded->emSize;
-                QPainterPath path;
-                path.setFillRule(Qt::OddEvenFill);
-                double x = run.x;
-                for (QChar c : run.text) {
-                    auto it = run.embedded->glyphForCode.constFind(c.unicode());
-                    if (it != run.embedded->glyphForCode.constEnd()) {
-                        const QPainterPath &gp = glyphPath(run.fontId, *run.embedded, uint32_t(*it));
-                        path.addPath(QTransform(scale, 0, 0, scale, x, baseline).map(gp));
-                    }
-                    x += embeddedAdvance(*run.embedded, c, run.format.size);
-                }
-                p.fillPath(path, color);
-                if (run.format.underline)
-                    p.fillRect(QRectF(run.x, baseline + run.format.size * 0.1, run.width, std::max(20.0, run.format.size / 16)), color);
-            } else {
-                p.setFont(deviceFont(run.format));
-                p.setPen(color);
-                p.drawText(QPointF(run.x, baseline), run.text);
-            }
-        }
-    }
+    const QPointF offset(-20.0 * node.hscroll, -scrollOffset);
+    drawFieldLines(p, layout, offset, box, [&](RGBA c) { return toQColor(cx.apply(c)); });
+    if (node.caret >= 0) drawFieldSelection(p, node, layout, offset, box, cx);
     p.restore();
 }
 

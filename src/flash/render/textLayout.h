@@ -49,6 +49,7 @@ struct LaidOutRun {
     double width = 0;
     const swf::Font *embedded = nullptr;  // drawn from glyph outlines when set
     uint16_t fontId = 0;
+    int start = -1;            // index of its first character in the field's text; -1: a bullet
 };
 
 struct LaidOutLine {
@@ -56,6 +57,9 @@ struct LaidOutLine {
     double ascent = 0, descent = 0;
     double width = 0;
     std::vector<LaidOutRun> runs;
+    double x = 0;              // twips, field space: where the line's text starts
+    int begin = 0, end = 0;    // its characters in the field's text (paragraph breaks count one)
+    bool paragraphEnd = false; // the last line of its paragraph
 };
 
 struct FieldLayout {
@@ -70,5 +74,11 @@ using FontLookup = std::function<const swf::Font *(const TextFormat &, uint16_t 
 // word boundaries when the field word-wraps.
 FieldLayout layoutField(const std::vector<TextParagraph> &paragraphs, const swf::EditText &field,
                         const FontLookup &lookup);
+
+// The line showing the boundary before character `index` (a wrapped line's end shows on the
+// next line), -1 when no line holds it.
+int lineOfIndex(const FieldLayout &layout, int index);
+// The boundary's x on that line (twips, field space), clamped into the line.
+double xOfIndex(const LaidOutLine &line, int index);
 
 }  // namespace vedaris::flash::render

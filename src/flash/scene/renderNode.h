@@ -10,7 +10,6 @@
 #include <QString>
 
 #include <memory>
-#include <memory>
 #include <vector>
 
 namespace vedaris::flash::render {
@@ -38,6 +37,10 @@ struct RenderNode {
     std::vector<RenderNode> children;  // Container and Button (the current state's records), by depth
     // Container: what scripts drew into the clip, drawn under its children.
     std::shared_ptr<const swf::Shape> drawing;
+    // Container: the movie whose dictionary its children's character ids name (a
+    // movie loaded into the clip); null: the same as the parent's (the player's own
+    // movie at the root).
+    std::shared_ptr<const swf::Movie> movie;
 
     // EditText: what the field shows now (its variable's value or its own text).
     QString text;
@@ -51,6 +54,14 @@ struct RenderNode {
     QString formattedText;          // the text with its runs' formats, as HTML, when `field` is set
     bool fieldBackground = false, fieldBorder = false;
     swf::RGBA fieldBackgroundColor{255, 255, 255, 255}, fieldBorderColor{0, 0, 0, 255};
+    // EditText with the keyboard focus: its selection [selectionBegin, selectionEnd) and caret
+    // as indices of its characters (caret -1: the field has no focus), and whether the caret
+    // is in the shown half of its blink. The horizontal scroll in pixels.
+    int caret = -1, selectionBegin = 0, selectionEnd = 0;
+    bool caretVisible = false;
+    int hscroll = 0;
+    // The root: the rectangle around the object Tab gave the focus to, in stage twips (empty: none).
+    QRectF focusRect;
 };
 
 }  // namespace vedaris::flash::render

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QStyleHints>
 #include <QTimer>
 
 #include <algorithm>
@@ -56,6 +57,21 @@ FlashPlayer::FlashPlayer(QWidget *parent) : QWidget(parent), m_clock(std::make_u
     m_clock->onTick = [this] { tick(); };
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
+    // The caret blinks at the desktop's rate, whatever the movie's frame rate.
+    m_caretBlink = new QTimer(this);
+    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+    m_caretBlink->setInterval(flash > 0 ? flash / 2 : 500);
+    connect(m_caretBlink, &QTimer::timeout, this, [this] {
+        if (!m_player)
+            return;
+        const core::DisplayObject *f = m_player->focus().focused();
+        if (f && f->type() == core::DisplayObject::Type::EditText) {
+            m_player->focus().blinkCaret();
+            update();
+        }
+    });
+    if (flash > 0)
+        m_caretBlink->start();
 }
 
 void FlashPlayer::setTickSource(std::unique_ptr<core::TickSource> source)
@@ -298,6 +314,8 @@ void FlashPlayer::mouseMoveEvent(QMouseEvent *e)
         return;
     const QPointF stage = toStage(e->position());
     m_player->mouseMove(stage);
+    if (e->buttons() & Qt::LeftButton)
+        update(); // a selection being dragged follows the mouse between frames
     // The hand over what a click would reach, as the player showed it.
     if (m_player && !m_mouseHidden)
         setCursor(m_player->showsHandAt(stage) ? Qt::PointingHandCursor : Qt::ArrowCursor);
@@ -312,14 +330,28 @@ void FlashPlayer::wheelEvent(QWheelEvent *e)
 
 void FlashPlayer::mousePressEvent(QMouseEvent *e)
 {
-    if (m_player && e->button() == Qt::LeftButton)
+    if (m_player && e->button() == Qt::LeftButton) {
         m_player->mouseDown(toStage(e->position()));
+        update(); // a caret placed or a selection begun shows at once
+    }
+}
+
+void FlashPlayer::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    // Qt sends the second press of a double click as this event alone.
+    if (m_player && e->button() == Qt::LeftButton) {
+        m_player->mouseDown(toStage(e->position()));
+        m_player->mouseDoubleClick(toStage(e->position()));
+        update();
+    }
 }
 
 void FlashPlayer::mouseReleaseEvent(QMouseEvent *e)
 {
-    if (m_player && e->button() == Qt::LeftButton)
+    if (m_player && e->button() == Qt::LeftButton) {
         m_player->mouseUp(toStage(e->position()));
+        update();
+    }
 }
 
 namespace {
@@ -347,6 +379,8 @@ void editFocusedField(core::Player &player, QKeyEvent *e)
         case Qt::Key_Delete: edit(TextEdit::Delete); break;
         case Qt::Key_Left: edit(TextEdit::MoveLeft); break;
         case Qt::Key_Right: edit(TextEdit::MoveRight); break;
+        case Qt::Key_Up: edit(TextEdit::MoveUp); break;
+        case Qt::Key_Down: edit(TextEdit::MoveDown); break;
         case Qt::Key_Home: edit(TextEdit::MoveLeftLine); break;
         case Qt::Key_End: edit(TextEdit::MoveRightLine); break;
         case Qt::Key_Return:
@@ -367,8 +401,10 @@ void FlashPlayer::keyPressEvent(QKeyEvent *e)
 {
     if (m_player && !e->isAutoRepeat())
         m_player->keyPressed(core::flashKeyCode(e->key()));
-    if (m_player)
+    if (m_player) {
         editFocusedField(*m_player, e);
+        update(); // the typed text and the caret show before the next frame
+    }
     QWidget::keyPressEvent(e);
 }
 

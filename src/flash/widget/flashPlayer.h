@@ -90,6 +90,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
@@ -107,6 +108,7 @@ private:
     std::unique_ptr<core::Player> m_player;
     std::unique_ptr<render::Renderer> m_renderer;
     std::unique_ptr<core::TickSource> m_clock;
+    QTimer *m_caretBlink = nullptr; // blinks the caret of a focused text field
     bool m_pacedBySound = false; // the clock runs at twice the frame rate while a stream sound sets the pace
 };
 
