@@ -578,9 +578,36 @@ bool Renderer::Private::drawComposited(QPainter &p, const RenderNode &node, cons
     p.save();
     p.setTransform(QTransform());
     auto *target = dynamic_cast<QImage *>(p.device());
-    if ((node.blendMode == 9 || node.blendMode == 10) && target && !p.hasClipping() &&
+    if ((node.blendMode == 9 || node.blendMode == 10) && target &&
         target->format() == QImage::Format_ARGB32_Premultiplied) {
-        blendByHand(*target, layer, area.topLeft(), node.blendMode);
+        if (!p.hasClipping()) {
+            blendByHand(*target, layer, area.topLeft(), node.blendMode);
+        } else {
+            // Under a mask: blend a copy of what lies beneath, and put it back through the clip.
+            const QRect under = area.intersected(target->rect());
+            QImage patch = target->copy(under);
+            blendByHand(patch, layer, area.topLeft() - under.topLeft(), node.blendMode);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(under.topLeft(), patch);
+        }
+    } else if (node.blendMode == 9 || node.blendMode == 10) {
+        // A device that cannot be read back (a widget) is opaque: invert is a difference
+        // with white as far as the layer covers, and subtract is adding to the inverse,
+        // 1 - min(1, (1 - d) + s) = max(0, d - s).
+        p.setCompositionMode(QPainter::CompositionMode_Difference);
+        if (node.blendMode == 10) {
+            for (int y = 0; y < layer.height(); ++y) {
+                auto *line = reinterpret_cast<QRgb *>(layer.scanLine(y));
+                for (int x = 0; x < layer.width(); ++x) line[x] = qRgba(qAlpha(line[x]), qAlpha(line[x]), qAlpha(line[x]), qAlpha(line[x]));
+            }
+            p.drawImage(area.topLeft(), layer);
+        } else {
+            p.fillRect(area, Qt::white);
+            p.setCompositionMode(QPainter::CompositionMode_Plus);
+            p.drawImage(area.topLeft(), layer);
+            p.setCompositionMode(QPainter::CompositionMode_Difference);
+            p.fillRect(area, Qt::white);
+        }
     } else {
         if (const auto mode = compositionOf(node.blendMode)) p.setCompositionMode(*mode);
         p.drawImage(area.topLeft(), layer);
