@@ -122,6 +122,23 @@ private slots:
         QVERIFY(share(x0, x1, dark) < 0.4);
     }
 
+    // After a line break at the end the caret stands at the start of the new, empty line.
+    void caretAfterFinalLineBreak()
+    {
+        TestPlayer p(fieldMovie({QString(), {0, 4000, 0, 1400}, true}));
+        core::EditTextInstance *t = fieldOf(p);
+        p->focus().setFocus(t);
+        core::typeText(*p.player, QStringLiteral("a\r"));
+        QCOMPARE(p->focus().caretIndex(), 2);
+        const core::TextLayout l = core::layoutField(t);
+        const int top = int(20 + 2 + l.lines[0].height);
+        const QImage img = frameOf(p);
+        int darkRows = 0;
+        for (int y = top + 3; y < top + 13; ++y)
+            darkRows += dark(img.pixelColor(22, y)) || dark(img.pixelColor(23, y)) || dark(img.pixelColor(21, y));
+        QCOMPARE(darkRows, 10);
+    }
+
     // Where a press puts the caret and where a drag extends the selection to: the nearest
     // boundary on the line under the mouse, the ends of the text beyond it, a double click
     // selecting the word.
