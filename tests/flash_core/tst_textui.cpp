@@ -212,7 +212,7 @@ private slots:
     }
 
     // Up and down keep the caret's column as near as the characters allow; past the first or
-    // last line they leave it where it is.
+    // last line they leave it where it is. Shift makes any move extend the selection.
     void arrowsMoveBetweenLines()
     {
         TestPlayer p(fieldMovie({QStringLiteral("one two three\rfour five"), {0, 4000, 0, 1400}, true}));
@@ -229,6 +229,20 @@ private slots:
         QCOMPARE(p->focus().caretIndex(), below);
         core::editText(*p.player, core::TextEdit::MoveUp);
         QCOMPARE(p->focus().caretIndex(), 4);
+
+        // Shift held: moves extend the selection from where it began.
+        p->keyPressed(16);
+        core::editText(*p.player, core::TextEdit::MoveRight);
+        core::editText(*p.player, core::TextEdit::MoveRight);
+        QCOMPARE(p->focus().beginIndex(), 4);
+        QCOMPARE(p->focus().endIndex(), 6);
+        core::editText(*p.player, core::TextEdit::MoveLeftLine);
+        QCOMPARE(p->focus().beginIndex(), 0);
+        QCOMPARE(p->focus().endIndex(), 4);
+        p->keyReleased(16);
+        core::editText(*p.player, core::TextEdit::MoveRight);
+        QCOMPARE(p->focus().beginIndex(), 4);
+        QCOMPARE(p->focus().endIndex(), 4);
     }
 
     // Typing past the bottom scrolls the field down line by line, past the right edge of a
