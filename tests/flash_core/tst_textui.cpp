@@ -122,6 +122,23 @@ private slots:
         QVERIFY(share(x0, x1, dark) < 0.4);
     }
 
+    // After a line break at the end the caret stands at the start of the new, empty line.
+    void caretAfterFinalLineBreak()
+    {
+        TestPlayer p(fieldMovie({QString(), {0, 4000, 0, 1400}, true}));
+        core::EditTextInstance *t = fieldOf(p);
+        p->focus().setFocus(t);
+        core::typeText(*p.player, QStringLiteral("a\r"));
+        QCOMPARE(p->focus().caretIndex(), 2);
+        const core::TextLayout l = core::layoutField(t);
+        const int top = int(20 + 2 + l.lines[0].height);
+        const QImage img = frameOf(p);
+        int darkRows = 0;
+        for (int y = top + 3; y < top + 13; ++y)
+            darkRows += dark(img.pixelColor(22, y)) || dark(img.pixelColor(23, y)) || dark(img.pixelColor(21, y));
+        QCOMPARE(darkRows, 10);
+    }
+
     // Where a press puts the caret and where a drag extends the selection to: the nearest
     // boundary on the line under the mouse, the ends of the text beyond it, a double click
     // selecting the word.
@@ -195,7 +212,7 @@ private slots:
     }
 
     // Up and down keep the caret's column as near as the characters allow; past the first or
-    // last line they leave it where it is.
+    // last line they leave it where it is. Shift makes any move extend the selection.
     void arrowsMoveBetweenLines()
     {
         TestPlayer p(fieldMovie({QStringLiteral("one two three\rfour five"), {0, 4000, 0, 1400}, true}));
@@ -212,6 +229,20 @@ private slots:
         QCOMPARE(p->focus().caretIndex(), below);
         core::editText(*p.player, core::TextEdit::MoveUp);
         QCOMPARE(p->focus().caretIndex(), 4);
+
+        // Shift held: moves extend the selection from where it began.
+        p->keyPressed(16);
+        core::editText(*p.player, core::TextEdit::MoveRight);
+        core::editText(*p.player, core::TextEdit::MoveRight);
+        QCOMPARE(p->focus().beginIndex(), 4);
+        QCOMPARE(p->focus().endIndex(), 6);
+        core::editText(*p.player, core::TextEdit::MoveLeftLine);
+        QCOMPARE(p->focus().beginIndex(), 0);
+        QCOMPARE(p->focus().endIndex(), 4);
+        p->keyReleased(16);
+        core::editText(*p.player, core::TextEdit::MoveRight);
+        QCOMPARE(p->focus().beginIndex(), 4);
+        QCOMPARE(p->focus().endIndex(), 4);
     }
 
     // Typing past the bottom scrolls the field down line by line, past the right edge of a

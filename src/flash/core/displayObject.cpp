@@ -155,9 +155,14 @@ const swf::EditText *EditTextInstance::definition() const
 
 void EditTextInstance::setHtmlText(const QString &s)
 {
-    if (html)
-        content.setHtml(s, newFormat, props.multiline, props.condenseWhite, definitions().header.version < 8);
-    else
+    if (html) {
+        // Paragraphs that name no alignment start left-aligned, and later text follows them:
+        // in movies before version 8 always, in later ones when the source is empty.
+        const bool before8 = definitions().header.version < 8;
+        if (before8 || s.isEmpty())
+            newFormat.p.align = ParaAlign::Left;
+        content.setHtml(s, newFormat, props.multiline, props.condenseWhite, before8);
+    } else
         content.setText(s, newFormat);
 }
 

@@ -41,6 +41,22 @@ std::shared_ptr<const swf::EditText> fieldDescription(const EditTextInstance *t)
     return e;
 }
 
+render::RenderNode::FieldRun fieldRun(const TextContent::Run &r)
+{
+    render::RenderNode::FieldRun f;
+    f.length = r.length;
+    f.face = r.style.c.font;
+    f.size = (std::isfinite(r.style.c.size) ? std::clamp(r.style.c.size, 1.0, 1000.0) : 12.0) * 20;
+    f.color = rgb(r.style.c.color);
+    f.bold = r.style.c.bold;
+    f.italic = r.style.c.italic;
+    f.underline = r.style.c.underline;
+    f.url = r.style.c.url;
+    f.align = swf::TextAlign(int(r.style.p.align));
+    f.bullet = r.style.p.bullet;
+    return f;
+}
+
 } // namespace
 
 
@@ -80,8 +96,11 @@ void RenderTreeBuilder::buildNode(DisplayObject *d, render::RenderNode &node) co
         node.kind = render::RenderNode::EditText;
         node.html = t->html;
         node.text = t->html ? t->htmlText() : t->plainText();
-        // Drawn from the HTML form, so formats set by scripts show run by run.
-        node.formattedText = t->content.toHtml(t->newFormat);
+        // Drawn run by run, so formats set by scripts show.
+        node.fieldText = t->plainText().isNull() ? QString(QLatin1String("")) : t->plainText();
+        node.fieldRuns.reserve(t->content.runs().size());
+        for (const TextContent::Run &r : t->content.runs())
+            node.fieldRuns.push_back(fieldRun(r));
         node.field = fieldDescription(t);
         node.fieldBackground = t->props.background;
         node.fieldBorder = t->props.border;

@@ -164,6 +164,9 @@ void editText(Player &p, TextEdit action)
     const int len = t->content.size();
     const int caret = p.focus().caretIndex() < 0 ? len : p.focus().caretIndex();
     const bool input = t->props.input;
+    // With shift held, a move extends the selection from its anchor; otherwise it collapses it.
+    const bool extend = p.isKeyDown(16) && p.focus().anchorIndex() >= 0;
+    auto moveTo = [&](int at) { p.focus().setSelection(extend ? p.focus().anchorIndex() : at, at); };
     switch (action) {
     case TextEdit::Enter:
         if (input)
@@ -183,30 +186,24 @@ void editText(Player &p, TextEdit action)
             replaceSelection(p, t, from, to, QString());
         break;
     case TextEdit::MoveLeft:
-        p.focus().setSelection(from < to ? from : caret - 1, from < to ? from : caret - 1);
+        moveTo(from < to && !extend ? from : caret - 1);
         break;
     case TextEdit::MoveRight:
-        p.focus().setSelection(from < to ? to : caret + 1, from < to ? to : caret + 1);
+        moveTo(from < to && !extend ? to : caret + 1);
         break;
-    case TextEdit::MoveLeftLine: {
-        const int b = t->content.paragraphAt(caret).first;
-        p.focus().setSelection(b, b);
+    case TextEdit::MoveLeftLine:
+        moveTo(t->content.paragraphAt(caret).first);
         break;
-    }
-    case TextEdit::MoveRightLine: {
-        const int e = t->content.paragraphAt(caret).second;
-        p.focus().setSelection(e, e);
+    case TextEdit::MoveRightLine:
+        moveTo(t->content.paragraphAt(caret).second);
         break;
-    }
     case TextEdit::MoveUp:
     case TextEdit::MoveDown: {
         const TextLayout l = layoutField(t);
         const int k = lineOfIndex(l, caret);
-        const int to = std::clamp(k + (action == TextEdit::MoveUp ? -1 : 1), 0, int(l.lines.size()) - 1);
-        if (to != k) {
-            const int at = indexOnLine(t, l.lines[size_t(to)], xOfIndex(t, l, caret));
-            p.focus().setSelection(at, at);
-        }
+        const int line = std::clamp(k + (action == TextEdit::MoveUp ? -1 : 1), 0, int(l.lines.size()) - 1);
+        if (line != k)
+            moveTo(indexOnLine(t, l.lines[size_t(line)], xOfIndex(t, l, caret)));
         break;
     }
     case TextEdit::SelectAll:

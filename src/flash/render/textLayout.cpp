@@ -151,6 +151,59 @@ std::vector<TextParagraph> parseFieldText(const QString &text, bool html, const 
     return b.paragraphs;
 }
 
+std::vector<TextParagraph> paragraphsOfRuns(const QString &text, const std::vector<RenderNode::FieldRun> &runs,
+                                            const TextFormat &base, TextAlign baseAlign)
+{
+    std::vector<TextParagraph> out(1);
+    out.back().align = baseAlign;
+    size_t run = 0;
+    int runEnd = runs.empty() ? int(text.size()) : runs.front().length;
+    auto formatOf = [&](size_t k) {
+        if (k >= runs.size()) return base;
+        const RenderNode::FieldRun &r = runs[k];
+        TextFormat f;
+        f.face = r.face;
+        f.size = r.size;
+        f.color = r.color;
+        f.bold = r.bold;
+        f.italic = r.italic;
+        f.underline = r.underline;
+        f.url = r.url;
+        return f;
+    };
+    // A paragraph takes its settings from its first character's run; an empty one keeps the
+    // format there as an empty span, so that its line is as high as the text it would hold.
+    auto startParagraph = [&](int at) {
+        while (run + 1 < runs.size() && at >= runEnd) runEnd += runs[++run].length;
+        if (run < runs.size()) {
+            out.back().align = runs[run].align;
+            out.back().bullet = runs[run].bullet;
+        }
+    };
+    startParagraph(0);
+    int i = 0;
+    const int n = int(text.size());
+    while (i <= n) {
+        while (run + 1 < runs.size() && i >= runEnd) runEnd += runs[++run].length;
+        const qsizetype cr = text.indexOf(u'\r', i);
+        const int paraEnd = cr < 0 ? n : int(cr);
+        while (i < paraEnd) {
+            while (run + 1 < runs.size() && i >= runEnd) runEnd += runs[++run].length;
+            const int limit = run + 1 < runs.size() ? runEnd : n;  // the last run takes the rest
+            const int pieceEnd = std::min(paraEnd, std::max(limit, i + 1));
+            out.back().spans.push_back({text.mid(i, pieceEnd - i), formatOf(run)});
+            i = pieceEnd;
+        }
+        if (out.back().spans.empty()) out.back().spans.push_back({QString(), formatOf(run)});
+        if (cr < 0) break;
+        i = paraEnd + 1;
+        out.emplace_back();
+        out.back().align = baseAlign;
+        startParagraph(i);
+    }
+    return out;
+}
+
 QFont deviceFont(const TextFormat &f)
 {
     // The same family the core measures with: the generic names and faces this machine
@@ -373,6 +426,20 @@ double xOfIndex(const LaidOutLine &line, int index)
 
 // ---------------------------------------------------------------- drawing
 
+namespace {
+
+// What of a field's runs its layout depends on, for the layout cache's key.
+void appendRunsKey(QString &key, const std::vector<RenderNode::FieldRun> &runs)
+{
+    for (const RenderNode::FieldRun &r : runs)
+        key += QStringLiteral("%1,%2,%3,%4,%5,%6,%7|").arg(r.length).arg(r.face).arg(r.size)
+                   .arg(r.color.r << 16 | r.color.g << 8 | r.color.b)
+                   .arg(int(r.bold) | int(r.italic) << 1 | int(r.underline) << 2 | int(r.bullet) << 3 | int(r.align) << 4)
+                   .arg(r.url.isEmpty() ? 0 : 1).arg(r.color.a);
+}
+
+}  // namespace
+
 void Renderer::Private::clearTextCache()
 {
     fieldLayouts.clear();
@@ -427,9 +494,10 @@ void Renderer::Private::drawEditText(QPainter &p, const RenderNode &node, const 
     base.italic = fieldFont && fieldFont->italic;
 
     const bool useDefault = node.text.isNull();
-    const bool formatted = node.field && !node.formattedText.isNull();
-    QString text = formatted ? node.formattedText : useDefault ? e.initialText : node.text;
-    const bool html = formatted || (useDefault ? e.html : node.html);
+    const bool byRuns = node.field && !node.fieldText.isNull();
+    const bool formatted = !byRuns && node.field && !node.formattedText.isNull();
+    QString text = byRuns ? node.fieldText : formatted ? node.formattedText : useDefault ? e.initialText : node.text;
+    const bool html = !byRuns && (formatted || (useDefault ? e.html : node.html));
     const FontLookup lookup = [&](const TextFormat &f, uint16_t &fid) -> const Font * {
         if (!e.useOutlines) return nullptr;
         if (fieldFont && !fieldFont->glyphs.empty() &&
@@ -448,14 +516,17 @@ void Renderer::Private::drawEditText(QPainter &p, const RenderNode &node, const 
         return nullptr;
     };
     // Layout measures every word; fields keep their text across frames, so it is cached.
-    const QString key = QStringLiteral("%1|%2|%3|%4,%5,%6%7|%8").arg(node.characterId).arg(int(html)).arg(
-                            node.hasTextColorOverride ? int(base.color.r << 16 | base.color.g << 8 | base.color.b) : -1)
-                            .arg(e.bounds.width()).arg(e.bounds.height()).arg(int(e.wordWrap)).arg(int(e.password)).arg(text);
+    QString key = QStringLiteral("%1|%2|%3|%4,%5,%6%7|").arg(node.characterId).arg(int(html) + 2 * int(byRuns)).arg(
+                      node.hasTextColorOverride ? int(base.color.r << 16 | base.color.g << 8 | base.color.b) : -1)
+                      .arg(e.bounds.width()).arg(e.bounds.height()).arg(int(e.wordWrap)).arg(int(e.password));
+    if (byRuns) appendRunsKey(key, node.fieldRuns);
+    key += text;
     std::shared_ptr<const FieldLayout> cached = fieldLayouts.value(key);
     if (!cached) {
         if (fieldLayouts.size() > 512 || fieldLayoutChars + key.size() > kMaxCachedLayoutChars) clearTextCache();
         fieldLayoutChars += key.size();
-        std::vector<TextParagraph> paragraphs = parseFieldText(text, html, base, e.align);
+        std::vector<TextParagraph> paragraphs =
+            byRuns ? paragraphsOfRuns(text, node.fieldRuns, base, e.align) : parseFieldText(text, html, base, e.align);
         if (e.password)
             for (TextParagraph &para : paragraphs)
                 for (TextSpan &sp : para.spans) sp.text = QString(sp.text.size(), u'*');

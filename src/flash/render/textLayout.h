@@ -3,6 +3,7 @@
 // Text field content: the HTML subset of SWF edit text parsed into paragraphs of formatted spans,
 // and the line layout the renderer draws.
 
+#include "flash/scene/renderNode.h"
 #include "flash/swf/swfTypes.h"
 
 #include <QFont>
@@ -38,6 +39,11 @@ struct TextParagraph {
 // <font face size color>, <b>, <i>, <u>, <a href>; other tags are ignored, entities decoded.
 std::vector<TextParagraph> parseFieldText(const QString &text, bool html, const TextFormat &base,
                                           swf::TextAlign baseAlign);
+
+// A field's characters (paragraphs end at '\r') in the formats of its runs: one paragraph per
+// line break, the last one kept even when empty (the caret stands there after a break).
+std::vector<TextParagraph> paragraphsOfRuns(const QString &text, const std::vector<RenderNode::FieldRun> &runs,
+                                            const TextFormat &base, swf::TextAlign baseAlign);
 
 // The Qt font for a device font name: _sans, _serif and _typewriter map to the generic families.
 QFont deviceFont(const TextFormat &f);

@@ -60,6 +60,20 @@ struct RenderNode {
     // changed by scripts draw as they are; null draws the definition as it stands.
     FieldDescription field;
     QString formattedText;          // the text with its runs' formats, as HTML, when `field` is set
+    // A field the core describes: its characters (paragraphs end at '\r') and their formats
+    // run by run, drawn from these rather than from HTML when `fieldText` is not null.
+    struct FieldRun {
+        int length = 0;
+        QString face;
+        double size = 240;          // twips
+        swf::RGBA color{0, 0, 0, 255};
+        bool bold = false, italic = false, underline = false;
+        QString url;
+        swf::TextAlign align = swf::TextAlign::Left;  // of the paragraph it starts
+        bool bullet = false;
+    };
+    QString fieldText;
+    std::vector<FieldRun> fieldRuns;
     bool fieldBackground = false, fieldBorder = false;
     swf::RGBA fieldBackgroundColor{255, 255, 255, 255}, fieldBorderColor{0, 0, 0, 255};
     // EditText with the keyboard focus: its selection [selectionBegin, selectionEnd) and caret
