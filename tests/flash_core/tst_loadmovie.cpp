@@ -209,6 +209,37 @@ private slots:
         QCOMPARE(pixel(renderer.renderToImage(p->renderTree(), QSize(100, 50)), 20, 20), QColor(255, 0, 0));
     }
 
+    // A level lies over the levels below it for the mouse too.
+    void levelsTakeTheMouseTopFirst()
+    {
+        // A clip "a" (or "b") of the given width in pixels, 50 high, that traces its level when pressed.
+        auto pressable = [](const char *name, int width, RGBA colour, const char *said) {
+            SwfWriter w(8, {0, 2000, 0, 1000});
+            w.defineShape(1, ShapeSpec::rectangle({0, width * 20, 0, 1000}, solidFill(colour)));
+            TagStream sprite;
+            sprite.placeObject2({.depth = 1, .characterId = 1});
+            sprite.showFrame();
+            w.defineSprite(2, sprite);
+            w.placeObject2({.depth = 1, .characterId = 2, .name = QString::fromLatin1(name)});
+            w.doAction(actions(QStringLiteral("push '%1'; getvariable; push 'onPress'; function - >e; push '%2'; trace; e:; "
+                                              "setmember")
+                                   .arg(QLatin1String(name), QLatin1String(said))));
+            w.showFrame();
+            return w.finish();
+        };
+        TestPlayer p(pressable("a", 100, {255, 0, 0}, "level 0"));
+        Files files;
+        files.data.insert("top.swf", pressable("b", 50, {0, 0, 255}, "level 1"));
+        files.attach(*p.player);
+        p->movieLoadRequested(nullptr, 1, nullptr, "top.swf");
+        p->tick();
+        p->mouseDown(QPointF(400, 400));
+        p->mouseUp(QPointF(400, 400));
+        p->mouseDown(QPointF(1600, 400));
+        p->mouseUp(QPointF(1600, 400));
+        QCOMPARE(p.log->traces, QStringList({"level 1", "level 0"}));
+    }
+
     // A loaded movie's character 1 is not the host's character 1: both draw, each from
     // its own dictionary; attachMovie inside the loaded movie finds its own symbol;
     // _root inside it is the host's until it sets _lockroot. unloadMovie empties the clip.
