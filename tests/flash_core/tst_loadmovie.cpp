@@ -290,7 +290,8 @@ private slots:
     }
 
     // A movie that loads itself into a clip of its own, and two movies that load each
-    // other, stop at the nesting bound with a warning instead of growing for ever.
+    // other, stop at the nesting bound with a warning instead of growing for ever; each
+    // file is read once, whatever query follows its name, and its copies share it.
     void selfLoadingIsBounded_data()
     {
         QTest::addColumn<QStringList>("names");
@@ -306,7 +307,7 @@ private slots:
             files.data.insert(names[i],
                               scriptMovie(QStringLiteral("push 'in'; trace; push 1, 'n', 2, 'this'; getvariable; "
                                                          "push 'createEmptyMovieClip'; callmethod; pop; "
-                                                         "push '%1', 1, 'n'; getvariable; push 'loadMovie'; callmethod; pop")
+                                                         "push '%1?again', 1, 'n'; getvariable; push 'loadMovie'; callmethod; pop")
                                               .arg(next)));
         }
         TestPlayer p(files.data.value(names[0]), false);
@@ -317,6 +318,8 @@ private slots:
         QCOMPARE(p.log->traces.size(), core::Loader::MaxLoadNesting + 1);
         QCOMPARE(files.warnings.size(), 1);
         QVERIFY(files.warnings[0].contains(QLatin1String("too deep")));
+        files.asked.sort();
+        QCOMPARE(files.asked, names);
     }
 };
 
