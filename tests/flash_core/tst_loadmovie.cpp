@@ -209,6 +209,19 @@ private slots:
         QCOMPARE(pixel(renderer.renderToImage(p->renderTree(), QSize(100, 50)), 20, 20), QColor(255, 0, 0));
     }
 
+    // Loading into level 0 replaces the whole movie: its timeline, variables and picture.
+    void levelZeroIsReplaced()
+    {
+        TestPlayer p(squareMovie({255, 0, 0}, "push 'kept', 'host'; setvariable; getUrl 'other.swf' '_level0'"), false);
+        Files files;
+        files.data.insert("other.swf", squareMovie({0, 0, 255}, "push 'other ', 'kept'; getvariable; add2; trace"));
+        files.attach(*p.player);
+        render::Renderer renderer(p.movie);
+        p->start();
+        QCOMPARE(p.log->traces, QStringList({"other undefined"}));
+        QCOMPARE(pixel(renderer.renderToImage(p->renderTree(), QSize(400, 300)), 20, 20), QColor(0, 0, 255));
+    }
+
     // A level lies over the levels below it for the mouse too.
     void levelsTakeTheMouseTopFirst()
     {
