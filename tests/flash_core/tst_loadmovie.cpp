@@ -193,19 +193,20 @@ private slots:
         Files files;
         files.data.insert("level.swf", squareMovie({0, 0, 255}, "push 'v', 'in level'; setvariable; push 'this'; getvariable; "
                                                                 "trace; push '_root'; getvariable; trace; "
+                                                                "push 'this'; getvariable; push '_target'; getmember; trace; "
                                                                 "push '[', undefined; add2; push ']'; add2; trace",
                                                   6));
         files.attach(*p.player);
         render::Renderer renderer(p.movie);
         p->start();
-        QCOMPARE(p.log->traces, QStringList({"_level1", "_level1", "[]"}));
+        QCOMPARE(p.log->traces, QStringList({"_level1", "_level1", "_level1", "[]"}));
         const QImage withLevel = renderer.renderToImage(p->renderTree(), QSize(100, 50));
         QCOMPARE(pixel(withLevel, 20, 20), QColor(0, 0, 255));  // level 1's square
         QCOMPARE(pixel(withLevel, 80, 20), QColor(255, 0, 0));  // level 0 beside it
         p->tick();
-        QCOMPARE(p.log->traces.mid(3), QStringList({"in level", "in level"}));
+        QCOMPARE(p.log->traces.mid(4), QStringList({"in level", "in level"}));
         p->tick();
-        QCOMPARE(p.log->traces.mid(5), QStringList({"undefined"}));
+        QCOMPARE(p.log->traces.mid(6), QStringList({"undefined"}));
         QCOMPARE(pixel(renderer.renderToImage(p->renderTree(), QSize(100, 50)), 20, 20), QColor(255, 0, 0));
     }
 
