@@ -174,6 +174,7 @@ private slots:
     void buttonStateChangesPlayTheirSounds();
     void loadSoundReadsBesideTheMovieOnly();
     void toolWritesTheRunsSound();
+    void loadedMovieFramesPlayTheirOwnSounds();
 };
 
 void TestAudio::uncompressedSamplesComeOutExactly_data()
@@ -805,6 +806,39 @@ void TestAudio::toolWritesTheRunsSound()
                                                   QStringLiteral("--audio-out"), dir.filePath(QStringLiteral("no/such/dir.wav"))});
     QVERIFY(tool.waitForFinished(30000));
     QCOMPARE(tool.exitCode(), 1);
+}
+
+void TestAudio::loadedMovieFramesPlayTheirOwnSounds()
+{
+    // Host and loaded movie both define sound 1; the loaded movie's frame starts its own.
+    auto movieWithSound = [](int16_t level, const QString &script) {
+        SwfWriter w(8, {0, 2000, 0, 2000}, 10);
+        w.tag(swf::tag::DefineSound, defineSoundBody(1, 3, 3, true, false, 4410, pcm16(std::vector<int16_t>(4410, level))));
+        if (!script.isEmpty())
+            w.doAction(test::actions(script));
+        else
+            w.tag(swf::tag::StartSound, startSound(1));
+        w.showFrame();
+        return w.finish();
+    };
+    const QByteArray loaded = movieWithSound(3000, {});
+    QTemporaryDir dir;
+    const QString wav = dir.filePath(QStringLiteral("out.wav"));
+    {
+        test::TestPlayer p(movieWithSound(100, QStringLiteral("push 1, 'c', 2, 'this'; getvariable; push 'createEmptyMovieClip'; "
+                                                             "callmethod; push 'child.swf', 1, 'c'; getvariable; "
+                                                             "push 'loadMovie'; callmethod; pop; pop")),
+                           false);
+        p->callbacks.loadFile = [&](const QString &path, QByteArray &out) {
+            out = loaded;
+            return path == QLatin1String("child.swf");
+        };
+        p->sound().setOutput(std::make_unique<audio::OfflineOutput>(p->sound().sharedMixer(), wav));
+        p->start();
+    }
+    const std::vector<int16_t> s = readWav(wav);
+    QVERIFY(!s.empty());
+    QCOMPARE(int(s.front()), 3000);
 }
 
 QTEST_GUILESS_MAIN(TestAudio)

@@ -53,6 +53,18 @@ inline QByteArray scriptMovie(const QString &source, uint8_t version = 8)
     return w.finish();
 }
 
+// "target.name(args...)" as assembler lines, the result dropped; `target` is a
+// variable name, args are assembler operands, first argument first.
+inline QString callMethod(const QString &target, const QString &name, const QStringList &args)
+{
+    QStringList reversed;
+    for (auto it = args.rbegin(); it != args.rend(); ++it)
+        reversed << *it;
+    const QString pushed = reversed.isEmpty() ? QString() : reversed.join(QStringLiteral(", ")) + QStringLiteral(", ");
+    return QStringLiteral("push %1%2, '%3'; getvariable; push '%4'; callmethod; pop\n")
+        .arg(pushed).arg(args.size()).arg(target, name);
+}
+
 // "depth:character" of the root's display list, in depth order.
 inline QString displayList(const render::RenderNode &n)
 {

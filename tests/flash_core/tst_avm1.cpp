@@ -131,6 +131,26 @@ private slots:
                 "push 16, 'n', 2, r:1, 'sortOn'; callmethod; pop\n"
                 "push r:1, 0; getmember; push 'n'; getmember; push r:1, 2; getmember; push 'n'; getmember; add2; trace",
                 "4");
+        // The player's pivot makes an ordered array the dearest to sort: it still fits a script.
+        addCase("ordered array of thousands sorts",
+                "push 'a', 0, 'Array'; newobject; setvariable; push 'i', 0; setvariable\n"
+                "top:\npush 'i'; getvariable; push 5000; less2; not; if done\n"
+                "push 'i'; getvariable; push 1, 'a'; getvariable; push 'push'; callmethod; pop\n"
+                "push 'i', 'i'; getvariable; increment; setvariable; jump top\n"
+                "done:\npush 16, 1, 'a'; getvariable; push 'sort'; callmethod; pop\n"
+                "push 'a'; getvariable; push 4999; getmember; trace",
+                "4999");
+        // Calendar arithmetic in UTC, so the machine's time zone does not matter.
+        addCase("Date in UTC",
+                "push 999, 59, 59, 23, 31, 11, 2000, 7, 'Date'; getvariable; push 'UTC'; callmethod; trace\n"
+                "push 'd', 0, 1, 'Date'; newobject; setvariable\n"
+                "push 3, 1, 2001, 3, 'd'; getvariable; push 'setUTCFullYear'; callmethod; trace\n"
+                "push 0, 'd'; getvariable; push 'getUTCDay'; callmethod; trace\n"
+                "push 13, 1, 'd'; getvariable; push 'setUTCMonth'; callmethod; pop\n"
+                "push 0, 'd'; getvariable; push 'getUTCFullYear'; callmethod; push 0, 'd'; getvariable; push 'getUTCMonth'; callmethod; add2; trace\n"
+                "push 'e', -500, 1, 'Date'; newobject; setvariable; push 0, 'e'; getvariable; push 'getUTCFullYear'; callmethod; trace\n"
+                "push 'n', 'x', 1, 'Date'; newobject; setvariable; push 5, 1, 'n'; getvariable; push 'setUTCHours'; callmethod; trace",
+                "978307199999|981158400000|6|2003|1969|NaN");
         addCase("new Array(n)", "push 3, 1, 'Array'; newobject; push 'length'; getmember; trace", "3");
         addCase("string methods", "push 0, 'abc', 'toUpperCase'; callmethod; trace; push 'b', 1, 'abcb', 'lastIndexOf'; callmethod; trace; push 2, 1, 2, 'hello', 'substr'; callmethod; trace; push ',', 1, 'a,b,c', 'split'; callmethod; push 'length'; getmember; trace; push 'abc', 'length'; getmember; trace",
                 "ABC|3|el|3|3");
@@ -247,6 +267,16 @@ private slots:
                 "push 'o'; getvariable; push 1, 'mc2'; getvariable; push 'gotoAndStop'; callmethod; pop\n"
                 "push 'mc'; getvariable; typeof; trace",
                 "undefined");
+        // A reference to a removed clip reaches the clip made again under its name.
+        addCase("removed clip reference finds its successor",
+                "push 'r', 1, 'mc', 2, '_root'; getvariable; push 'createEmptyMovieClip'; callmethod; setvariable\n"
+                "push 0, 'r'; getvariable; push 'removeMovieClip'; callmethod; pop\n"
+                "push 'r'; getvariable; push '_x'; getmember; trace\n"
+                "push 1, 'mc', 2, '_root'; getvariable; push 'createEmptyMovieClip'; callmethod; pop\n"
+                "push 'r'; getvariable; push '_x', 7; setmember\n"
+                "push '_root'; getvariable; push 'mc'; getmember; push '_x'; getmember; trace\n"
+                "push 'r'; getvariable; trace",
+                "undefined|7|_level0.mc");
         addCase("Function.call passes this",
                 "function f >e; push 'this'; getvariable; push 'k'; getmember; return; e:\n"
                 "push 'k', 'K', 1; initobject; push 1, 'f'; getvariable; push 'call'; callmethod; trace",

@@ -15,16 +15,8 @@ using namespace vedaris::flash::test;
 
 namespace {
 
-// "mc.name(args...)" as assembler lines; args are assembler operands, first argument first.
-QString call(const QString &name, const QStringList &args)
-{
-    QStringList reversed;
-    for (auto it = args.rbegin(); it != args.rend(); ++it)
-        reversed << *it;
-    const QString pushed = reversed.isEmpty() ? QString() : reversed.join(QStringLiteral(", ")) + QStringLiteral(", ");
-    return QStringLiteral("push %1%2, 'mc'; getvariable; push '%3'; callmethod; pop\n")
-        .arg(pushed).arg(args.size()).arg(name);
-}
+// "mc.name(args...)" as assembler lines.
+QString call(const QString &name, const QStringList &args) { return callMethod(QStringLiteral("mc"), name, args); }
 
 // An empty clip "mc" at (x, y) on the root, then `drawing` on it.
 QByteArray drawingMovie(const QString &drawing, int x = 0, int y = 0)

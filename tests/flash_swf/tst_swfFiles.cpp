@@ -2,6 +2,7 @@
 // decoding of every tag, rendering of every frame, and the two reference pictures.
 
 #include "flash_common/frameTree.h"
+#include "flash_common/imageCompare.h"
 #include "flash/authoring/swfWriter.h"
 
 #include "flash/render/renderTree.h"
@@ -33,21 +34,6 @@ QString describe(const QMap<uint16_t, int> &m)
     QStringList parts;
     for (auto it = m.begin(); it != m.end(); ++it) parts << QStringLiteral("%1:%2").arg(swf::tagName(it.key())).arg(*it);
     return parts.join(u' ');
-}
-
-// Share of pixels whose colour differs from the reference by more than `tolerance` in any channel.
-double differingShare(const QImage &a, const QImage &b, int tolerance)
-{
-    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
-    qint64 differ = 0;
-    for (int j = 0; j < x.height(); ++j)
-        for (int i = 0; i < x.width(); ++i) {
-            const QRgb p = x.pixel(i, j), q = y.pixel(i, j);
-            if (std::abs(qRed(p) - qRed(q)) > tolerance || std::abs(qGreen(p) - qGreen(q)) > tolerance ||
-                std::abs(qBlue(p) - qBlue(q)) > tolerance)
-                ++differ;
-        }
-    return double(differ) / (qint64(x.width()) * x.height());
 }
 
 }  // namespace
@@ -169,7 +155,7 @@ void TstSwfFiles::matchesReferencePicture()
     QVERIFY(!ref.isNull());
     render::Renderer renderer(r.movie);
     const QImage ours = renderer.renderToImage(test::frameTree(*r.movie), ref.size());
-    const double share = differingShare(ours, ref, 64);
+    const double share = test::differingShare(ours, ref, 64);
     qInfo("%s: %.2f%% of pixels differ by more than 25%% in a channel", qPrintable(file), share * 100);
     if (share >= bound) ours.save(QStringLiteral("%1-ours.png").arg(QFileInfo(file).baseName()));
     QVERIFY2(share < bound, qPrintable(QStringLiteral("%1%").arg(share * 100)));

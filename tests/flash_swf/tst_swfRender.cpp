@@ -4,6 +4,7 @@
 #include "flash_common/frameTree.h"
 #include "flash/authoring/swfWriter.h"
 
+#include "flash/render/bitmapFilters.h"
 #include "flash/render/renderTree.h"
 #include "flash/render/textLayout.h"
 #include "flash/swf/swfParser.h"
@@ -515,6 +516,29 @@ void TstSwfRender::hostileFiltersAreBounded()
     const QImage img = renderMovie(filteredSquare({.filterList = list.take()}));
     QVERIFY(!img.isNull());
     QCOMPARE(img.pixelColor(150, 20), QColor(Qt::white));
+    // A displacement map from a script asks for anything too: offsets and scales
+    // past any picture, channels that do not exist, a mode beyond the four.
+    QImage layer(40, 30, QImage::Format_ARGB32_Premultiplied);
+    layer.fill(qRgba(255, 0, 0, 255));
+    swf::Filter map;
+    map.type = swf::Filter::DisplacementMap;
+    map.map = QImage(3, 2, QImage::Format_ARGB32_Premultiplied);
+    map.map.fill(qRgba(255, 0, 255, 255));
+    const double wild[] = {1e300, -1e300, std::nan(""), 65536};
+    for (const double scale : wild) {
+        map.scaleX = scale, map.scaleY = -scale;
+        for (const int point : {INT32_MIN, -2, 0, INT32_MAX}) {
+            map.mapPointX = map.mapPointY = point;
+            for (const uint8_t mode : {uint8_t(0), uint8_t(1), uint8_t(2), uint8_t(3), uint8_t(200)}) {
+                map.mode = mode;
+                map.componentX = 1, map.componentY = 77;
+                QImage img = layer.copy();
+                render::applyFilter(img, map, 3.5, {-1e9, 1e9});
+                render::applyFilter(img, map, 1, {});
+                QCOMPARE(img.size(), layer.size());
+            }
+        }
+    }
     // Truncated and unknown filter records decode as far as they are whole.
     QCOMPARE(swf::decodeFilters(QByteArray("\x02\x01\0\0", 4)).size(), size_t(0));
     QCOMPARE(swf::decodeFilters(QByteArray("\x02\x01\0\0\x04\0\0\0\x04\0\x08\x09", 12)).size(), size_t(1));

@@ -10,6 +10,7 @@
 //   w.showFrame();
 //   QByteArray swf = w.finish();          // FWS; finish(Compression::Zlib) for CWS
 
+#include "flash/swf/swfFilters.h"
 #include "flash/swf/swfTypes.h"
 
 #include <QBuffer>
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <vector>
@@ -448,6 +450,64 @@ struct EditTextSpec {
 };
 
 // ------------------------------------------------------------------ display list
+
+// A FILTERLIST (PlaceObject3, DefineButton2 records) holding `filters` in the
+// file's layout: the inverse of swf::decodeFilters. Angles are radians, blurs and
+// distances pixels; a displacement map has no file form and is left out.
+inline QByteArray filterList(const std::vector<Filter> &filters)
+{
+    BitWriter w;
+    auto fixed16 = [&](double v) { w.u32(uint32_t(int32_t(std::lround(v * 65536)))); };
+    auto fixed8 = [&](double v) { w.u16(uint16_t(int16_t(std::lround(v * 256)))); };
+    auto real = [&](float v) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        w.u32(bits);
+    };
+    auto geometry = [&](const Filter &f) {
+        fixed16(f.blurX); fixed16(f.blurY); fixed16(f.angle); fixed16(f.distance); fixed8(f.strength);
+    };
+    auto flags = [&](const Filter &f, bool hasOnTop) {
+        w.ub(f.inner, 1); w.ub(f.knockout, 1); w.ub(!f.hideObject, 1);
+        if (hasOnTop) w.ub(f.onTop, 1);
+        w.ub(uint32_t(f.passes), hasOnTop ? 4 : 5);
+    };
+    std::vector<const Filter *> kept;
+    for (const Filter &f : filters)
+        if (f.type != Filter::DisplacementMap) kept.push_back(&f);
+    w.u8(uint8_t(std::min<size_t>(kept.size(), kMaxFilters)));
+    for (size_t i = 0; i < kept.size() && i < kMaxFilters; ++i) {
+        const Filter &f = *kept[i];
+        w.u8(f.type);
+        switch (f.type) {
+        case Filter::DropShadow: w.rgba(f.color); geometry(f); flags(f, false); break;
+        case Filter::Blur: fixed16(f.blurX); fixed16(f.blurY); w.ub(uint32_t(f.passes), 5); w.ub(0, 3); break;
+        case Filter::Glow:
+            w.rgba(f.color); fixed16(f.blurX); fixed16(f.blurY); fixed8(f.strength); flags(f, false);
+            break;
+        case Filter::Bevel: w.rgba(f.highlight); w.rgba(f.color); geometry(f); flags(f, true); break;
+        case Filter::GradientGlow:
+        case Filter::GradientBevel:
+            w.u8(uint8_t(f.gradient.size()));
+            for (const GradientRecord &g : f.gradient) w.rgba(g.color);
+            for (const GradientRecord &g : f.gradient) w.u8(g.ratio);
+            geometry(f);
+            flags(f, true);
+            break;
+        case Filter::Convolution:
+            w.u8(uint8_t(f.matrixX)); w.u8(uint8_t(f.matrixY)); real(f.divisor); real(f.bias);
+            for (int k = 0; k < f.matrixX * f.matrixY; ++k) real(size_t(k) < f.matrix.size() ? f.matrix[size_t(k)] : 0.0f);
+            w.rgba(f.color);
+            w.ub(0, 6); w.ub(f.clamp, 1); w.ub(f.preserveAlpha, 1);
+            break;
+        case Filter::ColorMatrix:
+            for (size_t k = 0; k < 20; ++k) real(k < f.matrix.size() ? f.matrix[k] : 0.0f);
+            break;
+        case Filter::DisplacementMap: break;
+        }
+    }
+    return w.take();
+}
 
 struct PlaceSpec {
     uint16_t depth = 1;

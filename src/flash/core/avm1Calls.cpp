@@ -165,8 +165,11 @@ Value Vm::runFunction(FunctionObject *fn, Object *self, const Args &args, Object
         if (preloadRoot)
             preload(Value(m_host.rootClip()));
         if (preloadParent) {
+            // A timeline without a parent takes no register: the next preload moves up
+            // into its place, as the player did.
             core::DisplayObject *d = clipOf(f.target);
-            preload(d && d->parent ? Value(d->parent->scriptObject()) : Value());
+            if (d && d->parent)
+                preload(Value(d->parent->scriptObject()));
         }
         if (preloadGlobal)
             preload(Value(m_global));

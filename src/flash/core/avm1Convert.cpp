@@ -18,9 +18,10 @@ Value Vm::toPrimitive(const Value &v, bool preferString)
         return static_cast<BoxedObject *>(o)->value;
     if (o->kind() == Object::Kind::MovieClip || o->kind() == Object::Kind::TextField)
         return Value(targetPath(o));
-    // The global object converted to undefined in the player (it printed so, and equalled it).
+    // The global object, having no prototype, has no toString or valueOf: as text it is
+    // "[type Object]", as a primitive undefined (it equalled undefined in the player).
     if (o == m_global)
-        return Value();
+        return preferString ? Value("[type Object]") : Value();
     const Value noMethod(o->kind() == Object::Kind::Function ? "[type Function]" : "[type Object]");
     // The method is looked up without __resolve. Text wanted: toString alone, an
     // object or no method giving "[type Object]". Otherwise valueOf first (Dates

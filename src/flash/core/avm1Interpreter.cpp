@@ -104,7 +104,12 @@ Object *Interpreter::targetOf(const Value &v)
         return vm.clipOf(o) ? o : nullptr;
     const QString s = vm.toString(v);
     Object *base = liveTarget();
-    return s.isEmpty() ? base : vm.resolveTarget(s, base);
+    if (s.isEmpty())
+        return base;
+    // A tellTarget that named no clip leaves paths to start from the script's own timeline.
+    if (!vm.clipOf(base))
+        base = vm.clipOf(f.originalTarget) ? f.originalTarget : vm.host().rootClip();
+    return vm.resolveTarget(s, base);
 }
 
 // The timeline actions act on: a removed tellTarget clip hands back to the script's own

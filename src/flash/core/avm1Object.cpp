@@ -112,7 +112,7 @@ Value Object::get(Vm &vm, const QString &name, Object *self, bool resolve)
         if (o->getSpecial(vm, name, out))
             return out;
         if (Property *p = o->findOwn(name)) {
-            if (p->getter)
+            if (p->getter && !o->watchedAtLimit(name))
                 return vm.call(Value(p->getter), self, {}, o);
             return p->value;
         }
@@ -162,9 +162,24 @@ bool Object::unwatch(const QString &name)
     return m_watchers && m_watchers->remove(key(name)) > 0;
 }
 
+// Inside the deepest call of a member's watcher, the player read and wrote that member
+// as a plain value, its accessors passed over.
+bool Object::watchedAtLimit(const QString &name) const
+{
+    if (!m_watchers)
+        return false;
+    auto it = m_watchers->find(key(name));
+    return it != m_watchers->end() && it->depth >= (m_heap.swfVersion >= 7 ? MaxWatchDepth : 1);
+}
+
 void Object::set(Vm &vm, const QString &name, const Value &in)
 {
     Value v = in;
+    if (watchedAtLimit(name))
+        if (Property *p = findOwn(name); p && (p->getter || p->setter)) {
+            p->value = v;
+            return;
+        }
     if (m_watchers) {
         auto it = m_watchers->find(key(name));
         if (it != m_watchers->end() && it->callback &&
@@ -225,7 +240,8 @@ void Object::assign(Vm &vm, const QString &name, const Value &v)
                 vm.call(Value(p->setter), this, {v}, o);
                 return;
             }
-            if (p->getter)
+            // A read-only member above (or one with only a getter) cannot be hidden.
+            if (p->getter || (p->flags & ReadOnly))
                 return;
             break;
         }

@@ -99,6 +99,7 @@ public:
     };
     static constexpr int MaxWatchDepth = 65;
     void watch(const QString &name, Object *callback, const Value &userData);
+    bool watchedAtLimit(const QString &name) const;
     bool unwatch(const QString &name);
 
 protected:

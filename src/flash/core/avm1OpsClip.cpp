@@ -130,22 +130,12 @@ void Interpreter::opGotoFrame()
         gotoFrame(f.target, u16(a.data), false);
 }
 
-namespace {
-void requestUrl(Host &host, const QString &url, const QString &target, int method)
-{
-    if (url.startsWith(QLatin1String("FSCommand:"), Qt::CaseInsensitive))
-        host.fsCommand(url.mid(10), target);
-    else
-        host.urlRequested(url, target, method);
-}
-} // namespace
-
 void Interpreter::opGetUrl()
 {
     int p = a.data;
     const QString url = readString(p, a.next());
     const QString target = readString(p, a.next());
-    requestUrl(vm.m_host, url, target, 0);
+    vm.getUrl(url, Value(target), f.home(), false, 0);
 }
 
 void Interpreter::opGetUrl2()
@@ -157,14 +147,13 @@ void Interpreter::opGetUrl2()
     const QString url = popStr();
     const QString target = vm.toString(targetValue);
     const bool loadVariables = flags & 0x80, intoClip = flags & 0x40;
-    const bool level = target.startsWith(QLatin1String("_level"), Qt::CaseInsensitive);
-    if (url.startsWith(QLatin1String("FSCommand:"), Qt::CaseInsensitive) || (!loadVariables && !intoClip && !level)) {
-        requestUrl(vm.m_host, url, target, flags & 3);
+    if (!loadVariables || url.startsWith(QLatin1String("FSCommand:"), Qt::CaseInsensitive)) {
+        vm.getUrl(url, targetValue, f.home(), intoClip, flags & 3);
         return;
     }
     Object *t = targetValue.asObject() && vm.clipOf(targetValue.asObject()) ? targetValue.asObject()
                                                                           : vm.resolveTarget(target, f.home());
-    vm.m_host.loadRequested(loadVariables ? 0 : 2, t ? t : f.home(), nullptr, url);
+    vm.m_host.loadRequested(0, t ? t : f.home(), nullptr, url);
 }
 
 // A movie here is always wholly loaded, yet the player still answered "not

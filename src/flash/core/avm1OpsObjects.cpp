@@ -164,6 +164,10 @@ void Interpreter::opCallMethod()
     Object *base = nullptr;
     if (Object *fo = fn.asObject(); fo && fo->kind() == Object::Kind::Function && static_cast<FunctionObject *>(fo)->code)
         base = holderOf(sup ? sup->home() : obj, name);
+    // A method stored on the object itself has its super one prototype up, as one its
+    // prototype holds.
+    if (base && base == obj && !sup)
+        base = obj->proto();
     push(vm.call(fn, self, args, base));
 }
 
@@ -205,7 +209,7 @@ FunctionObject *Interpreter::makeFunction(bool v2)
     Object *proto = vm.newObject();
     proto->putOwn(QStringLiteral("constructor"), Value(fn), DontEnum);
     fn->putOwn(QStringLiteral("prototype"), Value(proto), DontEnum);
-    fn->putOwn(QStringLiteral("length"), Value(nparams), DontEnum | DontDelete | ReadOnly);
+    // An ActionScript function has no length: the player kept no count of its parameters.
     return fn;
 }
 

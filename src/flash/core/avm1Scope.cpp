@@ -19,7 +19,59 @@ QString Vm::targetPath(Object *clip)
     QStringList parts;
     for (; d && d->parent; d = d->parent)
         parts.prepend(d->name);
-    return parts.isEmpty() ? QStringLiteral("_level0") : QStringLiteral("_level0.") + parts.join(QLatin1Char('.'));
+    const QString level = QStringLiteral("_level") + QString::number(d ? d->depth : 0);
+    return parts.isEmpty() ? level : level + QLatin1Char('.') + parts.join(QLatin1Char('.'));
+}
+
+bool Vm::rootName(const QString &name, Object *timeline, Object *&out)
+{
+    const bool cs = m_heap.caseSensitive;
+    if (nameIs(name, "_root", cs)) {
+        out = m_host.rootOf(timeline);
+        return true;
+    }
+    if (cs && !name.startsWith(QLatin1String("_level")))
+        return false;
+    const int n = levelNumber(name);
+    if (n < 0)
+        return false;
+    out = m_host.levelClip(n);
+    return true;
+}
+
+int Vm::levelNumber(const QString &name)
+{
+    if (name.size() <= 6 || name.size() > 13 || !name.startsWith(QLatin1String("_level"), Qt::CaseInsensitive))
+        return -1;
+    int n = 0;
+    for (int i = 6; i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        if (c < '0' || c > '9')
+            return -1;
+        n = n * 10 + (c - '0');
+    }
+    return n <= 1000000 ? n : -1;
+}
+
+void Vm::getUrl(const QString &url, const Value &target, Object *timeline, bool clipPath, int method)
+{
+    const QString t = toString(target);
+    if (url.startsWith(QLatin1String("FSCommand:"), Qt::CaseInsensitive)) {
+        m_host.fsCommand(url.mid(10), t);
+        return;
+    }
+    if (const int level = levelNumber(t); level >= 0) {
+        m_host.movieLoadRequested(nullptr, level, nullptr, url);
+        return;
+    }
+    if (!clipPath) {
+        m_host.urlRequested(url, t, method);
+        return;
+    }
+    // A path that names no clip loads nothing.
+    Object *o = target.asObject() && clipOf(target.asObject()) ? target.asObject() : resolveTarget(t, timeline);
+    if (o && clipOf(o))
+        m_host.movieLoadRequested(o, -1, nullptr, url);
 }
 
 Object *Vm::resolveTarget(const QString &path, Object *base)
@@ -30,7 +82,7 @@ Object *Vm::resolveTarget(const QString &path, Object *base)
     Object *cur = base;
     QString p = path;
     if (p.startsWith(QLatin1Char('/'))) {
-        cur = m_host.rootClip();
+        cur = m_host.rootOf(base);
         p = p.mid(1);
     }
     // Slash and dot separators may be mixed in practice ("../a.b").
@@ -38,7 +90,7 @@ Object *Vm::resolveTarget(const QString &path, Object *base)
     QString seg;
     for (int i = 0; i < p.size(); ++i) {
         const QChar c = p.at(i);
-        if (c == QLatin1Char('/')) {
+        if (c == QLatin1Char('/') || c == QLatin1Char(':')) {
             parts << seg;
             seg.clear();
         } else if (c == QLatin1Char('.') && !(i + 1 < p.size() && p.at(i + 1) == QLatin1Char('.')) &&
@@ -61,8 +113,8 @@ Object *Vm::resolveTarget(const QString &path, Object *base)
         if (part == QLatin1String("..") || nameIs(part, "_parent", cs)) {
             core::DisplayObject *d = clipOf(cur);
             cur = d && d->parent ? d->parent->scriptObject() : nullptr;
-        } else if (nameIs(part, "_root", cs) || nameIs(part, "_level0", cs)) {
-            cur = m_host.rootClip();
+        } else if (Object *named = nullptr; rootName(part, cur, named)) {
+            cur = named;
         } else if (first && nameIs(part, "_global", cs)) {
             cur = m_global;
         } else if (first && nameIs(part, "this", cs)) {
@@ -103,11 +155,13 @@ bool SuperObject::setSpecial(Vm &vm, const QString &name, const Value &v)
 }
 
 // A timeline that was removed meanwhile no longer holds variables: the player used the
-// script's own clip instead (a removed tellTarget clip), or the root (the clip is gone too).
+// script's own clip instead (a removed tellTarget clip, or a tellTarget that named no
+// clip), or the root (the clip is gone too).
 Object *Vm::variableTarget(const Frame &f)
 {
     auto removed = [](Object *o) {
-        return o && o->kind() == Object::Kind::MovieClip && !static_cast<MovieClipObject *>(o)->display;
+        return o && (o->kind() == Object::Kind::MovieClip ? !static_cast<MovieClipObject *>(o)->display
+                                                          : o->kind() == Object::Kind::Plain);
     };
     Object *target = f.target ? f.target : f.originalTarget;
     if (removed(target))
@@ -138,26 +192,32 @@ Value Vm::getVariable(Frame &f, const QString &name, Object **holderOut)
         return holder ? holder->get(*this, name.mid(colon + 1)) : Value();
     }
     if (const qsizetype slash = name.lastIndexOf(QLatin1Char('/')); slash >= 0) {
-        // "/a/b" names a clip; "_root/clip.member.x" walks the members after it.
-        const QString tail = name.mid(slash + 1);
-        Object *clip = resolveTarget(tail.contains(QLatin1Char('.')) && !tail.startsWith(QLatin1Char('.')) ? name.left(slash) : name,
-                                     f.target ? f.target : f.originalTarget);
-        if (clip == nullptr)
-            return Value(); // a slash path names clips only
-        if (!tail.contains(QLatin1Char('.')) || tail.startsWith(QLatin1Char('.')))
-            return Value(clip);
-        Value cur(clip);
-        for (const QString &part : tail.split(QLatin1Char('.'))) {
-            countInstruction();
-            Object *o = cur.asObject();
-            if (!o || !o->has(*this, part)) {
-                holder = nullptr;
-                return Value();
-            }
-            holder = o;
-            cur = getMemberOf(cur, part);
+        // "/a/b" names a clip; "a/b.c" is the variable c of a/b. After a slash a dot no
+        // longer separates clips ("a/b.c.d" is no variable, "a.b/c.d" is d of a.b/c), and a
+        // dot before the slash takes the rest for a variable name ("a.b/c" is nothing).
+        qsizetype lastDot = -1;
+        for (qsizetype i = name.size() - 1; i >= 0 && lastDot < 0; --i)
+            if (name.at(i) == QLatin1Char('.') && !(i > 0 && name.at(i - 1) == QLatin1Char('.')) &&
+                !(i + 1 < name.size() && name.at(i + 1) == QLatin1Char('.')))
+                lastDot = i;
+        Object *base = f.target ? f.target : f.originalTarget;
+        if (lastDot < 0) {
+            Object *clip = resolveTarget(name, base);
+            return clip ? Value(clip) : Value(); // a slash path names clips only
         }
-        return cur;
+        const QString path = name.left(lastDot), member = name.mid(lastDot + 1);
+        const qsizetype firstSlash = path.indexOf(QLatin1Char('/'));
+        for (qsizetype i = firstSlash; i >= 0 && i < path.size(); ++i)
+            if (path.at(i) == QLatin1Char('.') && path.mid(i, 2) != QLatin1String("..") &&
+                path.mid(i - 1, 2) != QLatin1String(".."))
+                return Value();
+        if (member.contains(QLatin1Char('/')) || member.isEmpty())
+            return Value();
+        Object *clip = resolveTarget(path, base);
+        if (!clip)
+            return Value();
+        holder = clip;
+        return getMemberOf(Value(clip), member);
     }
     const int dot = name.indexOf(QLatin1Char('.'));
     if (dot > 0 && !name.startsWith(QLatin1String(".."))) {
@@ -200,10 +260,19 @@ Value Vm::getVariable(Frame &f, const QString &name, Object **holderOut)
             return h->get(*this, name);
         return Value(f.callee ? f.home() : (f.self ? f.self : f.target));
     }
-    if (nameIs(name, "_root", cs) || nameIs(name, "_level0", cs))
-        return Value(m_host.rootClip());
-    if (nameIs(name, "_global", cs))
-        return Value(m_global);
+    // _root, _levelN and _global: a variable of the same name, which a script may set,
+    // hides the timeline and the globals.
+    if (name.startsWith(QLatin1Char('_'))) {
+        Object *named = nullptr;
+        const bool root = rootName(name, variableTarget(f), named);
+        if (root || nameIs(name, "_global", cs)) {
+            if ((holder = findScopeHolder(f, name)))
+                return holder->get(*this, name);
+            if (root)
+                return named ? Value(named) : Value();
+            return Value(m_global);
+        }
+    }
     if (nameIs(name, "super", cs) && f.self) {
         Object *base = f.base;
         // A function not called as a method: the prototype that holds it stands in.

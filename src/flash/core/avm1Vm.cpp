@@ -63,7 +63,24 @@ core::DisplayObject *Vm::clipOf(Object *o) const
 {
     if (!o || (o->kind() != Object::Kind::MovieClip && o->kind() != Object::Kind::TextField))
         return nullptr;
-    return static_cast<MovieClipObject *>(o)->display;
+    auto *face = static_cast<MovieClipObject *>(o);
+    if (face->display || face->originalPath.isEmpty())
+        return face->display;
+    core::DisplayObject *d = clipAtPath(face->originalPath);
+    return d && d->scriptObject() != face ? d : nullptr;
+}
+
+core::DisplayObject *Vm::clipAtPath(const QString &path) const
+{
+    core::DisplayObject *d = clipOf(m_host.rootClip());
+    const QStringList parts = path.split(QLatin1Char('.'));
+    if (!d || parts.isEmpty() || parts.first() != QLatin1String("_level0"))
+        return nullptr;
+    for (qsizetype i = 1; i < parts.size() && d; ++i) {
+        core::MovieClip *mc = d->asClip();
+        d = mc ? mc->childByName(parts[i], m_heap.caseSensitive) : nullptr;
+    }
+    return d;
 }
 
 // ------------------------------------------------------------ intervals

@@ -43,6 +43,13 @@ public:
     // (3, url host:port): answered on a later
     // frame; `listener` is a MovieClipLoader.
     virtual void loadRequested(int /*kind*/, Object * /*target*/, Object * /*listener*/, const QString & /*url*/) {}
+    // loadMovie, loadMovieNum, MovieClipLoader.loadClip and (an empty url) their
+    // unloads: into the clip `target`, or when it is null into level `level`.
+    virtual void movieLoadRequested(Object * /*target*/, int /*level*/, Object * /*listener*/, const QString & /*url*/) {}
+    // _levelN (null when no movie is loaded there) and the _root of scripts running
+    // on `timeline`: its level, or the nearest clip holding it that sets _lockroot.
+    virtual Object *levelClip(int n) { return n == 0 ? rootClip() : nullptr; }
+    virtual Object *rootOf(Object * /*timeline*/) { return rootClip(); }
     virtual void toggleQuality() {}
 };
 
@@ -89,6 +96,10 @@ public:
     Heap &heap() { return m_heap; }
     Host &host() { return m_host; }
     int version() const { return m_version; }
+    // Scripts of a movie loaded into another run by their own movie's version rules
+    // (conversions, functions); property names keep the player's case rules, which
+    // the heap's keys are stored by. The player sets and restores it around them.
+    void setScriptVersion(int v) { m_version = v; }
     Limits &limits() { return m_limits; }
 
     // Runs an action block on a timeline. Aborts are reported, never thrown.
@@ -139,7 +150,18 @@ public:
     // The clip a path such as "/a/b", "../c", "_root.d" names, from `base`.
     Object *resolveTarget(const QString &path, Object *base);
     QString targetPath(Object *clip);
+    // `name` is _root or _levelN: `out` is the clip it names from `timeline` (null for
+    // an empty level).
+    bool rootName(const QString &name, Object *timeline, Object *&out);
+    // N of "_levelN" (any case), -1 for anything else.
+    static int levelNumber(const QString &name);
+    // getURL and its relatives: fscommands to the host, loads (an empty url: unloads)
+    // into levels ("_levelN") and, when `clipPath`, into the clip the target names
+    // from `timeline`; anything else goes to the host as a web address.
+    void getUrl(const QString &url, const Value &target, Object *timeline, bool clipPath, int method);
     core::DisplayObject *clipOf(Object *o) const;
+    // The clip at a path "_level0.a.b" of the display list, found by name alone (no script runs).
+    core::DisplayObject *clipAtPath(const QString &path) const;
 
     // setInterval timers, fired by the host after each frame.
     int addInterval(const Value &fn, Object *self, const QString &method, const Args &args, double ms);
@@ -239,6 +261,9 @@ public:
     bool setSpecial(Vm &vm, const QString &name, const Value &v) override;
     void specialNames(QStringList &names) override;
     core::DisplayObject *display = nullptr;
+    // The path the clip had when scripts first saw it: once the clip is gone, a reference
+    // to it reaches whatever clip holds that path then (one made again under the same name).
+    QString originalPath;
 
 private:
     bool m_textField;

@@ -4,7 +4,6 @@
 
 #include "flash/core/avm1Vm.h"
 #include "flash/core/drawing.h"
-#include "flash/core/shapeHitTest.h"
 #include "flash/core/player.h"
 #include "flash/core/soundScene.h"
 
@@ -42,7 +41,24 @@ QRectF mapRect(const swf::Matrix &m, const QRectF &r)
 
 int instanceCounter = 0;
 
+// Deeper than this nothing more is placed: a sprite or button whose content holds
+// itself would otherwise nest until the stack gives out.
+constexpr int MaxPlacementNesting = 256;
+
+int nestingOf(const DisplayObject *d)
+{
+    int n = 0;
+    for (; d && n <= MaxPlacementNesting; d = d->parent)
+        ++n;
+    return n;
+}
+
 } // namespace
+
+QString nextInstanceName()
+{
+    return QStringLiteral("instance") + QString::number(++instanceCounter);
+}
 
 DisplayObject::~DisplayObject()
 {
@@ -58,6 +74,32 @@ MovieClip *DisplayObject::asClip()
     return m_type == Type::MovieClip ? static_cast<MovieClip *>(this) : nullptr;
 }
 
+MovieClip *DisplayObject::asContainer()
+{
+    return m_type == Type::MovieClip || m_type == Type::Button ? static_cast<MovieClip *>(this) : nullptr;
+}
+
+const MovieClip *DisplayObject::asContainer() const
+{
+    return const_cast<DisplayObject *>(this)->asContainer();
+}
+
+const swf::Movie &DisplayObject::definitions() const
+{
+    return definitionsMovie ? *definitionsMovie : m_player.movie();
+}
+
+MovieClip *DisplayObject::loadedContentHolder()
+{
+    if (!definitionsMovie)
+        return nullptr;
+    int guard = 0;
+    for (DisplayObject *d = this; d && guard < 100000; d = d->parent, ++guard)
+        if (MovieClip *mc = d->asClip(); mc && mc->loadedMovie)
+            return mc;
+    return nullptr;
+}
+
 avm1::MovieClipObject *DisplayObject::scriptObject()
 {
     if (!m_object) {
@@ -67,6 +109,8 @@ avm1::MovieClipObject *DisplayObject::scriptObject()
         m_object->setProto(m_type == Type::EditText                       ? vm.protos().textField
                            : m_type == Type::Button && vm.protos().button ? vm.protos().button
                                                                           : vm.protos().movieClip);
+        if (parent)
+            m_object->originalPath = vm.targetPath(m_object);
     }
     return m_object;
 }
@@ -104,38 +148,6 @@ swf::Matrix DisplayObject::stageMatrix() const
     return m;
 }
 
-QRectF ButtonInstance::localBounds() const
-{
-    const swf::Button *b = definition();
-    if (!b)
-        return {};
-    QRectF r;
-    for (const swf::ButtonRecord &rec : b->records) {
-        if (!rec.stateUp)
-            continue;
-        const swf::Character *c = player().movie().character(rec.characterId);
-        if (!c)
-            continue;
-        QRectF cb;
-        if (auto *s = std::get_if<swf::Shape>(&c->data))
-            cb = toRectF(s->bounds);
-        else if (auto *t = std::get_if<swf::StaticText>(&c->data))
-            cb = mapRect(t->matrix, toRectF(t->bounds));
-        r = r.united(mapRect(rec.matrix, cb));
-    }
-    return r;
-}
-
-const swf::Button *ButtonInstance::definition() const
-{
-    return character ? std::get_if<swf::Button>(&character->data) : nullptr;
-}
-
-bool ButtonInstance::hitTest(QPointF stage) const
-{
-    return hitsShape(this, stage, HitVisibility::Respect);
-}
-
 const swf::EditText *EditTextInstance::definition() const
 {
     return character ? std::get_if<swf::EditText>(&character->data) : nullptr;
@@ -146,7 +158,7 @@ void EditTextInstance::setHtmlText(const QString &s)
     if (html) {
         // Paragraphs that name no alignment start left-aligned, and later text follows them:
         // in movies before version 8 always, in later ones when the source is empty.
-        const bool before8 = player().movie().header.version < 8;
+        const bool before8 = definitions().header.version < 8;
         if (before8 || s.isEmpty())
             newFormat.p.align = ParaAlign::Left;
         content.setHtml(s, newFormat, props.multiline, props.condenseWhite, before8);
@@ -157,7 +169,7 @@ void EditTextInstance::setHtmlText(const QString &s)
 QString EditTextInstance::htmlText() const
 {
     // Movies before version 8 read an empty field's HTML as empty too.
-    if (content.size() == 0 && player().movie().header.version < 8)
+    if (content.size() == 0 && definitions().header.version < 8)
         return QString(QLatin1String(""));
     return content.toHtml(newFormat);
 }
@@ -187,7 +199,7 @@ void EditTextInstance::initFromDefinition()
         c.color = (uint32_t(e->textColor.r) << 16) | (uint32_t(e->textColor.g) << 8) | e->textColor.b;
     c.size = e->fontHeight / 20.0;
     if (e->hasFont)
-        if (const swf::Character *fc = player().movie().character(e->fontId))
+        if (const swf::Character *fc = definitions().character(e->fontId))
             if (auto *font = std::get_if<swf::Font>(&fc->data)) {
                 c.font = font->name;
                 // An HTML field's styles come from its tags, not from the font's own.
@@ -225,6 +237,8 @@ MovieClip::MovieClip(Player &p, const std::vector<swf::Frame> *frames, const QHa
     : DisplayObject(p, Type::MovieClip), m_frames(frames), m_labels(labels)
 {
 }
+
+MovieClip::MovieClip(Player &p, Type type) : DisplayObject(p, type), m_frames(nullptr), m_labels(nullptr) {}
 
 MovieClip::~MovieClip()
 {
@@ -286,6 +300,8 @@ DisplayObject *MovieClip::insertChild(int d, std::unique_ptr<DisplayObject> chil
     removeChild(d);
     child->parent = this;
     child->depth = d;
+    if (!child->definitionsMovie)
+        child->definitionsMovie = definitionsMovie;
     DisplayObject *raw = child.get();
     m_children[d] = std::move(child);
     return raw;
@@ -353,8 +369,8 @@ QRectF MovieClip::localBounds() const
 
 DisplayObject *MovieClip::placeCharacter(uint16_t id, int d, ActionQueue *queue)
 {
-    const swf::Character *c = player().movie().character(id);
-    if (!c || player().displayObjectCount >= Player::MaxDisplayObjects)
+    const swf::Character *c = definitions().character(id);
+    if (!c || player().displayObjectCount >= Player::MaxDisplayObjects || nestingOf(this) > MaxPlacementNesting)
         return nullptr;
     std::unique_ptr<DisplayObject> obj;
     if (auto *s = std::get_if<swf::Sprite>(&c->data)) {
@@ -390,9 +406,15 @@ DisplayObject *MovieClip::placeCharacter(uint16_t id, int d, ActionQueue *queue)
                 home->putOwn(t->variable, avm1::Value(t->plainText()));
         }
     }
-    if (queue)
-        if (MovieClip *mc = raw->asClip())
+    if (queue) {
+        if (MovieClip *mc = raw->asClip()) {
             mc->enterFirstFrame(*queue);
+        } else if (raw->type() == Type::Button) {
+            auto *b = static_cast<ButtonInstance *>(raw);
+            b->buildState(*queue);
+            b->enterState(*queue);
+        }
+    }
     return raw;
 }
 
@@ -409,11 +431,46 @@ DisplayObject *MovieClip::createEmptyClip(const QString &n, int d)
     return insertChild(d, std::move(mc));
 }
 
+void MovieClip::unloadContent()
+{
+    while (!m_children.empty())
+        removeChild(m_children.begin()->first);
+    drawing.reset();
+    m_builtChildren.clear();
+    m_firstFrameBuilt = false;
+    m_current = 0;
+    m_frames = nullptr;
+    m_labels = nullptr;
+    m_initDone.clear();
+    loadedPicture = false;
+    if (loadedMovie) {
+        loadedMovie.reset();
+        loadedUrl.clear();
+        definitionsMovie = parent ? parent->definitionsMovie : nullptr;
+    }
+}
+
+void MovieClip::loadContent(std::shared_ptr<const swf::Movie> movie, const QString &url, ActionQueue &queue)
+{
+    unloadContent();
+    if (!movie)
+        return;
+    loadedMovie = std::move(movie);
+    definitionsMovie = loadedMovie.get();
+    loadedUrl = url;
+    m_frames = &loadedMovie->frames;
+    m_labels = &loadedMovie->frameLabels;
+    m_current = -1;
+    playing = true;
+    enterFirstFrame(queue, false);
+}
+
 void MovieClip::applyPlace(const swf::PlaceObject &po, ActionQueue &queue, std::vector<MovieClip *> &created)
 {
     const int d = po.depth;
     DisplayObject *existing = childAt(d);
     MovieClip *newClip = nullptr;
+    ButtonInstance *newButton = nullptr;
     const bool place = po.version == 1 || po.hasCharacter;
     if (place) {
         if (existing && po.move && existing->characterId == po.characterId && !po.hasClipActions) {
@@ -446,6 +503,10 @@ void MovieClip::applyPlace(const swf::PlaceObject &po, ActionQueue &queue, std::
                 created.push_back(mc);
                 player().queuePlacementEvents(mc);
                 newClip = mc;
+            } else if (obj->type() == Type::Button) {
+                // Its state's clips enter their first frame with the clips the frame placed.
+                newButton = static_cast<ButtonInstance *>(obj);
+                created.push_back(newButton);
             }
             existing = obj;
             if (po.version == 1) {
@@ -454,6 +515,8 @@ void MovieClip::applyPlace(const swf::PlaceObject &po, ActionQueue &queue, std::
                     existing->cxform = po.colorTransform;
                 if (newClip)
                     newClip->buildFirstFrame(queue);
+                if (newButton)
+                    newButton->buildState(queue);
                 return;
             }
         }
@@ -487,9 +550,11 @@ void MovieClip::applyPlace(const swf::PlaceObject &po, ActionQueue &queue, std::
     // Every scriptable instance the timeline places unnamed takes the next default
     // name, text fields and buttons as well as clips.
     if (existing->name.isEmpty() && existing->type() != Type::Graphic)
-        existing->name = QStringLiteral("instance") + QString::number(++instanceCounter);
+        existing->name = nextInstanceName();
     if (newClip)
         newClip->buildFirstFrame(queue);
+    if (newButton)
+        newButton->buildState(queue);
 }
 
 void MovieClip::buildFirstFrame(ActionQueue &queue)
@@ -538,8 +603,12 @@ void MovieClip::applyFrameTags(int frame, ActionQueue &queue, std::vector<MovieC
             }
         } else if (auto *ia = std::get_if<swf::DoInitAction>(&tag)) {
             // Class definitions: run once, even when the frame is only passed over.
-            if (!player().initActionsDone(ia->spriteId)) {
-                player().markInitActions(ia->spriteId);
+            MovieClip *holder = loadedContentHolder();
+            if (holder ? !holder->m_initDone.contains(ia->spriteId) : !player().initActionsDone(ia->spriteId)) {
+                if (holder)
+                    holder->m_initDone.insert(ia->spriteId);
+                else
+                    player().markInitActions(ia->spriteId);
                 QueuedAction a;
                 a.kind = QueuedAction::Kind::Init;
                 a.clip = scriptObject();
@@ -582,7 +651,11 @@ void enterCreated(MovieClip *parent, const std::vector<MovieClip *> &created, Ac
                 alive = true;
                 break;
             }
-        if (alive)
+        if (!alive)
+            continue;
+        if (c->type() == DisplayObject::Type::Button)
+            static_cast<ButtonInstance *>(c)->enterState(queue);
+        else
             c->enterFirstFrame(queue);
     }
 }

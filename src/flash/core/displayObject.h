@@ -7,6 +7,7 @@
 #include "flash/swf/swfTypes.h"
 
 #include <QRectF>
+#include <QSet>
 #include <QString>
 
 #include <map>
@@ -40,6 +41,17 @@ public:
     Player &player() const { return m_player; }
     Type type() const { return m_type; }
     MovieClip *asClip();
+    // What holds children: clips, and buttons (those of the state they show).
+    MovieClip *asContainer();
+    const MovieClip *asContainer() const;
+    // The movie whose dictionary the object's definitions come from: the player's own
+    // movie unless the object belongs to a movie loaded into a clip or level.
+    const swf::Movie &definitions() const;
+    // Null for the player's own movie; set by the clip a movie was loaded into and
+    // inherited by everything placed inside it (MovieClip::insertChild).
+    const swf::Movie *definitionsMovie = nullptr;
+    // The clip holding the loaded movie the object belongs to; null for the player's own.
+    MovieClip *loadedContentHolder();
 
     // Bounds in the object's own coordinates, twips; empty when it has none.
     virtual QRectF localBounds() const;
@@ -108,19 +120,6 @@ public:
     explicit GraphicInstance(Player &p) : DisplayObject(p, Type::Graphic) {}
 };
 
-class ButtonInstance : public DisplayObject {
-public:
-    explicit ButtonInstance(Player &p) : DisplayObject(p, Type::Button) {}
-    QRectF localBounds() const override;
-    const swf::Button *definition() const;
-    // Whether a stage point (twips) falls in the button's hit-test area (the
-    // shapes of its hit-state characters).
-    bool hitTest(QPointF stageTwips) const;
-
-    enum class State { Up, Over, Down };
-    State state = State::Up;
-};
-
 // The settings of a text field scripts read and write (TextField properties).
 struct TextFieldProps {
     bool input = false;
@@ -174,6 +173,10 @@ public:
 class MovieClip : public DisplayObject {
 public:
     MovieClip(Player &p, const std::vector<swf::Frame> *frames, const QHash<QString, int> *labels);
+protected:
+    // A container without a timeline of its own (a button).
+    MovieClip(Player &p, Type type);
+public:
     ~MovieClip() override;
 
     int totalFrames() const;
@@ -213,11 +216,26 @@ public:
     DisplayObject *createEmptyClip(const QString &name, int depth);
 
     bool isRoot = false;
+    // A movie or picture loaded into the clip (loadMovie, MovieClipLoader): its
+    // timeline replaces the clip's, its own dictionary and exports serve what it
+    // places. Null for the clip's own content.
+    std::shared_ptr<const swf::Movie> loadedMovie;
+    QString loadedUrl;        // what _url reports for the loaded content
+    int loadNesting = 0;      // how many loads led to this content (a movie loading itself is bounded)
+    bool lockroot = false;    // _lockroot: _root inside the clip names the clip
+    bool loadedPicture = false; // the loaded content is a JPEG, PNG or GIF picture
+    // Puts a loaded movie in place of the clip's content: children and drawing go
+    // (with their unload events), the clip plays the movie's timeline from its
+    // first frame, whose scripts are queued.
+    void loadContent(std::shared_ptr<const swf::Movie> movie, const QString &url, ActionQueue &queue);
+    // unloadMovie: the clip keeps its place but shows and plays nothing.
+    void unloadContent();
     // What scripts drew into the clip (beginFill, lineTo, ...), under its children.
     std::unique_ptr<Drawing> drawing;
     Drawing &drawingForWrite();
 
 private:
+    friend class ButtonInstance; // builds the first frame of the clips its states hold
     void applyFrameTags(int frame, ActionQueue &queue, std::vector<MovieClip *> &created, bool queueActions);
     void applyPlace(const swf::PlaceObject &po, ActionQueue &queue, std::vector<MovieClip *> &created);
     void rewindTo(int frame, ActionQueue &queue, std::vector<MovieClip *> &passed, std::vector<MovieClip *> &placed);
@@ -230,7 +248,44 @@ private:
     // buildFirstFrame ran: the first frame's children exist, its scripts are not queued yet.
     bool m_firstFrameBuilt = false;
     std::vector<MovieClip *> m_builtChildren;
+    QSet<uint16_t> m_initDone; // init actions run, by sprite, of the loaded movie this clip holds
     std::map<int, std::unique_ptr<DisplayObject>> m_children;
 };
+
+// A button holds the display list of the state it shows: the characters of that
+// state's records, the clips among them living as any clip does (timelines, scripts,
+// names, the button as their _parent). It has no timeline of its own; its hit area
+// is the shape test of the hit-state records (shapeHitTest).
+class ButtonInstance : public MovieClip {
+public:
+    enum class State { Up, Over, Down };
+
+    explicit ButtonInstance(Player &p) : MovieClip(p, Type::Button) {}
+    const swf::Button *definition() const;
+    // Whether a stage point (twips) falls in the button's hit-test area (the
+    // shapes of its hit-state characters).
+    bool hitTest(QPointF stageTwips) const;
+
+    State state() const { return m_state; }
+    // Builds the Up state once the button is placed and named: clips among its
+    // children have their first frame built, their scripts wait for enterState.
+    void buildState(ActionQueue &queue);
+    // Queues what buildState held back, once the frame that placed the button is complete.
+    void enterState(ActionQueue &queue);
+    // Shows another state: children the new state has at the same depth with the same
+    // character stay as they are, the others unload, the new state's are created and
+    // their first frames queued at once.
+    void showState(State state, ActionQueue &queue);
+
+private:
+    void placeRecords(ActionQueue &queue, std::vector<MovieClip *> &created);
+
+    State m_state = State::Up;
+    bool m_built = false;
+    std::vector<MovieClip *> m_entering;
+};
+
+// The next default name the player gave unnamed scriptable instances ("instance7").
+QString nextInstanceName();
 
 } // namespace vedaris::flash::core

@@ -242,12 +242,9 @@ void FocusManager::moveHighlight(DisplayObject *d, bool now)
     }
 }
 
-void FocusManager::dropHighlight()
+void FocusManager::releaseHighlight()
 {
-    // Only a button loses the look; a focused clip keeps it, and the keys.
-    if (!m_highlight || !m_highlight->display || m_highlight->display->type() != DisplayObject::Type::Button)
-        return;
-    moveHighlight(nullptr, true);
+    m_highlight = nullptr;
     highlighted = false;
 }
 

@@ -67,8 +67,9 @@ public:
     void setFocusByMouse(DisplayObject *d);
     // A button or a clip other than the root: what rolls over and hears keys when focused.
     static bool isButtonLike(const DisplayObject *d);
-    // Escape: the rolled-over focus is rolled out at once; the focus stays.
-    void dropHighlight();
+    // The mouse moved on: what is rolled over is the mouse's business from now on, and the
+    // focus no longer counts as rolled over (nothing is rolled out here).
+    void releaseHighlight();
     // Rolls a button or clip over (true) or out; `now`: run its handlers at once.
     std::function<void(DisplayObject *, bool over, bool now)> onHighlight;
     void addRoots(std::vector<avm1::Object *> &out) const;

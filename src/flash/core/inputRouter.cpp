@@ -40,9 +40,11 @@ uint32_t clipEventOf(const char *method)
 
 void collectClips(MovieClip *clip, std::vector<avm1::MovieClipObject *> &out)
 {
-    out.push_back(clip->scriptObject());
+    if (clip->type() == DisplayObject::Type::MovieClip)
+        out.push_back(clip->scriptObject());
+    // Clips inside button states hear the mouse too.
     for (const auto &[d, c] : clip->children())
-        if (MovieClip *mc = c->asClip())
+        if (MovieClip *mc = c->asContainer())
             collectClips(mc, out);
 }
 } // namespace
@@ -85,10 +87,45 @@ int flashKeyCode(int k)
     return k & 0xFF;
 }
 
+namespace {
+// BUTTONCONDACTION condition bits.
+constexpr uint16_t condOverDownToIdle = 0x0001, condOutDownToOverDown = 0x2000, condIdleToOverDown = 0x8000;
+constexpr uint16_t condIdleToOverUp = 0x0100, condOverUpToIdle = 0x0200, condOverUpToOverDown = 0x0400,
+                   condOverDownToOverUp = 0x0800, condOverDownToOutDown = 0x1000, condOutDownToIdle = 0x4000;
+
+ButtonInstance *buttonOf(DisplayObject *d)
+{
+    return d && d->type() == DisplayObject::Type::Button ? static_cast<ButtonInstance *>(d) : nullptr;
+}
+
+ButtonInstance *buttonOf(avm1::MovieClipObject *face)
+{
+    return buttonOf(face ? face->display : nullptr);
+}
+
+DisplayObject *displayOf(avm1::MovieClipObject *face)
+{
+    return face ? face->display : nullptr;
+}
+} // namespace
+
 InputRouter::InputRouter(Player &player) : m_player(player), m_focus(player)
 {
+    // What Tab rolls over takes the place of what the mouse rolled over: one thing at
+    // a time is rolled over, and the mouse moving on rolls it out as its own.
     m_focus.onHighlight = [this](DisplayObject *d, bool over, bool now) {
-        mouseEvent(d, over ? 0x0100 : 0x0200, over ? "onRollOver" : "onRollOut"); // IdleToOverUp, OverUpToIdle
+        if (!over && displayOf(m_hover) == d)
+            m_hover = nullptr;
+        if (over)
+            if (DisplayObject *hover = displayOf(m_hover)) {
+                m_hover = nullptr;
+                setButtonState(buttonOf(hover), ButtonInstance::State::Up);
+                mouseEvent(hover, condOverUpToIdle, "onRollOut");
+            }
+        setButtonState(buttonOf(d), over ? ButtonInstance::State::Over : ButtonInstance::State::Up);
+        mouseEvent(d, over ? condIdleToOverUp : condOverUpToIdle, over ? "onRollOver" : "onRollOut");
+        if (over)
+            m_hover = d->scriptObject();
         if (now)
             m_player.runQueue();
     };
@@ -317,8 +354,12 @@ MovieClip *InputRouter::mouseClipAt(MovieClip *clip, QPointF stage)
         if (!mc || !mc->visible)
             continue;
         if (actsAsButton(mc)) {
-            // What the clip draws takes the mouse, not the box around it.
-            if (hitsShape(mc, stage, HitVisibility::Respect))
+            // What the clip draws takes the mouse, not the box around it; a clip set as its
+            // hitArea takes it in its place, shown or not.
+            avm1::MovieClipObject *face = mc->existingScriptObject();
+            const DisplayObject *area =
+                face ? m_player.vm().clipOf(face->get(m_player.vm(), QStringLiteral("hitArea")).asObject()) : nullptr;
+            if (area ? hitsShape(area, stage, HitVisibility::Ignore) : hitsShape(mc, stage, HitVisibility::Respect))
                 return mc;
             continue; // a clip with handlers takes the mouse for its whole content
         }
@@ -366,28 +407,12 @@ void InputRouter::setButtonState(ButtonInstance *b, ButtonInstance::State state)
 {
     if (!b)
         return;
-    if (const swf::Button *def = b->definition(); def && b->state != state)
-        m_player.sound().buttonTransition(b, def->soundData, int(b->state), int(state));
-    b->state = state;
+    if (const swf::Button *def = b->definition(); def && b->state() != state)
+        m_player.sound().buttonTransition(b, def->soundData, int(b->state()), int(state));
+    b->showState(state, m_player.queue());
 }
 
 namespace {
-// BUTTONCONDACTION condition bits.
-constexpr uint16_t condOverDownToIdle = 0x0001, condOutDownToOverDown = 0x2000, condIdleToOverDown = 0x8000;
-constexpr uint16_t condIdleToOverUp = 0x0100, condOverUpToIdle = 0x0200, condOverUpToOverDown = 0x0400,
-                   condOverDownToOverUp = 0x0800, condOverDownToOutDown = 0x1000, condOutDownToIdle = 0x4000;
-
-ButtonInstance *buttonOf(avm1::MovieClipObject *face)
-{
-    return face && face->display && face->display->type() == DisplayObject::Type::Button
-               ? static_cast<ButtonInstance *>(face->display) : nullptr;
-}
-
-DisplayObject *displayOf(avm1::MovieClipObject *face)
-{
-    return face ? face->display : nullptr;
-}
-
 bool under(DisplayObject *target, QPointF stage, InputRouter &p)
 {
     if (!target)
@@ -402,11 +427,16 @@ void InputRouter::mouseMove(QPointF stage)
 {
     if (!std::isfinite(stage.x()) || !std::isfinite(stage.y()))
         return; // a host that lost track of the pointer: keep the last position
+    // A report of the place the mouse is at already moves nothing over or out (the
+    // keys go back to the mouse all the same).
+    const bool moved = !m_mouseKnown || stage != m_mouse;
+    m_mouseKnown = true;
     m_mouse = stage;
     m_focus.highlighted = false;
     if (EditTextInstance *t = m_buttonDown ? fieldSelecting() : nullptr)
         selectTo(t, stage, true);
-    {
+    if (moved) {
+        m_focus.releaseHighlight();
         DisplayObject *now = mouseTargetAt(stage);
         DisplayObject *hover = displayOf(m_hover);
         DisplayObject *pressed = displayOf(m_pressed);
@@ -424,8 +454,7 @@ void InputRouter::mouseMove(QPointF stage)
                 }
             }
             if (now) {
-                auto *b = now->type() == DisplayObject::Type::Button ? static_cast<ButtonInstance *>(now) : nullptr;
-                setButtonState(b, now == pressed ? ButtonInstance::State::Down : ButtonInstance::State::Over);
+                setButtonState(buttonOf(now), now == pressed ? ButtonInstance::State::Down : ButtonInstance::State::Over);
                 if (now == pressed)
                     mouseEvent(now, condOutDownToOverDown, "onDragOver");
                 else if (m_buttonDown && tracksAsMenu(now))
@@ -616,8 +645,6 @@ void InputRouter::keyPressed(int code)
         m_player.runQueue();
         return;
     }
-    if (code == 27)
-        m_focus.dropHighlight();
     // Keys that type nothing have numbers of their own in keyPress conditions.
     static const std::pair<int, int> special[] = {{37, 1}, {39, 2}, {36, 3}, {35, 4}, {45, 5}, {46, 6}, {8, 8},
                                                   {13, 13}, {38, 14}, {40, 15}, {33, 16}, {34, 17}, {9, 18}, {27, 19}};

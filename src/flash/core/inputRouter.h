@@ -97,6 +97,7 @@ private:
 
     Player &m_player;
     QPointF m_mouse;
+    bool m_mouseKnown = false; // a move has told where the mouse is
     QSet<int> m_keys;
     QSet<int> m_toggled;
     bool m_buttonDown = false;

@@ -16,7 +16,7 @@ namespace {
 void clearPlaced(DisplayObject *d)
 {
     d->placedThisTick = false;
-    if (MovieClip *mc = d->asClip())
+    if (MovieClip *mc = d->asContainer())
         for (const auto &[depth, c] : mc->children())
             clearPlaced(c.get());
 }
@@ -48,16 +48,33 @@ Player::Player(std::shared_ptr<const swf::Movie> movie) : m_movie(std::move(movi
     }
 }
 
+QStringList Player::exportNamesOf(const DisplayObject *d) const
+{
+    if (!d->characterId)
+        return {};
+    // A clip holding a loaded movie was itself placed from its parent's dictionary.
+    const MovieClip *mc = d->type() == DisplayObject::Type::MovieClip ? static_cast<const MovieClip *>(d) : nullptr;
+    const swf::Movie *from = mc && mc->loadedMovie ? (d->parent ? d->parent->definitionsMovie : nullptr) : d->definitionsMovie;
+    if (!from)
+        return m_exportNames.values(d->characterId);
+    QStringList names;
+    for (auto it = from->exports.constBegin(); it != from->exports.constEnd(); ++it)
+        if (it.value() == d->characterId)
+            names << it.key();
+    return names;
+}
+
 avm1::Object *Player::registeredClass(const DisplayObject *d)
 {
-    if (!d->characterId || !m_exportNames.contains(d->characterId))
+    const QStringList names = exportNamesOf(d);
+    if (names.isEmpty())
         return nullptr;
     avm1::Property *reg = m_vm->global()->findOwn(QStringLiteral("__registeredClasses"));
     avm1::Object *classes = reg ? reg->value.asObject() : nullptr;
     if (!classes)
         return nullptr;
     avm1::Object *ctor = nullptr;
-    for (const QString &name : m_exportNames.values(d->characterId))
+    for (const QString &name : names)
         if (avm1::Property *p = classes->findOwn(name))
             if (avm1::Object *o = p->value.asObject(); o && o->kind() == avm1::Object::Kind::Function)
                 ctor = o;
@@ -84,7 +101,7 @@ void assignClassProto(avm1::MovieClipObject *face, avm1::Object *ctor)
 
 void Player::constructRegisteredClass(DisplayObject *d, bool now)
 {
-    if (!d->characterId || !m_exportNames.contains(d->characterId))
+    if (exportNamesOf(d).isEmpty())
         return;
     if (now) {
         if (avm1::Object *ctor = registeredClass(d)) {
@@ -104,6 +121,7 @@ void Player::constructRegisteredClass(DisplayObject *d, bool now)
 Player::~Player()
 {
     // The display tree refers to the heap's objects; take it down first.
+    m_levels.clear();
     m_root.reset();
     m_vm.reset();
 }
@@ -126,7 +144,8 @@ void Player::start()
     m_root->enterFirstFrame(m_queue);
     runQueue();
     m_loader->deliver();
-    clearPlaced(m_root.get());
+    for (MovieClip *level : levelRoots())
+        clearPlaced(level);
     updateTextFields();
     m_sound->afterFrame(1.0 / frameRate());
 }
@@ -138,8 +157,9 @@ void Player::advanceTree(MovieClip *clip)
     if (clip->placedThisTick)
         return;
     std::vector<MovieClip *> kids;
+    // Clips inside a button's state run their timelines as any clip does.
     for (const auto &[d, c] : clip->children())
-        if (MovieClip *mc = c->asClip())
+        if (MovieClip *mc = c->asContainer())
             kids.push_back(mc);
     std::sort(kids.begin(), kids.end(), [](MovieClip *a, MovieClip *b) { return a->serial > b->serial; });
     std::vector<avm1::MovieClipObject *> faces;
@@ -163,17 +183,23 @@ void Player::tick()
     m_elapsedMs += 1000.0 / frameRate();
     finishDeferredRemovals();
     advanceTree(m_root.get());
+    for (MovieClip *level : levelRoots())
+        if (level != m_root.get())
+            advanceTree(level);
     runQueue();
     m_vm->runDueIntervals(m_elapsedMs);
     runQueue();
     // Loads asked for by this frame's scripts are answered once they are done.
     m_loader->deliver();
-    clearPlaced(m_root.get());
+    for (MovieClip *level : levelRoots())
+        clearPlaced(level);
     updateTextFields();
     m_sound->afterFrame(1.0 / frameRate());
     if (m_vm->heap().wantsCollection()) {
         std::vector<avm1::Object *> roots;
         collectRoots(m_root.get(), roots);
+        for (const auto &[n, level] : m_levels)
+            collectRoots(level.get(), roots);
         m_vm->collectGarbage(roots);
     }
 }
@@ -190,7 +216,7 @@ void Player::collectRoots(DisplayObject *d, std::vector<avm1::Object *> &out) co
         m_sound->addRoots(out);
         out.insert(out.end(), m_deferredRemovals.begin(), m_deferredRemovals.end());
     }
-    if (MovieClip *mc = d->asClip())
+    if (MovieClip *mc = d->asContainer())
         for (const auto &[depth, c] : mc->children())
             collectRoots(c.get(), out);
 }
@@ -216,6 +242,14 @@ void Player::runQueue()
         auto *face = static_cast<avm1::MovieClipObject *>(a.clip);
         if (!face)
             continue;
+        const int version = scriptVersionOf(face->display);
+        struct VersionScope {
+            avm1::Vm &vm;
+            int saved;
+            ~VersionScope() { vm.setScriptVersion(saved); }
+        } scope{*m_vm, m_vm->version()};
+        if (version > 0)
+            m_vm->setScriptVersion(version);
         switch (a.kind) {
         case QueuedAction::Kind::Actions:
             // Frame scripts and events of a clip removed meanwhile do not run.
@@ -246,6 +280,14 @@ void Player::runQueue()
         m_queue.dropped = 0;
     }
     --m_queueDepth;
+}
+
+int Player::scriptVersionOf(const DisplayObject *d) const
+{
+    if (!d || !d->definitionsMovie)
+        return 0;
+    const int v = d->definitions().header.version;
+    return v > 0 ? v : 0;
 }
 
 void Player::queueClipEvent(DisplayObject *d, uint32_t event, const QString &method, QueueBand band, bool evenIfRemoved)
@@ -281,7 +323,7 @@ void Player::queuePlacementEvents(DisplayObject *d)
         return;
     queueClipEvent(d, clipEvent::Initialize, QString(), QueueBand::Initialize);
     // The class's prototype is in place before the construct events run.
-    if (d->characterId && m_exportNames.contains(d->characterId)) {
+    if (!exportNamesOf(d).isEmpty()) {
         QueuedAction a;
         a.kind = QueuedAction::Kind::AssignClass;
         a.clip = d->scriptObject();
@@ -301,8 +343,39 @@ void Player::warn(const QString &text)
         callbacks.warning(text);
 }
 
+void Player::movieLoadRequested(avm1::Object *target, int level, avm1::Object *listener, const QString &url)
+{
+    LoadRequest r;
+    r.kind = LoadKind::Movie;
+    r.target = target ? target : level == 0 ? rootClip() : nullptr;
+    r.level = level;
+    r.listener = listener;
+    r.url = url;
+    m_loader->request(std::move(r));
+}
+
+avm1::Object *Player::levelClip(int n)
+{
+    MovieClip *l = level(n);
+    return l ? l->scriptObject() : nullptr;
+}
+
+avm1::Object *Player::rootOf(avm1::Object *timeline)
+{
+    DisplayObject *d = timeline ? m_vm->clipOf(timeline) : nullptr;
+    int guard = 0;
+    for (; d && d->parent && guard < 100000; d = d->parent, ++guard)
+        if (MovieClip *mc = d->asClip(); mc && mc->lockroot)
+            return mc->scriptObject();
+    return d ? d->scriptObject() : rootClip();
+}
+
 void Player::loadRequested(int kind, avm1::Object *target, avm1::Object *listener, const QString &url)
 {
+    if (kind == 2) {
+        movieLoadRequested(target, -1, listener, url);
+        return;
+    }
     LoadRequest r;
     r.kind = kind == 0 ? LoadKind::Variables : kind == 1 ? LoadKind::Data : kind == 3 ? LoadKind::Socket : LoadKind::Movie;
     r.target = target;
@@ -356,7 +429,7 @@ void Player::aboutToRemove(DisplayObject *d)
     if (d->unloaded)
         return; // its unload events were queued when its timeline removed it
     // Children unload before their parent; the handlers run although the clip is gone.
-    if (MovieClip *mc = d->asClip())
+    if (MovieClip *mc = d->asContainer())
         for (const auto &[depth, c] : mc->children())
             aboutToRemove(c.get());
     queueClipEvent(d, clipEvent::Unload, QStringLiteral("onUnload"), QueueBand::Normal, true);
@@ -417,7 +490,8 @@ DisplayObject *Player::duplicateClip(DisplayObject *source, const QString &name,
 {
     MovieClip *parent = source ? source->parent : nullptr;
     const bool scriptField = source && source->type() == DisplayObject::Type::EditText && !source->characterId;
-    if (!parent || (source->type() != DisplayObject::Type::MovieClip && !scriptField))
+    const bool button = source && source->type() == DisplayObject::Type::Button;
+    if (!parent || (source->type() != DisplayObject::Type::MovieClip && !scriptField && !button))
         return nullptr;
     // Outside the depths scripts may use nothing is created.
     if (scriptDepth < -ScriptDepthOffset || scriptDepth > 2130690044)
@@ -452,6 +526,12 @@ DisplayObject *Player::duplicateClip(DisplayObject *source, const QString &name,
         copy->asClip()->drawing = std::make_unique<Drawing>(*from->drawing);
     if (MovieClip *mc = copy->asClip())
         mc->enterFirstFrame(m_queue);
+    if (button) {
+        // A copy of a button starts in its Up state, whatever the original shows.
+        auto *b = static_cast<ButtonInstance *>(copy);
+        b->buildState(m_queue);
+        b->enterState(m_queue);
+    }
     return copy;
 }
 
@@ -500,7 +580,67 @@ void Player::textInput(const QString &typed)
 void Player::textEdit(int action) { editText(*this, TextEdit(action)); }
 DisplayObject *Player::mouseTargetAt(QPointF stage) { return m_input->mouseTargetAt(stage); }
 
-render::RenderNode Player::renderTree() { return RenderTreeBuilder(*m_movie).build(m_root.get()); }
+render::RenderNode Player::renderTree()
+{
+    const RenderTreeBuilder builder(*m_movie);
+    if (m_levels.empty())
+        return builder.build(m_root.get());
+    // Levels stack up in their numbers' order, each over the ones below.
+    render::RenderNode stage;
+    stage.children.reserve(m_levels.size() + 1);
+    for (MovieClip *level : levelRoots()) {
+        stage.children.push_back(builder.build(level));
+        stage.children.back().depth = level->depth;
+    }
+    return stage;
+}
+
+std::vector<MovieClip *> Player::levelRoots() const
+{
+    std::vector<MovieClip *> out{m_root.get()};
+    for (const auto &[n, level] : m_levels)
+        out.push_back(level.get());
+    return out;
+}
+
+MovieClip *Player::level(int n) const
+{
+    if (n == 0)
+        return m_root.get();
+    auto it = m_levels.find(n);
+    return it == m_levels.end() ? nullptr : it->second.get();
+}
+
+MovieClip *Player::makeLevel(int n)
+{
+    if (MovieClip *existing = level(n))
+        return existing;
+    if (n < 0 || displayObjectCount >= MaxDisplayObjects)
+        return nullptr;
+    ++displayObjectCount;
+    auto clip = std::make_unique<MovieClip>(*this, nullptr, nullptr);
+    clip->isRoot = true;
+    clip->depth = n;
+    MovieClip *raw = clip.get();
+    m_levels[n] = std::move(clip);
+    return raw;
+}
+
+void Player::removeLevel(int n)
+{
+    if (n == 0) {
+        m_root->unloadContent();
+        return;
+    }
+    auto it = m_levels.find(n);
+    if (it == m_levels.end())
+        return;
+    aboutToRemove(it->second.get());
+    std::unique_ptr<MovieClip> gone = std::move(it->second);
+    m_levels.erase(it);
+    gone.reset();
+    runQueue();
+}
 
 // ------------------------------------------------------------ variables and text
 
@@ -529,7 +669,7 @@ void collectTextFields(DisplayObject *d, std::vector<avm1::MovieClipObject *> &o
     if (d->type() == DisplayObject::Type::EditText) {
         if (!static_cast<EditTextInstance *>(d)->variable.isEmpty())
             out.push_back(d->scriptObject());
-    } else if (MovieClip *mc = d->asClip()) {
+    } else if (MovieClip *mc = d->asContainer()) {
         for (const auto &[depth, c] : mc->children())
             collectTextFields(c.get(), out);
     }
@@ -539,7 +679,8 @@ void collectTextFields(DisplayObject *d, std::vector<avm1::MovieClipObject *> &o
 void Player::updateTextFields()
 {
     std::vector<avm1::MovieClipObject *> fields;
-    collectTextFields(m_root.get(), fields);
+    for (MovieClip *level : levelRoots())
+        collectTextFields(level, fields);
     for (avm1::MovieClipObject *o : fields) {
         // A getter run by the lookup may remove other fields: check each one again.
         auto *t = o->display && o->display->type() == DisplayObject::Type::EditText

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -220,6 +221,8 @@ public:
     void constructRegisteredClass(DisplayObject *d, bool now);
     // The class Object.registerClass gave the clip's symbol; null for none.
     avm1::Object *registeredClass(const DisplayObject *d);
+    // The linkage names the object's symbol is exported under, in the movie it came from.
+    QStringList exportNamesOf(const DisplayObject *d) const;
 
     // avm1::Host
     avm1::Object *rootClip() override;
@@ -228,6 +231,16 @@ public:
     void urlRequested(const QString &url, const QString &target, int method) override;
     void scriptAborted(const QString &reason) override;
     void loadRequested(int kind, avm1::Object *target, avm1::Object *listener, const QString &url) override;
+    void movieLoadRequested(avm1::Object *target, int level, avm1::Object *listener, const QString &url) override;
+    avm1::Object *levelClip(int n) override;
+    avm1::Object *rootOf(avm1::Object *timeline) override;
+
+    // Levels above 0 (loadMovieNum): each a root timeline of its own, drawn above the
+    // levels below it. Level 0 is root().
+    MovieClip *level(int n) const;
+    MovieClip *makeLevel(int n);
+    void removeLevel(int n);
+    int levelCount() const { return int(m_levels.size()); }
     double mouseX() override;
     double mouseY() override;
     bool isKeyDown(int code) override;
@@ -251,6 +264,8 @@ private:
     void queueEnterFrame(MovieClip *clip);
     void advanceTree(MovieClip *clip);
     void collectRoots(DisplayObject *d, std::vector<avm1::Object *> &out) const;
+    // The SWF version a loaded movie's scripts run by; 0 for the player's own.
+    int scriptVersionOf(const DisplayObject *d) const;
 public:
     // Re-reads the variables that text fields are bound to (after scripts ran).
     void updateTextFields();
@@ -261,6 +276,9 @@ private:
     std::shared_ptr<const swf::Movie> m_movie;
     std::unique_ptr<avm1::Vm> m_vm;
     std::unique_ptr<MovieClip> m_root;
+    std::map<int, std::unique_ptr<MovieClip>> m_levels;
+    // Every level's root, level 0 first (a snapshot: scripts may add or remove levels).
+    std::vector<MovieClip *> levelRoots() const;
     ActionQueue m_queue;
     QSet<uint16_t> m_initDone;
     QMultiHash<uint16_t, QString> m_exportNames;

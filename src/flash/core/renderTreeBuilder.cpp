@@ -1,5 +1,5 @@
 // The snapshot of one frame the renderer draws: the display list as a tree of
-// placed characters, with button states and script masks resolved.
+// placed characters (a button's those of the state it shows), with script masks resolved.
 
 #include "flash/core/renderTreeBuilder.h"
 
@@ -60,67 +60,6 @@ render::RenderNode::FieldRun fieldRun(const TextContent::Run &r)
 } // namespace
 
 
-void RenderTreeBuilder::buttonStateNodes(const swf::Button &b, std::vector<render::RenderNode> &out, int level,
-                              ButtonInstance::State state) const
-{
-    for (const swf::ButtonRecord &rec : b.records) {
-        const bool shown = state == ButtonInstance::State::Up ? rec.stateUp
-                           : state == ButtonInstance::State::Over ? rec.stateOver : rec.stateDown;
-        if (!shown)
-            continue;
-        const swf::Character *c = m_movie.character(rec.characterId);
-        if (!c)
-            continue;
-        render::RenderNode n;
-        n.characterId = rec.characterId;
-        n.matrix = rec.matrix;
-        n.cxform = rec.colorTransform;
-        n.depth = rec.depth;
-        if (rec.hasFilterList)
-            n.filters = swf::decodeFilters(rec.filterData);
-        if (rec.hasBlendMode)
-            n.blendMode = rec.blendMode;
-        if (std::holds_alternative<swf::Shape>(c->data))
-            n.kind = render::RenderNode::Shape;
-        else if (std::holds_alternative<swf::MorphShape>(c->data))
-            n.kind = render::RenderNode::MorphShape;
-        else if (std::holds_alternative<swf::StaticText>(c->data))
-            n.kind = render::RenderNode::StaticText;
-        else if (std::holds_alternative<swf::Bitmap>(c->data))
-            n.kind = render::RenderNode::Bitmap;
-        else if (auto *e = std::get_if<swf::EditText>(&c->data)) {
-            n.kind = render::RenderNode::EditText;
-            n.text = e->initialText;
-            n.html = e->html;
-        } else if (auto *s = std::get_if<swf::Sprite>(&c->data)) {
-            // A sprite inside a button state shows its first frame.
-            n.kind = render::RenderNode::Container;
-            if (level < 8 && !s->frames.empty()) {
-                swf::Button pseudo;
-                for (const auto &tag : s->frames.front().tags)
-                    if (auto *po = std::get_if<swf::PlaceObject>(&tag); po && po->hasCharacter) {
-                        swf::ButtonRecord r;
-                        r.stateUp = true;
-                        r.characterId = po->characterId;
-                        r.depth = po->depth;
-                        r.matrix = po->matrix;
-                        r.colorTransform = po->colorTransform;
-                        pseudo.records.push_back(r);
-                    }
-                buttonStateNodes(pseudo, n.children, level + 1);
-            }
-        } else if (auto *inner = std::get_if<swf::Button>(&c->data)) {
-            n.kind = render::RenderNode::Button;
-            if (level < 8)
-                buttonStateNodes(*inner, n.children, level + 1);
-        } else {
-            continue;
-        }
-        out.push_back(std::move(n));
-    }
-    std::stable_sort(out.begin(), out.end(), [](const auto &a, const auto &b) { return a.depth < b.depth; });
-}
-
 void RenderTreeBuilder::buildNode(DisplayObject *d, render::RenderNode &node) const
 {
     node.characterId = d->characterId;
@@ -143,7 +82,13 @@ void RenderTreeBuilder::buildNode(DisplayObject *d, render::RenderNode &node) co
         node.kind = render::RenderNode::Container;
         if (const Drawing *dr = d->asClip()->drawing.get())
             node.drawing = dr->shape();
-        buildChildren(d->asClip(), node);
+        if (const auto &loaded = d->asClip()->loadedMovie; loaded && loaded.get() != &m_movie) {
+            // A loaded movie's children come from its own dictionary.
+            node.movie = loaded;
+            RenderTreeBuilder(*loaded).buildChildren(d->asClip(), node);
+        } else {
+            buildChildren(d->asClip(), node);
+        }
         break;
     }
     case DisplayObject::Type::EditText: {
@@ -173,13 +118,11 @@ void RenderTreeBuilder::buildNode(DisplayObject *d, render::RenderNode &node) co
         }
         break;
     }
-    case DisplayObject::Type::Button: {
+    case DisplayObject::Type::Button:
+        // The children of the state the button shows.
         node.kind = render::RenderNode::Button;
-        auto *bi = static_cast<ButtonInstance *>(d);
-        if (const swf::Button *b = bi->definition())
-            buttonStateNodes(*b, node.children, 0, bi->state);
+        buildChildren(d->asContainer(), node);
         break;
-    }
     case DisplayObject::Type::Graphic: {
         const auto &data = d->character->data;
         if (std::holds_alternative<swf::MorphShape>(data))
@@ -205,8 +148,8 @@ void RenderTreeBuilder::buildChildren(MovieClip *mc, render::RenderNode &node) c
             scriptMasks.insert(c->maskedBy->display);
     node.children.reserve(mc->children().size());
     for (const auto &[depth, c] : mc->children()) {
-        if (scriptMasks.contains(c.get()))
-            continue;
+        if (scriptMasks.contains(c.get()) || c->unloaded)
+            continue; // an unloaded clip is gone but for its unload handler
         if (!c->character && c->type() != DisplayObject::Type::MovieClip && c->type() != DisplayObject::Type::EditText)
             continue; // nothing to draw from (a script-made field carries its own description)
         if (c->maskedBy && c->maskedBy->display && c->maskedBy->display->parent == mc) {

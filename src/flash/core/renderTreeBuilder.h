@@ -14,8 +14,6 @@ public:
 private:
     void buildNode(DisplayObject *d, render::RenderNode &node) const;
     void buildChildren(MovieClip *mc, render::RenderNode &node) const;
-    void buttonStateNodes(const swf::Button &b, std::vector<render::RenderNode> &out, int level,
-                          ButtonInstance::State state = ButtonInstance::State::Up) const;
 
     const swf::Movie &m_movie;
 };

@@ -19,6 +19,9 @@ namespace {
 
 // Nesting deeper than this is not searched: a hostile file cannot exhaust the stack.
 constexpr int MaxNesting = 256;
+// Characters one test looks at, at most: a sprite that holds itself twice would
+// otherwise double the search at every level.
+constexpr int MaxVisits = 20000;
 
 QRectF rectOf(const swf::Rect &r)
 {
@@ -45,13 +48,14 @@ bool shapeContains(const swf::Shape &s, QPointF p)
     return false;
 }
 
-bool characterContains(const Player &player, const swf::Character *c, uint16_t ratio, QPointF p, int nesting);
+bool characterContains(const swf::Movie &movie, const swf::Character *c, uint16_t ratio, QPointF p, int nesting,
+                       int &visits);
 
 // Static text is hit on its glyphs' outlines, not between them.
-bool textContains(const Player &player, const swf::StaticText &t, QPointF p)
+bool textContains(const swf::Movie &movie, const swf::StaticText &t, QPointF p)
 {
     for (const swf::TextRecord &rec : t.records) {
-        const swf::Font *font = player.movie().get<swf::Font>(rec.fontId);
+        const swf::Font *font = movie.get<swf::Font>(rec.fontId);
         if (!font || font->emSize <= 0 || rec.height == 0)
             continue;
         const double scale = rec.height / font->emSize;
@@ -70,7 +74,7 @@ bool textContains(const Player &player, const swf::StaticText &t, QPointF p)
 }
 
 // A sprite's first frame, for button states that hold one as their definition draws it.
-bool spriteContains(const Player &player, const swf::Sprite &s, QPointF p, int nesting)
+bool spriteContains(const swf::Movie &movie, const swf::Sprite &s, QPointF p, int nesting, int &visits)
 {
     if (s.frames.empty())
         return false;
@@ -81,15 +85,16 @@ bool spriteContains(const Player &player, const swf::Sprite &s, QPointF p, int n
         const swf::PlaceObject &po = *place;
         QPointF local;
         if (invertPoint(po.matrix, p, local) &&
-            characterContains(player, player.movie().character(po.characterId), po.ratio, local, nesting + 1))
+            characterContains(movie, movie.character(po.characterId), po.ratio, local, nesting + 1, visits))
             return true;
     }
     return false;
 }
 
-bool characterContains(const Player &player, const swf::Character *c, uint16_t ratio, QPointF p, int nesting)
+bool characterContains(const swf::Movie &movie, const swf::Character *c, uint16_t ratio, QPointF p, int nesting,
+                       int &visits)
 {
-    if (!c || nesting > MaxNesting)
+    if (!c || nesting > MaxNesting || ++visits > MaxVisits)
         return false;
     if (auto *s = std::get_if<swf::Shape>(&c->data))
         return rectOf(s->bounds).contains(p) && shapeContains(*s, p);
@@ -97,14 +102,14 @@ bool characterContains(const Player &player, const swf::Character *c, uint16_t r
         return shapeContains(swf::morphShapeAt(*m, ratio), p);
     if (auto *t = std::get_if<swf::StaticText>(&c->data)) {
         QPointF local;
-        return invertPoint(t->matrix, p, local) && rectOf(t->bounds).contains(local) && textContains(player, *t, local);
+        return invertPoint(t->matrix, p, local) && rectOf(t->bounds).contains(local) && textContains(movie, *t, local);
     }
     if (auto *e = std::get_if<swf::EditText>(&c->data))
         return rectOf(e->bounds).contains(p);
     if (auto *b = std::get_if<swf::Bitmap>(&c->data))
         return QRectF(0, 0, b->width() * 20.0, b->height() * 20.0).contains(p);
     if (auto *sp = std::get_if<swf::Sprite>(&c->data))
-        return spriteContains(player, *sp, p, nesting);
+        return spriteContains(movie, *sp, p, nesting, visits);
     return false;
 }
 
@@ -127,7 +132,10 @@ bool hits(const DisplayObject *d, QPointF p, QPointF stage, HitVisibility vis, i
         return false;
     switch (d->type()) {
     case DisplayObject::Type::Graphic:
-        return characterContains(d->player(), d->character, d->ratio, p, nesting);
+    {
+        int visits = 0;
+        return characterContains(d->definitions(), d->character, d->ratio, p, nesting, visits);
+    }
     case DisplayObject::Type::EditText:
         return d->localBounds().contains(p);
     case DisplayObject::Type::Button:
@@ -189,10 +197,11 @@ bool buttonHitArea(const ButtonInstance &b, QPointF local)
     const swf::Button *def = b.definition();
     if (!def)
         return false;
+    int visits = 0;
     for (const swf::ButtonRecord &rec : def->records) {
         QPointF p;
         if (rec.stateHitTest && invertPoint(rec.matrix, local, p) &&
-            characterContains(b.player(), b.player().movie().character(rec.characterId), 0, p, 0))
+            characterContains(b.definitions(), b.definitions().character(rec.characterId), 0, p, 0, visits))
             return true;
     }
     return false;

@@ -36,12 +36,50 @@ void SoundScene::warnOnce(const QString &text)
     m_player.warn(text);
 }
 
-audio::PcmPtr SoundScene::pcm(uint16_t soundId)
+const swf::Movie *SoundScene::soundMovie(const DisplayObject *owner)
 {
-    if (auto it = m_cache.constFind(soundId); it != m_cache.constEnd())
+    MovieClip *holder = owner && owner->definitionsMovie ? const_cast<DisplayObject *>(owner)->loadedContentHolder() : nullptr;
+    if (!holder)
+        return nullptr;
+    m_loadedMovies.insert(holder->loadedMovie.get(), holder->loadedMovie);
+    return holder->loadedMovie.get();
+}
+
+void SoundScene::releaseUnloadedMovies()
+{
+    for (auto it = m_loadedMovies.begin(); it != m_loadedMovies.end();) {
+        if (it.value().use_count() > 1) {
+            ++it;
+            continue;
+        }
+        const swf::Movie *gone = it.key();
+        for (auto c = m_cache.begin(); c != m_cache.end();)
+            if (c.key().first == gone) {
+                m_cachedFrames -= c.value()->frames();
+                c = m_cache.erase(c);
+            } else {
+                ++c;
+            }
+        for (auto s = m_streams.begin(); s != m_streams.end();)
+            if (s.value().movie == gone) {
+                if (s.value().pcm)
+                    m_cachedFrames -= s.value().pcm->frames();
+                s = m_streams.erase(s);
+            } else {
+                ++s;
+            }
+        it = m_loadedMovies.erase(it);
+    }
+}
+
+audio::PcmPtr SoundScene::pcm(uint16_t soundId, const DisplayObject *owner)
+{
+    const swf::Movie *loaded = soundMovie(owner);
+    const swf::Movie &movie = loaded ? *loaded : m_player.movie();
+    if (auto it = m_cache.constFind({loaded, soundId}); it != m_cache.constEnd())
         return it.value();
-    auto def = m_player.movie().sounds.constFind(soundId);
-    if (def == m_player.movie().sounds.constEnd())
+    auto def = movie.sounds.constFind(soundId);
+    if (def == movie.sounds.constEnd())
         return nullptr;
     if (m_cachedFrames >= CacheFrames) {
         // Let go of sounds nothing plays before decoding another.
@@ -58,13 +96,13 @@ audio::PcmPtr SoundScene::pcm(uint16_t soundId)
     if (!r.warning.isEmpty())
         warnOnce(QStringLiteral("sound %1: %2").arg(soundId).arg(r.warning));
     m_cachedFrames += r.pcm->frames();
-    m_cache.insert(soundId, r.pcm);
+    m_cache.insert({loaded, soundId}, r.pcm);
     return r.pcm;
 }
 
-uint16_t SoundScene::exportedSound(const QString &name) const
+uint16_t SoundScene::exportedSound(const QString &name, const DisplayObject *owner) const
 {
-    const swf::Movie &m = m_player.movie();
+    const swf::Movie &m = owner ? owner->definitions() : m_player.movie();
     for (auto it = m.exports.constBegin(); it != m.exports.constEnd(); ++it)
         if (it.key().compare(name, Qt::CaseInsensitive) == 0 && m.sounds.contains(it.value()))
             return it.value();
@@ -80,7 +118,7 @@ int SoundScene::startEvent(uint16_t soundId, const swf::SoundInfo &info, const D
     if (info.syncNoMultiple &&
         m_mixer->anyPlaying([&](const audio::VoiceParams &v) { return !v.stream && v.soundId == soundId; }))
         return 0;
-    audio::PcmPtr p = pcm(soundId);
+    audio::PcmPtr p = pcm(soundId, owner);
     if (!p)
         return 0;
     audio::VoiceParams v;
@@ -127,11 +165,11 @@ void SoundScene::frameTag(MovieClip *clip, int frame, uint16_t code, const QByte
     case swf::tag::StartSound:
     case swf::tag::StartSound2: {
         swf::StartSound s;
-        if (!swf::decodeStartSound(body, code, m_player.movie().header.version, s)) {
+        if (!swf::decodeStartSound(body, code, clip->definitions().header.version, s)) {
             warnOnce(QStringLiteral("a StartSound tag is malformed"));
             return;
         }
-        const uint16_t id = code == swf::tag::StartSound2 ? exportedSound(s.className) : s.soundId;
+        const uint16_t id = code == swf::tag::StartSound2 ? exportedSound(s.className, clip) : s.soundId;
         if (id)
             startEvent(id, s.info, clip);
         return;
@@ -165,6 +203,7 @@ SoundScene::Stream &SoundScene::streamOf(const MovieClip *clip)
     if (s.decoded || !clip->frames())
         return s;
     s.decoded = true;
+    s.movie = soundMovie(clip);
     swf::SoundStreamHead head;
     bool haveHead = false;
     std::vector<audio::StreamBlock> blocks;
@@ -316,6 +355,7 @@ void SoundScene::updateGains()
 
 void SoundScene::afterFrame(double seconds)
 {
+    releaseUnloadedMovies();
     syncStreams();
     updateGains();
     m_output->frameDone(seconds);

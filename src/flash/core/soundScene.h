@@ -57,10 +57,11 @@ public:
     int framesDue() const;
     static constexpr int MaxCatchUp = 8;
 
-    // Decoded sounds, by character id (null when there is no such sound).
-    audio::PcmPtr pcm(uint16_t soundId);
+    // Decoded sounds, by character id (null when there is no such sound), of the
+    // movie `owner` comes from (a movie loaded into a clip has sounds of its own).
+    audio::PcmPtr pcm(uint16_t soundId, const DisplayObject *owner = nullptr);
     // The sound of an exported (linkage) name: 0 when none.
-    uint16_t exportedSound(const QString &name) const;
+    uint16_t exportedSound(const QString &name, const DisplayObject *owner = nullptr) const;
     // Starts an event sound; returns the voice or 0.
     int startEvent(uint16_t soundId, const swf::SoundInfo &info, const DisplayObject *owner);
     int startPcm(const audio::PcmPtr &pcm, int64_t offsetFrames, int loops, uint16_t soundId,
@@ -81,6 +82,7 @@ public:
 
 private:
     struct Stream {
+        const swf::Movie *movie = nullptr; // a loaded movie's (null: the player's own)
         bool decoded = false;
         audio::PcmPtr pcm;
         std::vector<std::pair<int, int64_t>> frameStart;
@@ -97,11 +99,16 @@ private:
     void updateGains();
     audio::Gain gainFor(const DisplayObject *owner) const;
     void warnOnce(const QString &text);
+    // The movie whose sounds `owner` plays: a loaded movie is held while its sounds
+    // are cached, so that no other movie takes its address meanwhile.
+    const swf::Movie *soundMovie(const DisplayObject *owner);
+    void releaseUnloadedMovies();
 
     Player &m_player;
     std::shared_ptr<audio::Mixer> m_mixer;
     std::unique_ptr<audio::AudioOutput> m_output;
-    QHash<uint16_t, audio::PcmPtr> m_cache;
+    QHash<std::pair<const swf::Movie *, uint16_t>, audio::PcmPtr> m_cache; // null movie: the player's own
+    QHash<const swf::Movie *, std::shared_ptr<const swf::Movie>> m_loadedMovies;
     int64_t m_cachedFrames = 0;
     QHash<const void *, Stream> m_streams;         // by timeline (its frames)
     QHash<const MovieClip *, StreamVoice> m_streamVoices;

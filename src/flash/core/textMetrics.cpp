@@ -227,7 +227,7 @@ EmbeddedFontLookup fieldFonts(const EditTextInstance *t)
 {
     EmbeddedFontLookup lookup;
     if (t->props.embedFonts) {
-        const swf::Movie &movie = t->player().movie();
+        const swf::Movie &movie = t->definitions();
         lookup = [&movie](const CharFormat &f) { return embeddedFont(movie, f); };
     }
     return lookup;

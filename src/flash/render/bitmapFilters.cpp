@@ -31,22 +31,25 @@ struct Plane {
     uint8_t at(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h ? v[size_t(y) * w + x] : 0; }
 };
 
-// One box pass along a line of `n` values `stride` apart, window `size`.
+// One box pass along a line of `n` values `stride` apart: a box `size` values
+// wide centred on each value. An even width reaches half a value further each
+// way, the end values weighing half, so that no pass moves the picture.
 template <class T> void boxLine(T *data, int n, int stride, int size, std::vector<int> &tmp)
 {
     if (size <= 1 || n <= 0) return;
-    tmp.resize(size_t(n));
-    const int before = size / 2, after = size - before - 1;
+    const bool even = size % 2 == 0;
+    const int half = size / 2, inner = even ? half - 1 : half;  // full-weight values on each side
+    // The line with `half` zeros either side, so that the window never leaves it.
+    tmp.assign(size_t(n) + 2 * size_t(half) + 1, 0);
+    int *v = tmp.data() + half;
+    for (int i = 0; i < n; ++i) v[i] = data[size_t(i) * stride];
     int sum = 0;
-    for (int i = -before; i <= after; ++i)
-        if (i >= 0 && i < n) sum += data[size_t(i) * stride];
+    for (int i = -inner; i <= inner; ++i) sum += v[i];
     for (int i = 0; i < n; ++i) {
-        tmp[size_t(i)] = sum;
-        const int out = i - before, in = i + after + 1;
-        if (out >= 0) sum -= data[size_t(out) * stride];
-        if (in < n) sum += data[size_t(in) * stride];
+        const int twice = 2 * sum + (even ? v[i - half] + v[i + half] : 0);
+        data[size_t(i) * stride] = T((twice + size) / (2 * size));
+        sum += v[i + inner + 1] - v[i - inner];
     }
-    for (int i = 0; i < n; ++i) data[size_t(i) * stride] = T((tmp[size_t(i)] + size / 2) / size);
 }
 
 int boxSize(double blur) { return std::max(1, int(std::lround(blur))); }
@@ -191,14 +194,16 @@ void gradientGlow(QImage &img, const Filter &f, double scale)
 {
     const double d = distanceOf(f, scale);
     const int dx = int(std::lround(std::cos(f.angle) * d)), dy = int(std::lround(std::sin(f.angle) * d));
-    Plane a = shifted(alphaOf(img), dx, dy);
+    // An inner glow grows from the object's edges inwards, as an inner shadow does:
+    // from its inverse alpha, so that strength widens it rather than wiping it out.
+    Plane a = alphaOf(img);
+    if (f.inner && !f.onTop)
+        for (uint8_t &v : a.v) v = uint8_t(255 - v);
+    a = shifted(a, dx, dy);
     blurPlane(a, blurOf(f.blurX, scale), blurOf(f.blurY, scale), std::max(1, passesOf(f)));
     const auto table = gradientTable(f.gradient);
     std::vector<QRgb> effect(a.v.size());
-    for (size_t i = 0; i < a.v.size(); ++i) {
-        const int v = strengthened(a.v[i], f.strength);
-        effect[i] = f.inner ? table[size_t(255 - v)] : table[size_t(v)];
-    }
+    for (size_t i = 0; i < a.v.size(); ++i) effect[i] = table[size_t(strengthened(a.v[i], f.strength))];
     composite(img, effect, f.inner && !f.onTop, f.knockout, false, f.onTop);
 }
 
@@ -289,6 +294,57 @@ void convolution(QImage &img, const Filter &f)
     }
 }
 
+// A map channel's value: 1 red, 2 green, 4 blue, 8 alpha; any other choice
+// displaces nothing (128).
+int mapChannel(QRgb straight, int component)
+{
+    switch (component) {
+    case 1: return qRed(straight);
+    case 2: return qGreen(straight);
+    case 4: return qBlue(straight);
+    case 8: return qAlpha(straight);
+    default: return 128;
+    }
+}
+
+// Each pixel takes the one the map points it to: the map's chosen channels, 128
+// meaning still, move it by (value - 128) * scale / 256 pixels. Where that falls
+// outside the picture the mode decides: wrap around, clamp to the edge, keep the
+// pixel (ignore), or the filter's colour. Beyond the map nothing moves.
+void displacementMap(QImage &img, const Filter &f, double scale, QPointF origin)
+{
+    if (f.map.isNull() || !(scale > 0)) return;
+    const QImage map = f.map.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage src = img.copy();
+    const int w = img.width(), h = img.height();
+    auto finiteScale = [](double s) { return std::isfinite(s) ? std::clamp(s, -65536.0, 65536.0) : 0.0; };
+    const double kx = finiteScale(f.scaleX) / 256 * scale, ky = finiteScale(f.scaleY) / 256 * scale;
+    const QRgb fill = premul(f.color, 255);
+    for (int y = 0; y < h; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        // In doubles: the map's point and the origin can be anything a script gives.
+        const double my = std::floor((y + 0.5 - origin.y()) / scale) - f.mapPointY;
+        const auto *mapLine = my >= 0 && my < map.height() ? reinterpret_cast<const QRgb *>(map.constScanLine(int(my))) : nullptr;
+        for (int x = 0; x < w; ++x) {
+            const double mx = std::floor((x + 0.5 - origin.x()) / scale) - f.mapPointX;
+            if (!mapLine || mx < 0 || mx >= map.width()) continue;
+            const QRgb m = qUnpremultiply(mapLine[int(mx)]);
+            auto offset = [](double d) { return int(std::clamp(std::lround(d), -(1L << 20), 1L << 20)); };
+            int sx = x + offset((mapChannel(m, f.componentX) - 128) * kx);
+            int sy = y + offset((mapChannel(m, f.componentY) - 128) * ky);
+            if (sx < 0 || sy < 0 || sx >= w || sy >= h) {
+                switch (f.mode) {
+                case 0: sx = ((sx % w) + w) % w, sy = ((sy % h) + h) % h; break;
+                case 1: sx = std::clamp(sx, 0, w - 1), sy = std::clamp(sy, 0, h - 1); break;
+                case 2: sx = x, sy = y; break;
+                default: line[x] = fill; continue;
+                }
+            }
+            line[x] = reinterpret_cast<const QRgb *>(src.constScanLine(sy))[sx];
+        }
+    }
+}
+
 }  // namespace
 
 int filterMargin(const Filter &f, double scale)
@@ -305,7 +361,31 @@ int filterMargin(const Filter &f, double scale)
     return int(std::ceil(blur + d)) + 1;
 }
 
-void applyFilter(QImage &image, const Filter &f, double scale)
+void applyColorTransform(QImage &image, const swf::ColorTransform &cx)
+{
+    if (cx.isIdentity() || image.format() != QImage::Format_ARGB32_Premultiplied) return;
+    // A pure fade scales the premultiplied channels alike; more than full alpha
+    // (a script's _alpha over 100) strengthens translucent pixels on straight colour.
+    const bool fade = cx.onlyAlphaMultiply() && cx.aMult <= 1;
+    const int k = int(std::lround(std::max(cx.aMult, 0.0) * 256));
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (fade) {
+                const QRgb p = line[x];
+                line[x] = qRgba(qRed(p) * k >> 8, qGreen(p) * k >> 8, qBlue(p) * k >> 8, qAlpha(p) * k >> 8);
+                continue;
+            }
+            // Offsets tint what the group drew, not the empty space around it.
+            if (qAlpha(line[x]) == 0) continue;
+            const QRgb s = qUnpremultiply(line[x]);
+            const swf::RGBA c = cx.apply({uint8_t(qRed(s)), uint8_t(qGreen(s)), uint8_t(qBlue(s)), uint8_t(qAlpha(s))});
+            line[x] = qPremultiply(qRgba(c.r, c.g, c.b, c.a));
+        }
+    }
+}
+
+void applyFilter(QImage &image, const Filter &f, double scale, QPointF origin)
 {
     if (image.isNull() || image.format() != QImage::Format_ARGB32_Premultiplied) return;
     switch (f.type) {
@@ -317,7 +397,7 @@ void applyFilter(QImage &image, const Filter &f, double scale)
     case Filter::GradientGlow: gradientGlow(image, f, scale); break;
     case Filter::ColorMatrix: colorMatrix(image, f); break;
     case Filter::Convolution: convolution(image, f); break;
-    case Filter::DisplacementMap: break;  // the map bitmap is not known here: drawn unchanged
+    case Filter::DisplacementMap: displacementMap(image, f, scale, origin); break;
     }
 }
 

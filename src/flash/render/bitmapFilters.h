@@ -7,6 +7,7 @@
 #include "flash/swf/swfFilters.h"
 
 #include <QImage>
+#include <QPointF>
 
 namespace vedaris::flash::render {
 
@@ -15,7 +16,13 @@ namespace vedaris::flash::render {
 int filterMargin(const swf::Filter &f, double scale);
 
 // Applies `f` to `image` (ARGB32 premultiplied) in place; the image must already
-// hold the margin the filter needs. `scale` is as for filterMargin.
-void applyFilter(QImage &image, const swf::Filter &f, double scale);
+// hold the margin the filter needs. `scale` is as for filterMargin; `origin` is
+// where the object's box begins in the image (a displacement map is laid from there).
+void applyFilter(QImage &image, const swf::Filter &f, double scale, QPointF origin = {});
+
+// A colour transform on a whole picture (ARGB32 premultiplied) in place, on
+// straight colour as transforms work: how a group drawn apart (filters, blend
+// modes) takes its own and its parents' transform as one.
+void applyColorTransform(QImage &image, const swf::ColorTransform &cx);
 
 }  // namespace vedaris::flash::render

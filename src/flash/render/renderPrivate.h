@@ -70,6 +70,15 @@ struct Renderer::Private {
     QHash<QString, std::shared_ptr<const struct FieldLayout>> fieldLayouts;  // by field and content
     qsizetype fieldLayoutChars = 0;  // of the keys held: typing into a long text makes a new one each key
 
+    // Movies loaded into clips draw from their own dictionaries, each through a
+    // Private of its own so that every cache keys on (movie, character id); all are
+    // held by the renderer's own Private (`owner` null).
+    Private *owner = nullptr;
+    std::unordered_map<const swf::Movie *, std::unique_ptr<Private>> loadedMovies;
+    Private &forMovie(const std::shared_ptr<const swf::Movie> &m);
+    // Drops what movies no longer loaded anywhere left behind (between frames).
+    void releaseUnloadedMovies();
+
     const ShapeCache &shapeCache(const swf::Shape &shape, uint64_t key);
     // Shapes scripts drew: cached by the snapshot's shape, which the cache holds so
     // that its address is not reused while the entry lives.
@@ -92,6 +101,8 @@ struct Renderer::Private {
     void drawSliced(QPainter &p, const RenderNode &node, const QTransform &t, const swf::ColorTransform &cx);
     void drawChildren(QPainter &p, const std::vector<RenderNode> &children, const QTransform &t,
                       const swf::ColorTransform &cx);
+    void drawCapsApart(QPainter &p, const QPainterPath &path, const QPen &pen, double width, const swf::LineStyle &l,
+                       const QTransform &t);
     void drawShape(QPainter &p, const swf::Shape &shape, uint64_t key, const QTransform &t,
                    const swf::ColorTransform &cx);
     void drawStaticText(QPainter &p, uint16_t id, const swf::StaticText &text, const QTransform &t, const swf::ColorTransform &cx);

@@ -3,6 +3,7 @@
 #include "flash/render/renderTree.h"
 #include "flash/render/bitmapFilters.h"
 #include "flash/render/renderPrivate.h"
+#include "flash/render/strokeCaps.h"
 
 #include "flash/swf/swfParser.h"
 
@@ -33,6 +34,23 @@ static bool isUsable(const QTransform &t)
 Renderer::Private::Private(std::shared_ptr<const Movie> m) : movie(std::move(m))
 {
     if (!movie) movie = std::make_shared<Movie>();
+}
+
+Renderer::Private &Renderer::Private::forMovie(const std::shared_ptr<const Movie> &m)
+{
+    Private &top = owner ? *owner : *this;
+    if (m == top.movie) return top;
+    std::unique_ptr<Private> &sub = top.loadedMovies[m.get()];
+    if (!sub) {
+        sub = std::make_unique<Private>(m);
+        sub->owner = &top;
+    }
+    return *sub;
+}
+
+void Renderer::Private::releaseUnloadedMovies()
+{
+    std::erase_if(loadedMovies, [](const auto &entry) { return entry.second->movie.use_count() == 1; });
 }
 
 const Renderer::Private::ShapeCache &Renderer::Private::shapeCache(const Shape &shape, uint64_t key)
@@ -165,6 +183,11 @@ QImage Renderer::Private::bitmapImage(uint16_t id, const ColorTransform &cx)
     return img;
 }
 
+static Qt::PenCapStyle capOf(CapStyle c)
+{
+    return c == CapStyle::None ? Qt::FlatCap : c == CapStyle::Square ? Qt::SquareCap : Qt::RoundCap;
+}
+
 QPen Renderer::Private::penFor(const LineStyle &l, const ColorTransform &cx, const QTransform &t) const
 {
     QPen pen;
@@ -191,15 +214,25 @@ QPen Renderer::Private::penFor(const LineStyle &l, const ColorTransform &cx, con
     } else {
         pen.setWidthF(std::min<double>(l.width, 32767));  // QPen refuses wider pens
     }
-    auto cap = [](CapStyle c) {
-        return c == CapStyle::None ? Qt::FlatCap : c == CapStyle::Square ? Qt::SquareCap : Qt::RoundCap;
-    };
-    pen.setCapStyle(cap(l.startCap));
+    pen.setCapStyle(capOf(l.startCap));
     pen.setJoinStyle(l.join == JoinStyle::Bevel ? Qt::BevelJoin
                      : l.join == JoinStyle::Miter ? Qt::SvgMiterJoin
                                                   : Qt::RoundJoin);
     pen.setMiterLimit(l.miterLimit);
     return pen;
+}
+
+// A stroke whose ends take different caps, filled as one area in device space.
+void Renderer::Private::drawCapsApart(QPainter &p, const QPainterPath &path, const QPen &pen, double width,
+                                      const LineStyle &l, const QTransform &t)
+{
+    QBrush brush = pen.brush();
+    brush.setTransform(brush.transform() * t);  // a gradient stroke's fill is in shape space
+    p.setTransform(QTransform());
+    if (p.pen().style() != Qt::NoPen) p.setPen(Qt::NoPen);
+    p.setBrush(brush);
+    p.drawPath(strokeWithCaps(t.map(path), width, pen, capOf(l.startCap), capOf(l.endCap)));
+    p.setTransform(t);
 }
 
 void Renderer::Private::drawShape(QPainter &p, const Shape &shape, uint64_t key, const QTransform &t,
@@ -252,6 +285,12 @@ void Renderer::Private::drawShape(QPainter &p, const Shape &shape, uint64_t key,
             // 1-pixel rule on whole coordinates is one crisp row or column (the
             // one below or right of the coordinate), not two half-tone ones.
             const double w = pen.isCosmetic() ? pen.widthF() : pen.widthF() * std::sqrt(std::abs(t.determinant()));
+            const LineStyle &ls = shape.lineStyles[cp.style];
+            if (ls.startCap != ls.endCap && w >= 2) {
+                place(false);
+                drawCapsApart(p, cp.path, pen, w, ls, t);
+                continue;
+            }
             place(std::abs(w - 1) < 0.05);
             if (p.brush().style() != Qt::NoBrush) p.setBrush(Qt::NoBrush);
             p.setPen(pen);
@@ -329,6 +368,11 @@ QPainterPath Renderer::Private::outlineIn(const RenderNode &node, const QTransfo
     QPainterPath out;
     out.setFillRule(Qt::WindingFill);
     if (!node.visible && !ignoreVisibility) return out;
+    if (node.movie && node.movie != movie) {
+        Private &other = forMovie(node.movie);
+        other.nesting = nesting;
+        return other.outlineIn(node, parent, ignoreVisibility);
+    }
     const QTransform t = toQTransform(node.matrix) * parent;
     auto addShape = [&](const Shape &shape, uint64_t key) {
         const ShapeCache &c = shapeCache(shape, key);
@@ -391,6 +435,14 @@ void Renderer::Private::drawNode(QPainter &p, const RenderNode &node, const QTra
                                  const ColorTransform &parentCx)
 {
     if (!node.visible) return;
+    if (node.movie && node.movie != movie) {
+        Private &other = forMovie(node.movie);
+        other.nesting = nesting;
+        other.layers = layers;
+        other.stageScale = stageScale;
+        other.drawNode(p, node, parent, parentCx);
+        return;
+    }
     const QTransform t = toQTransform(node.matrix) * parent;
     if (!isUsable(t)) return;
     const ColorTransform cx = parentCx * node.cxform;
@@ -437,10 +489,10 @@ static void blendByHand(QImage &target, const QImage &layer, QPoint at, uint8_t 
             const int sa = qAlpha(src);
             if (sa == 0) continue;
             auto ch = [&](int sc, int dc) {
-                // Straight colour of the source against the destination, weighed by the source's alpha.
-                const int sv = sc * 255 / sa;
-                const int blended = mode == 9 ? std::max(0, dc - sv) : qAlpha(dst) - dc;
-                return dc + (blended - dc) * sa / 255;
+                // Subtract takes the source's colour as drawn (premultiplied) away, as add
+                // adds it; invert turns the destination over as far as the source covers it.
+                if (mode == 9) return std::max(0, dc - sc);
+                return dc + (qAlpha(dst) - 2 * dc) * sa / 255;
             };
             d[x] = qRgba(ch(qRed(src), qRed(dst)), ch(qGreen(src), qGreen(dst)), ch(qBlue(src), qBlue(dst)), qAlpha(dst));
         }
@@ -457,7 +509,8 @@ bool Renderer::Private::drawComposited(QPainter &p, const RenderNode &node, cons
     if (layers >= kMaxLayers) return false;
     int margin = 0;
     for (const swf::Filter &f : node.filters) margin += filterMargin(f, stageScale);
-    QRectF box = outlineIn(node, parent).boundingRect().adjusted(-margin, -margin, margin, margin);
+    const QRectF objectBox = outlineIn(node, parent).boundingRect();
+    QRectF box = objectBox.adjusted(-margin, -margin, margin, margin);
     // Only what can reach the device (plus the filters' reach) is drawn.
     if (const QPaintDevice *dev = p.device()) {
         const QRectF deviceRect = QRectF(0, 0, dev->width(), dev->height()).adjusted(-margin, -margin, margin, margin);
@@ -474,10 +527,13 @@ bool Renderer::Private::drawComposited(QPainter &p, const RenderNode &node, cons
         ++layers;
         const QTransform shift = QTransform::fromTranslate(-area.x(), -area.y());
         const QTransform t = toQTransform(node.matrix) * parent * shift;
-        drawContent(lp, node, t, parentCx * node.cxform);
+        // The group is drawn as it is and takes its colour transform as a whole:
+        // a faded group shows no overlaps inside it, and its filters see it faded.
+        drawContent(lp, node, t, ColorTransform());
         --layers;
     }
-    for (const swf::Filter &f : node.filters) applyFilter(layer, f, stageScale);
+    applyColorTransform(layer, parentCx * node.cxform);
+    for (const swf::Filter &f : node.filters) applyFilter(layer, f, stageScale, objectBox.topLeft() - area.topLeft());
     p.save();
     p.setTransform(QTransform());
     auto *target = dynamic_cast<QImage *>(p.device());
@@ -505,11 +561,12 @@ void Renderer::Private::drawContent(QPainter &p, const RenderNode &node, const Q
     case RenderNode::Button:
         if (nesting >= kMaxNesting) break;
         ++nesting;
-        if (node.drawing) drawShape(p, *node.drawing, drawingKey(node.drawing), t, cx);
-        if (!node.scale9Grid.isEmpty() && node.kind == RenderNode::Container)
-            drawSliced(p, node, t, cx);
-        else
+        if (!node.scale9Grid.isEmpty() && node.kind == RenderNode::Container) {
+            drawSliced(p, node, t, cx);  // the clip's own drawing with its children
+        } else {
+            if (node.drawing) drawShape(p, *node.drawing, drawingKey(node.drawing), t, cx);
             drawChildren(p, node.children, t, cx);
+        }
         --nesting;
         break;
     case RenderNode::Shape:
@@ -560,17 +617,27 @@ void Renderer::Private::drawSliced(QPainter &p, const RenderNode &node, const QT
     const double sx = std::hypot(node.matrix.a, node.matrix.b), sy = std::hypot(node.matrix.c, node.matrix.d);
     bool plain = slice || (std::abs(sx - 1) < 1e-3 && std::abs(sy - 1) < 1e-3);
     QPainterPath all;
+    // What a script drew on the clip itself is sliced with its shapes.
+    const uint64_t ownKey = node.drawing ? drawingKey(node.drawing) : 0;
+    if (node.drawing)
+        for (const CachedPath &cp : shapeCache(*node.drawing, ownKey).paths) all.addPath(cp.path);
     for (const RenderNode &c : node.children) {
         plain = plain || c.clipDepth > 0;  // masks inside a sliced clip are drawn unsliced
         all.addPath(outlineIn(c, QTransform()));
     }
     const QRectF bounds = all.boundingRect();
     if (plain || bounds.isEmpty()) {
+        if (node.drawing) drawShape(p, *node.drawing, ownKey, t, cx);
         drawChildren(p, node.children, t, cx);
         return;
     }
     // Only shapes directly inside are sliced; nested clips scale as a whole.
     SliceWarp warp{bounds, node.scale9Grid.intersected(bounds), sx, sy, {}};
+    if (node.drawing) {
+        slice = &warp;
+        drawShape(p, *node.drawing, ownKey, t, cx);
+        slice = nullptr;
+    }
     for (const RenderNode &c : node.children) {
         const Shape *s = c.kind == RenderNode::Shape && c.visible ? movie->get<Shape>(c.characterId) : nullptr;
         if (!s) {
@@ -631,6 +698,7 @@ void Renderer::clearCaches()
     d->tintedBitmaps.clear();
     d->textRuns.clear();
     d->clearTextCache();
+    d->loadedMovies.clear();
 }
 
 QTransform Renderer::stageTransform(const QRect &viewport) const
@@ -665,6 +733,7 @@ void Renderer::render(QPainter &painter, const RenderNode &root, const QRect &vi
     // Clipping costs on every fill; it is only needed when the viewport does not cover the device.
     const QRectF deviceRect = painter.device() ? QRectF(0, 0, painter.device()->width(), painter.device()->height()) : QRectF();
     if (!view.contains(deviceRect) || painter.hasClipping()) painter.setClipRect(view, Qt::IntersectClip);
+    d->releaseUnloadedMovies();
     d->drawNode(painter, root, stage, ColorTransform());
     if (!root.focusRect.isEmpty()) d->drawFocusRect(painter, root.focusRect, stage);
     painter.restore();

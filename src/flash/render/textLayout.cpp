@@ -557,7 +557,11 @@ void Renderer::Private::drawEditText(QPainter &p, const RenderNode &node, const 
         pen.setWidthF(1);
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
+        // On pixel centres, as one-pixel strokes are: a crisp line on each edge,
+        // not two half-tone ones.
+        p.setTransform(t * QTransform::fromTranslate(0.5, 0.5));
         p.drawRect(box);
+        p.setTransform(t);
     }
     p.setClipRect(box, Qt::IntersectClip);
 

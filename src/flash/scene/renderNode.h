@@ -37,6 +37,10 @@ struct RenderNode {
     std::vector<RenderNode> children;  // Container and Button (the current state's records), by depth
     // Container: what scripts drew into the clip, drawn under its children.
     std::shared_ptr<const swf::Shape> drawing;
+    // Container: the movie whose dictionary its children's character ids name (a
+    // movie loaded into the clip); null: the same as the parent's (the player's own
+    // movie at the root).
+    std::shared_ptr<const swf::Movie> movie;
 
     // EditText: what the field shows now (its variable's value or its own text).
     QString text;

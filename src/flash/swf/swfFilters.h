@@ -39,6 +39,7 @@ struct Filter {
     int componentX = 0, componentY = 0;
     double scaleX = 0, scaleY = 0;
     uint8_t mode = 0;  // wrap, clamp, ignore, color
+    QImage map;        // the map's pixels (premultiplied ARGB) as they were when the filter was set
 };
 
 // Most filters a display object keeps: the file format counts them in a byte.

@@ -196,9 +196,105 @@ Value arrSplice(Vm &vm, Object *self, const Args &a)
     arr->assign(items);
     return Value(vm.newArray(removed));
 }
+// The order the player's sort left elements in, equal ones included: a quicksort whose
+// pivot is the first element of each range, compared as cmp(pivot, element); a range of
+// two is compared once; the left part is sorted first. No recursion: the ranges wait on a
+// list of their own.
+template <class Compare> void playerSort(std::vector<size_t> &v, Compare cmp)
+{
+    if (v.size() < 2)
+        return;
+    std::vector<std::pair<qsizetype, qsizetype>> ranges{{0, qsizetype(v.size()) - 1}};
+    while (!ranges.empty()) {
+        const auto [lo, hi] = ranges.back();
+        ranges.pop_back();
+        if (hi <= lo)
+            continue;
+        if (hi - lo == 1) {
+            if (cmp(v[size_t(lo)], v[size_t(hi)]) > 0)
+                std::swap(v[size_t(lo)], v[size_t(hi)]);
+            continue;
+        }
+        const size_t pivot = v[size_t(lo)];
+        qsizetype i = lo + 1, j = hi;
+        for (;;) {
+            while (i < j && cmp(pivot, v[size_t(i)]) > 0)
+                ++i;
+            while (j > lo && cmp(pivot, v[size_t(j)]) <= 0)
+                --j;
+            if (i >= j)
+                break;
+            std::swap(v[size_t(i)], v[size_t(j)]);
+        }
+        std::swap(v[size_t(lo)], v[size_t(j)]);
+        ranges.push_back({j + 1, hi});
+        ranges.push_back({lo, j - 1});
+    }
+}
+
+// How two elements (or two fields of them) compare under one set of options: numbers
+// by value (NaN after every number) with NUMERIC, text otherwise.
+struct SortKey {
+    bool caseInsensitive, descending, numeric;
+    explicit SortKey(int flags) : caseInsensitive(flags & 1), descending(flags & 2), numeric(flags & 16) {}
+    int compare(Vm &vm, const Value &x, const Value &y) const
+    {
+        int r;
+        if (numeric && x.isNumber() && y.isNumber()) {
+            const double a = x.asNumber(), b = y.asNumber();
+            r = std::isnan(a) ? (std::isnan(b) ? 0 : 1) : std::isnan(b) ? -1 : a < b ? -1 : a > b ? 1 : 0;
+        } else {
+            const QString a = x.isUndefined() ? QStringLiteral("undefined") : vm.toString(x);
+            const QString b = y.isUndefined() ? QStringLiteral("undefined") : vm.toString(y);
+            r = a.compare(b, caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+            r = r < 0 ? -1 : r > 0 ? 1 : 0;
+        }
+        return descending ? -r : r;
+    }
+};
+
+// Sorts `items` by `compare` the player's way and applies UNIQUESORT 4 (nothing changes
+// and 0 is returned when two elements are equal) and RETURNINDEXEDARRAY 8 (the sorted
+// order as indices; the array is kept).
+template <class Compare>
+Value sortArray(Vm &vm, ArrayObject *arr, const std::vector<Value> &items, int flags, Compare compare)
+{
+    bool equalSeen = false;
+    std::vector<size_t> order(items.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    // The pivot makes an array already in order cost n²/2 comparisons, as it did in the
+    // player: four built-in comparisons are paid as one instruction, so lists of some
+    // thousand entries still sort within a script's budget (a script comparator pays for
+    // its own instructions besides).
+    unsigned compares = 0;
+    playerSort(order, [&](size_t x, size_t y) {
+        if ((compares++ & 3) == 0)
+            vm.countInstruction();
+        const int r = compare(x, y);
+        equalSeen = equalSeen || r == 0;
+        return r;
+    });
+    if ((flags & 4) && equalSeen)
+        return Value(0);
+    if (flags & 8) {
+        std::vector<Value> idx;
+        idx.reserve(order.size());
+        for (size_t i : order)
+            idx.push_back(Value(double(i)));
+        return Value(vm.newArray(idx));
+    }
+    std::vector<Value> sorted;
+    sorted.reserve(items.size());
+    for (size_t i : order)
+        sorted.push_back(items[i]);
+    arr->assign(sorted);
+    return Value(arr);
+}
+
 // sort([compare][, options]) with the options CASEINSENSITIVE 1, DESCENDING 2,
-// UNIQUESORT 4 (nothing changes and 0 is returned when two elements are equal),
-// RETURNINDEXEDARRAY 8 (the sorted order as indices; the array is kept) and NUMERIC 16.
+// UNIQUESORT 4, RETURNINDEXEDARRAY 8 and NUMERIC 16. Options given twice: the second
+// counts, unless it is undefined.
 Value arrSort(Vm &vm, Object *self, const Args &a)
 {
     ArrayObject *arr = asArray(self);
@@ -213,95 +309,90 @@ Value arrSort(Vm &vm, Object *self, const Args &a)
             if (a.size() > 1)
                 flags = toIntSafe(vm.toNumber(a[1]));
         } else if (first.isNumber()) {
-            flags = toIntSafe(first.asNumber());
+            flags = toIntSafe(a.size() > 1 && !a[1].isUndefined() ? vm.toNumber(a[1]) : first.asNumber());
         } else if (first.isNullish() || first.isBool()) {
             return {}; // the player refused such a comparator
         }
     }
-    const bool caseInsensitive = flags & 1, descending = flags & 2, unique = flags & 4, indexed = flags & 8,
-               numeric = flags & 16;
     // The comparator is a script: copy out so a comparator changing the array cannot
     // invalidate what the sort is iterating.
     chargeWalk(vm, arr);
     const std::vector<Value> items = arr->values();
-    std::vector<QString> text(items.size());
-    std::vector<double> numbers(items.size());
-    if (cmp.isUndefined())
-        for (size_t i = 0; i < items.size(); ++i) {
-            if (numeric)
-                numbers[i] = vm.toNumber(items[i]);
-            text[i] = items[i].isUndefined() ? QStringLiteral("undefined") : vm.toString(items[i]);
-        }
-    bool equalSeen = false;
-    // -1, 0, 1 for elements i and j; NaN sorts after every number.
-    auto compare = [&](size_t i, size_t j) {
-        vm.countInstruction();
-        int r;
-        if (!cmp.isUndefined()) {
+    const SortKey key(flags);
+    if (!cmp.isUndefined())
+        return sortArray(vm, arr, items, flags, [&](size_t i, size_t j) {
             const double n = vm.toNumber(vm.call(cmp, nullptr, {items[i], items[j]}));
-            r = n < 0 ? -1 : n > 0 ? 1 : 0;
-        } else if (numeric && items[i].isNumber() && items[j].isNumber()) {
-            const double x = numbers[i], y = numbers[j];
-            r = std::isnan(x) ? (std::isnan(y) ? 0 : 1) : std::isnan(y) ? -1 : x < y ? -1 : x > y ? 1 : 0;
-        } else {
-            r = text[i].compare(text[j], caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
-            r = r < 0 ? -1 : r > 0 ? 1 : 0;
-        }
-        if (r == 0)
-            equalSeen = true;
-        return descending ? -r : r;
-    };
-    std::vector<size_t> order(items.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) { return compare(x, y) < 0; });
-    if (unique && equalSeen)
-        return Value(0);
-    if (indexed) {
-        std::vector<Value> idx;
-        for (size_t i : order)
-            idx.push_back(Value(double(i)));
-        return Value(vm.newArray(idx));
-    }
-    std::vector<Value> sorted;
-    sorted.reserve(items.size());
-    for (size_t i : order)
-        sorted.push_back(items[i]);
-    arr->assign(sorted);
-    return Value(arr);
+            const int r = n < 0 ? -1 : n > 0 ? 1 : 0;
+            return key.descending ? -r : r;
+        });
+    // Text is converted once, not at every comparison.
+    std::vector<Value> keys(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        keys[i] = key.numeric && items[i].isNumber() ? items[i]
+                  : items[i].isUndefined()           ? Value("undefined")
+                                                     : Value(vm.toString(items[i]));
+    return sortArray(vm, arr, items, flags, [&](size_t i, size_t j) { return key.compare(vm, keys[i], keys[j]); });
 }
 
-// sortOn(field [, options]): sorts objects by one of their members.
+// sortOn(fields [, options]): sorts objects by one member, or by several in turn (an
+// array of names, with an array of options used only when it has one per name).
+// UNIQUESORT and RETURNINDEXEDARRAY are read from the first options.
 Value arrSortOn(Vm &vm, Object *self, const Args &a)
 {
     ArrayObject *arr = asArray(self);
-    if (!arr || a.empty())
+    if (!arr)
         return Value(self);
-    const QString field = vm.toString(a[0]);
-    const int flags = a.size() > 1 ? toIntSafe(vm.toNumber(a[1])) : 0;
-    const bool caseInsensitive = flags & 1, descending = flags & 2, numeric = flags & 16;
-    std::vector<std::pair<Value, Value>> keyed;
-    chargeWalk(vm, arr);
-    keyed.reserve(arr->length());
-    for (const Value &v : arr->values()) {
-        Object *o = vm.toObject(v);
-        keyed.emplace_back(o ? o->get(vm, field) : Value(), v);
+    if (a.empty())
+        return {};
+    QStringList fields;
+    if (ArrayObject *names = asArray(a[0].asObject())) {
+        chargeWalk(vm, names);
+        for (const Value &n : names->values())
+            fields << vm.toString(n);
+    } else {
+        fields << vm.toString(a[0]);
     }
-    auto less = [&](const Value &x, const Value &y) {
-        vm.countInstruction();
-        if (numeric)
-            return vm.toNumber(x) < vm.toNumber(y);
-        const QString sx = vm.toString(x), sy = vm.toString(y);
-        return caseInsensitive ? sx.compare(sy, Qt::CaseInsensitive) < 0 : sx < sy;
+    if (fields.isEmpty())
+        return Value(self);
+    std::vector<int> flags(size_t(fields.size()), 0);
+    if (ArrayObject *given = a.size() > 1 ? asArray(a[1].asObject()) : nullptr) {
+        const std::vector<Value> f = given->values();
+        if (f.size() == flags.size())
+            for (size_t i = 0; i < f.size(); ++i)
+                flags[i] = toIntSafe(vm.toNumber(f[i]));
+    } else if (a.size() > 1) {
+        std::fill(flags.begin(), flags.end(), toIntSafe(vm.toNumber(a[1])));
+    }
+    chargeWalk(vm, arr);
+    const std::vector<Value> items = arr->values();
+    // Each field is read once per element, before any comparison, from the element
+    // itself: neither its prototypes nor its accessors are asked. An element that is no
+    // object is its own key.
+    auto field = [&](const Value &item, const QString &name) {
+        Object *o = item.asObject();
+        if (!o)
+            return item;
+        Value out;
+        if (o->getSpecial(vm, name, out))
+            return out;
+        const Property *p = o->findOwn(name);
+        return p && !p->getter ? p->value : Value();
     };
-    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto &x, const auto &y) {
-        return descending ? less(y.first, x.first) : less(x.first, y.first);
+    std::vector<std::vector<Value>> keys(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        for (qsizetype k = 0; k < fields.size(); ++k) {
+            Value v = field(items[i], fields[k]);
+            if (!(flags[size_t(k)] & 16) || !v.isNumber())
+                v = v.isUndefined() ? Value("undefined") : Value(vm.toString(v));
+            keys[i].push_back(v);
+        }
+    }
+    return sortArray(vm, arr, items, flags[0], [&](size_t i, size_t j) {
+        for (size_t k = 0; k < flags.size(); ++k)
+            if (const int r = SortKey(flags[k]).compare(vm, keys[i][k], keys[j][k]))
+                return r;
+        return 0;
     });
-    std::vector<Value> sorted;
-    for (auto &k : keyed)
-        sorted.push_back(k.second);
-    arr->assign(sorted);
-    return Value(arr);
 }
 
 } // namespace

@@ -4,6 +4,11 @@
 
 #include "flash/core/builtins/geom.h"
 
+#include <QHash>
+#include <QImage>
+
+#include <cstring>
+
 namespace vedaris::flash::avm1 {
 
 namespace {
@@ -15,7 +20,11 @@ public:
     bool transparent = true;
     bool disposed = false;
     std::vector<quint32> pixels; // premultiplied ARGB
-    size_t liveUnits() const override { return Object::liveUnits() + pixels.size() / 8; }
+    // The last picture of the pixels handed to a displacement map filter, shared by
+    // every filter made from the same content.
+    QImage snapshot;
+    size_t snapshotHash = 0;
+    size_t liveUnits() const override { return Object::liveUnits() + pixels.size() / 8 * (snapshot.isNull() ? 1 : 2); }
 
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
     quint32 &at(int x, int y) { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
@@ -630,6 +639,21 @@ Value bdNoise(Vm &vm, Object *self, const Args &a)
 Value bdLoadBitmap(Vm &, Object *, const Args &) { return {}; }
 
 } // namespace
+
+QImage bitmapDataImage(Object *o)
+{
+    BitmapDataObject *b = bitmapOf(o);
+    if (!b || b->width <= 0 || b->height <= 0) return {};
+    const size_t hash = qHashBits(b->pixels.data(), b->pixels.size() * sizeof(quint32));
+    if (b->snapshot.isNull() || b->snapshotHash != hash || b->snapshot.size() != QSize(b->width, b->height)) {
+        QImage img(b->width, b->height, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < b->height; ++y)
+            std::memcpy(img.scanLine(y), b->pixels.data() + size_t(y) * size_t(b->width), size_t(b->width) * 4);
+        b->snapshot = img;
+        b->snapshotHash = hash;
+    }
+    return b->snapshot;
+}
 
 void installBitmapData(Vm &vm)
 {

@@ -73,7 +73,9 @@ void addBroadcasterMethods(Vm &vm, Object *o)
 
 void installBroadcaster(Vm &vm)
 {
-    Object *b = vm.newObject();
+    // A function in the player (its prototype unused), whose own methods do the work.
+    FunctionObject *b = vm.newNative(noop);
+    b->putOwn(QStringLiteral("prototype"), Value(vm.newObject()), DontEnum | DontDelete);
     vm.protos().broadcaster = b;
     method(vm, b, "initialize", broadcasterInitialize, 1);
     method(vm, b, "addListener", listenAdd, 1);

@@ -418,6 +418,7 @@ swf::Filter filterFrom(Vm &vm, const FilterObject &o, swf::Filter::Type type)
         else if (named(name, "bias")) f.bias = std::isfinite(n) ? float(n) : 0.0f;
         else if (named(name, "clamp")) f.clamp = vm.toBoolean(v);
         else if (named(name, "preserveAlpha")) f.preserveAlpha = vm.toBoolean(v);
+        else if (named(name, "mapBitmap")) f.map = bitmapDataImage(v.asObject());
         else if (named(name, "mapPoint")) {
             Object *p = v.asObject();
             f.mapPointX = toInt32(numberOf(vm, p, "x"));

@@ -3,6 +3,7 @@
 
 #include "flash/core/builtins/natives.h"
 
+#include "flash/core/displayObject.h"
 #include "flash/core/loader.h"
 
 namespace vedaris::flash::avm1 {
@@ -95,16 +96,70 @@ Value mclCtor(Vm &vm, Object *, const Args &)
     return Value(o);
 }
 
+// A MovieClipLoader's target: a clip, a path to one, or a level by number.
+bool mclTarget(Vm &vm, const Value &t, Object *&clip, int &level)
+{
+    clip = nullptr;
+    level = -1;
+    if (t.isNumber()) {
+        const double n = vm.toNumber(t);
+        if (!(n >= 0 && n <= 1000000))
+            return false;
+        level = int(n);
+        return true;
+    }
+    if (t.isNullish())
+        return false;
+    clip = t.asObject();
+    if (!clip) {
+        const QString path = vm.toString(t);
+        if (const int n = Vm::levelNumber(path); n >= 0) {
+            level = n;
+            return true;
+        }
+        clip = vm.resolveTarget(path, nullptr);
+    }
+    return clip && vm.clipOf(clip);
+}
+
 Value mclLoadClip(Vm &vm, Object *self, const Args &a)
 {
-    const Value t = arg(a, 1);
-    Object *target = t.asObject();
-    if (!target && !t.isNullish())
-        target = vm.resolveTarget(vm.toString(t), nullptr);
-    if (!self || !target)
+    Object *clip = nullptr;
+    int level = -1;
+    const QString url = vm.toString(arg(a, 0));
+    if (!self || url.isEmpty() || !mclTarget(vm, arg(a, 1), clip, level))
         return Value(false);
-    vm.host().loadRequested(2, target, self, vm.toString(arg(a, 0)));
+    vm.host().movieLoadRequested(clip, level, self, url);
     return Value(true);
+}
+
+Value mclUnloadClip(Vm &vm, Object *self, const Args &a)
+{
+    Object *clip = nullptr;
+    int level = -1;
+    if (!self || !mclTarget(vm, arg(a, 0), clip, level))
+        return Value(false);
+    vm.host().movieLoadRequested(clip, level, nullptr, QString());
+    return Value(true);
+}
+
+// What of the target's content has arrived: all of it, as loads here are answered whole.
+Value mclGetProgress(Vm &vm, Object *self, const Args &a)
+{
+    Object *clip = nullptr;
+    int level = -1;
+    if (!self || !mclTarget(vm, arg(a, 0), clip, level))
+        return {};
+    if (!clip)
+        clip = vm.host().levelClip(level);
+    core::DisplayObject *d = clip ? vm.clipOf(clip) : nullptr;
+    if (!d)
+        return {};
+    const double bytes = double(d->definitions().header.fileLength);
+    Object *out = vm.newObject();
+    out->set(vm, QStringLiteral("bytesLoaded"), Value(bytes));
+    out->set(vm, QStringLiteral("bytesTotal"), Value(bytes));
+    return Value(out);
 }
 
 } // namespace
@@ -131,7 +186,8 @@ void installLoadVars(Vm &vm)
 
     Object *mp = vm.newObject();
     method(vm, mp, "loadClip", mclLoadClip, 2);
-    method(vm, mp, "unloadClip", noop, 1);
+    method(vm, mp, "unloadClip", mclUnloadClip, 1);
+    method(vm, mp, "getProgress", mclGetProgress, 1);
     makeClass(vm, "MovieClipLoader", mclCtor, mclCtor, mp);
 }
 

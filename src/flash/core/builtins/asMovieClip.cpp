@@ -57,18 +57,20 @@ QPointF toLocal(const DisplayObject *d, QPointF stageTwips)
 }
 
 // _xmouse/_ymouse as the player computed them: the clip's position taken in whole
-// pixels, the result rounded to twips; a clip scaled to nothing leaves the
-// stage point as it is, read in twips.
+// pixels, the inverse matrix with its translation rounded to twips, the result
+// rounded to twips; a clip scaled to nothing leaves the stage point as it is, read
+// in twips.
 QPointF mouseLocal(const DisplayObject *d, QPointF stageTwips)
 {
     swf::Matrix m = d->stageMatrix();
     const double det = m.a * m.d - m.b * m.c;
     if (std::fabs(det) < 1e-12)
         return stageTwips / 20.0;
-    m.tx = std::round(m.tx / 20) * 20;
-    m.ty = std::round(m.ty / 20) * 20;
-    const double x = stageTwips.x() - m.tx, y = stageTwips.y() - m.ty;
-    return QPointF(std::round((m.d * x - m.c * y) / det), std::round((-m.b * x + m.a * y) / det));
+    const double tx = std::round(m.tx / 20) * 20, ty = std::round(m.ty / 20) * 20;
+    const double ia = m.d / det, ib = -m.b / det, ic = -m.c / det, id = m.a / det;
+    const double itx = std::round(-(ia * tx + ic * ty)), ity = std::round(-(ib * tx + id * ty));
+    const double x = stageTwips.x(), y = stageTwips.y();
+    return QPointF(std::round(ia * x + ic * y + itx), std::round(ib * x + id * y + ity));
 }
 
 QPointF toStage(const DisplayObject *d, QPointF local)
@@ -164,15 +166,19 @@ Value mcBytes(Vm &vm, Object *self, const Args &)
 {
     if (!selfDisplay(vm, self))
         return {};
-    return Value(double(selfDisplay(vm, self)->player().movie().header.fileLength));
+    return Value(double(selfDisplay(vm, self)->definitions().header.fileLength));
 }
 
 // The version of the movie the clip came from.
 Value mcSwfVersion(Vm &vm, Object *self, const Args &)
 {
-    if (!selfDisplay(vm, self))
+    DisplayObject *d = selfDisplay(vm, self);
+    if (!d)
         return {};
-    return Value(double(selfDisplay(vm, self)->player().movie().header.version));
+    // A loaded picture has no version.
+    if (MovieClip *holder = d->loadedContentHolder(); holder && holder->loadedPicture)
+        return Value(-1.0);
+    return Value(double(d->definitions().header.version));
 }
 
 constexpr int MaxScriptDepth = 2130690044;
@@ -196,7 +202,7 @@ Value mcAttachMovie(Vm &vm, Object *self, const Args &a)
     MovieClip *mc = selfClip(vm, self);
     if (!mc || depth == InvalidDepth)
         return {};
-    const auto &exports = mc->player().movie().exports;
+    const auto &exports = mc->definitions().exports;
     auto it = exports.constFind(id);
     if (it == exports.constEnd()) {
         for (auto i = exports.constBegin(); i != exports.constEnd(); ++i)
@@ -444,11 +450,16 @@ Value mcSwapDepths(Vm &vm, Object *self, const Args &a)
         if (!o || o->parent != d->parent)
             return {};
         d->parent->swapDepths(d->depth, o->depth);
+        d->scriptTransformed = true;
         return {};
     }
     const int other = scriptDepth(vm, what);
-    if (other != InvalidDepth)
+    if (other != InvalidDepth) {
         d->parent->swapDepths(d->depth, other);
+        // A clip a script moved in depth is no longer animated by its timeline (even back
+        // at its own depth); the timeline's removals still reach it.
+        d->scriptTransformed = true;
+    }
     return {};
 }
 
@@ -462,14 +473,24 @@ Value mcSetMask(Vm &vm, Object *self, const Args &a)
     return {};
 }
 
-Value mcGetUrl(Vm &vm, Object *, const Args &a)
+Value mcGetUrl(Vm &vm, Object *self, const Args &a)
 {
-    const QString url = vm.toString(arg(a, 0));
-    const QString target = vm.toString(arg(a, 1));
-    if (url.startsWith(QLatin1String("FSCommand:"), Qt::CaseInsensitive))
-        vm.host().fsCommand(url.mid(10), target);
-    else
-        vm.host().urlRequested(url, target, 0);
+    vm.getUrl(vm.toString(arg(a, 0)), Value(vm.toString(arg(a, 1))), self, false, 0);
+    return {};
+}
+
+// loadMovie(url) and unloadMovie(): answered on a later frame, as the player did.
+Value mcLoadMovie(Vm &vm, Object *self, const Args &a)
+{
+    if (selfClip(vm, self))
+        vm.host().movieLoadRequested(self, -1, nullptr, vm.toString(arg(a, 0)));
+    return {};
+}
+
+Value mcUnloadMovie(Vm &vm, Object *self, const Args &)
+{
+    if (selfClip(vm, self))
+        vm.host().movieLoadRequested(self, -1, nullptr, QString());
     return {};
 }
 
@@ -536,7 +557,10 @@ Value getClipProperty(Vm &vm, DisplayObject *d, int index)
     case 12: return Value(mc ? double(mc->totalFrames()) : 1.0);
     case 13: return Value(d->name);
     case 14: return Value(d->player().dropTargetOf(d));
-    case 15: return Value(d->player().url);
+    case 15: {
+        MovieClip *holder = d->loadedContentHolder();
+        return Value(holder ? holder->loadedUrl : d->player().url);
+    }
     case 16: return Value(d->player().settings.highQuality);
     case 17: {
         // One setting for the whole player: whether keyboard focus is shown (and keys act on it).
@@ -655,8 +679,18 @@ void setClipProperty(Vm &vm, Object *face, int index, const Value &v)
             core::applyAutoSize(t); // an autoSize field keeps the size of its text
             break;
         }
-        if (!std::isfinite(n) || n < 0 || cur <= 0)
+        if (!std::isfinite(n) || n < 0)
             break;
+        if (cur <= 0) {
+            // A size given to something of no size scaled it without bound in the
+            // player: the object collapsed to nothing, and what it later holds stays unseen.
+            if (n > 0 && d->type() == DisplayObject::Type::MovieClip) {
+                ScaleRotation sr = scaleRotationOf(d);
+                sr.xscale = sr.yscale = 0;
+                setScaleRotationOf(d, sr);
+            }
+            break;
+        }
         const double f = n * 20 / cur;
         ScaleRotation sr = scaleRotationOf(d);
         (index == 8 ? sr.xscale : sr.yscale) *= f;
@@ -681,21 +715,37 @@ void setClipProperty(Vm &vm, Object *face, int index, const Value &v)
 
 bool MovieClipObject::getSpecial(Vm &vm, const QString &name, Value &out)
 {
-    if (!display)
-        return false;
+    if (!display) {
+        // A removed clip's reference reads the clip now at its path, if any.
+        core::DisplayObject *now = vm.clipOf(this);
+        if (!now)
+            return false;
+        out = now->scriptObject()->get(vm, name);
+        return true;
+    }
     if (name.startsWith(QLatin1Char('_'))) {
         const int idx = propertyIndex(name);
         if (idx >= 0) {
             out = getClipProperty(vm, display, idx);
             return true;
         }
+        // A variable a script stored under one of these names hides the clip's own answer.
+        const bool shadowable = name.compare(QLatin1String("_parent"), Qt::CaseInsensitive) == 0 ||
+                                name.compare(QLatin1String("_root"), Qt::CaseInsensitive) == 0 ||
+                                name.compare(QLatin1String("_level0"), Qt::CaseInsensitive) == 0 ||
+                                name.compare(QLatin1String("_global"), Qt::CaseInsensitive) == 0;
+        if (shadowable && findOwn(name))
+            return false;
         if (name.compare(QLatin1String("_parent"), Qt::CaseInsensitive) == 0) {
             out = display->parent ? Value(display->parent->scriptObject()) : Value();
             return true;
         }
-        if (name.compare(QLatin1String("_root"), Qt::CaseInsensitive) == 0 ||
-            name.compare(QLatin1String("_level0"), Qt::CaseInsensitive) == 0) {
-            out = Value(vm.host().rootClip());
+        if (Object *named = nullptr; vm.rootName(name, this, named)) {
+            out = named ? Value(named) : Value();
+            return true;
+        }
+        if (name.compare(QLatin1String("_lockroot"), Qt::CaseInsensitive) == 0 && display->asClip()) {
+            out = Value(display->asClip()->lockroot);
             return true;
         }
         if (name.compare(QLatin1String("_global"), Qt::CaseInsensitive) == 0) {
@@ -707,7 +757,8 @@ bool MovieClipObject::getSpecial(Vm &vm, const QString &name, Value &out)
         return textFieldGet(vm, this, name, out);
     if (findOwn(name))
         return false;
-    if (MovieClip *mc = display->asClip()) {
+    // A button's children are those of the state it shows.
+    if (MovieClip *mc = display->asContainer()) {
         DisplayObject *c = mc->childByName(name, heap().caseSensitive);
         // Buttons are script objects too (SWF 6 on): components hide theirs through _visible.
         // A named shape has no object of its own: its name stands for the clip holding it.
@@ -721,12 +772,23 @@ bool MovieClipObject::getSpecial(Vm &vm, const QString &name, Value &out)
 
 bool MovieClipObject::setSpecial(Vm &vm, const QString &name, const Value &v)
 {
-    if (!display)
-        return false;
+    if (!display) {
+        core::DisplayObject *now = vm.clipOf(this);
+        if (!now)
+            return false;
+        now->scriptObject()->set(vm, name, v);
+        return true;
+    }
     if (name.startsWith(QLatin1Char('_'))) {
         const int idx = propertyIndex(name);
         if (idx >= 0) {
             setClipProperty(vm, this, idx, v);
+            return true;
+        }
+        if (name.compare(QLatin1String("_lockroot"), Qt::CaseInsensitive) == 0 && display->asClip()) {
+            const bool lock = vm.toBoolean(v);
+            if (display && display->asClip())
+                display->asClip()->lockroot = lock;
             return true;
         }
     }
@@ -739,7 +801,7 @@ void MovieClipObject::specialNames(QStringList &names)
 {
     if (!display)
         return;
-    if (MovieClip *mc = display->asClip())
+    if (MovieClip *mc = display->asContainer())
         for (const auto &[d, c] : mc->children())
             if (!c->name.isEmpty() && c->type() != DisplayObject::Type::Graphic)
                 names << c->name;
@@ -764,6 +826,7 @@ void installMovieClipBuiltins(Vm &vm)
         {"getNextHighestDepth", mcNextDepth}, {"getInstanceAtDepth", mcInstanceAtDepth}, {"hitTest", mcHitTest}, {"localToGlobal", mcLocalToGlobal},
         {"globalToLocal", mcGlobalToLocal}, {"getBounds", mcGetBounds}, {"getRect", mcGetBounds}, {"startDrag", mcStartDrag},
         {"stopDrag", mcStopDrag}, {"swapDepths", mcSwapDepths}, {"setMask", mcSetMask}, {"getURL", mcGetUrl},
+        {"loadMovie", mcLoadMovie}, {"unloadMovie", mcUnloadMovie},
     };
     for (const M &m : methods)
         proto->putOwn(QString::fromLatin1(m.name), Value(vm.newNative(m.fn)), DontEnum);

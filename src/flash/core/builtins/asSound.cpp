@@ -86,10 +86,11 @@ Value soundAttach(Vm &vm, Object *self, const Args &a)
     const core::DisplayObject *t = nullptr;
     if (!s || !p || a.empty() || !targetOf(vm, s, t))
         return {};
-    const uint16_t id = p->sound().exportedSound(vm.toString(a[0]));
+    // A Sound on a clip of a loaded movie finds that movie's linkage names.
+    const uint16_t id = p->sound().exportedSound(vm.toString(a[0]), t);
     if (!id)
         return {};
-    const swf::SoundDef &def = p->movie().sounds[id];
+    const swf::SoundDef &def = (t ? t->definitions() : p->movie()).sounds[id];
     s->soundId = id;
     s->loaded.reset();
     s->hasSound = true;
@@ -109,7 +110,7 @@ Value soundStart(Vm &vm, Object *self, const Args &a)
     const double offset = a.empty() ? 0 : vm.toNumber(a[0]);
     const double loops = a.size() < 2 ? 1 : vm.toNumber(a[1]);
     core::SoundScene &scene = p->sound();
-    const audio::PcmPtr pcm = s->loaded ? s->loaded : scene.pcm(s->soundId);
+    const audio::PcmPtr pcm = s->loaded ? s->loaded : scene.pcm(s->soundId, t);
     const int64_t offsetFrames = std::isfinite(offset) && offset > 0 ? int64_t(std::min(offset, 1e6) * audio::MixRate) : 0;
     const int n = std::isfinite(loops) ? int(std::clamp(loops, 1.0, 65535.0)) : 1;
     s->voice = scene.startPcm(pcm, offsetFrames, n, s->soundId, t);
@@ -128,7 +129,7 @@ Value soundStop(Vm &vm, Object *self, const Args &a)
     core::SoundScene &scene = p->sound();
     uint16_t only = 0;
     if (!a.empty()) {
-        only = scene.exportedSound(vm.toString(a[0]));
+        only = scene.exportedSound(vm.toString(a[0]), t);
         if (!only)
             return {};
     }

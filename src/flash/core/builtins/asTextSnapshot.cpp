@@ -32,7 +32,7 @@ QString snapshotText(Vm &vm, Object *self, bool lineEndings)
     if (!mc)
         return {};
     QString out(QLatin1String(""));
-    const swf::Movie &movie = mc->player().movie();
+    const swf::Movie &movie = mc->definitions();
     for (const auto &[depth, child] : mc->children()) {
         const auto *text = child->character ? std::get_if<swf::StaticText>(&child->character->data) : nullptr;
         if (!text)

@@ -31,6 +31,9 @@ public:
 };
 inline ColorTransformObject *asColorTransform(Object *o) { return dynamic_cast<ColorTransformObject *>(o); }
 
+// A snapshot of a live BitmapData's pixels (premultiplied ARGB); null for anything else.
+QImage bitmapDataImage(Object *o);
+
 void installGeom(Vm &vm);
 void installColorTransform(Vm &vm);
 void installBitmapData(Vm &vm);

@@ -91,6 +91,7 @@ void installError(Vm &vm);
 void installStage(Vm &vm);
 void installSystem(Vm &vm);
 void installStubs(Vm &vm);
+void installTextFieldStubs(Vm &vm);
 void installXmlSocket(Vm &vm);
 void installContextMenu(Vm &vm);
 void installNative(Vm &vm);
