@@ -86,10 +86,23 @@ void TSkLabel::changeEvent(QEvent *event)
         fitToCaption();
 }
 
+void TSkLabel::holdFitting(bool hold)
+{
+    m_fitHeld = hold;
+    if (!hold && m_fitWaiting) {
+        m_fitWaiting = false;
+        fitToCaption();
+    }
+}
+
 void TSkLabel::fitToCaption()
 {
     if (!m_autoSize)
         return;
+    if (m_fitHeld) {
+        m_fitWaiting = true;
+        return;
+    }
     if (wordWrap())
         resize(width(), qMax(heightForWidth(width()), 0));
     else

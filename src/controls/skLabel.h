@@ -42,6 +42,12 @@ public:
     ScriptFont scriptFont() const;
     void SetScriptFont(const ScriptFont &font);
 
+    /// While held, fits to the caption wait; the release makes the one that
+    /// waits. Each fit asks for the size the label is drawn at, which polishes
+    /// it (its skin's rules, its font loaded): over a section's caption, font
+    /// and theme one fit and one polish serve instead of one of each per key.
+    void holdFitting(bool hold);
+
 protected:
     /// A skin's style sheet sets its font when the label is polished, often
     /// after the caption: the size follows the font the label is drawn with.
@@ -52,6 +58,8 @@ private:
 
     bool m_link = false;
     bool m_autoSize = true;
+    bool m_fitHeld = false;
+    bool m_fitWaiting = false;
 };
 
 } // namespace vedaris

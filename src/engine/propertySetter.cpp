@@ -7,6 +7,7 @@
 
 #include "controls/dockLayout.h"
 #include "controls/skForm.h"
+#include "controls/skLabel.h"
 #include "engine/keys/keyTable.h"
 #include "platform/platform.h"
 #include "script/values.h"
@@ -42,6 +43,35 @@ void applyMovingRule(TSkStract &engine, QObject *object)
     if (auto *w = qobject_cast<QWidget *>(object))
         engine.Form->installDragHandler(w);
 }
+
+// A label fits itself to its caption at every key that changes what it
+// shows. Over the keys of its section that change only that, the fit waits
+// for the last of them; any other key (the bounds read by `anchor`, how it
+// fits) finds the label fitted, as does whatever follows the section, even
+// when a key throws.
+class LabelFitHold {
+public:
+    explicit LabelFitHold(QObject *control) : m_label(qobject_cast<TSkLabel *>(control)) {}
+    ~LabelFitHold()
+    {
+        if (m_label)
+            m_label->holdFitting(false);
+    }
+    LabelFitHold(const LabelFitHold &) = delete;
+    LabelFitHold &operator=(const LabelFitHold &) = delete;
+
+    void beforeKey(const QString &key)
+    {
+        static const QSet<QString> contentKeys{QStringLiteral("caption"), QStringLiteral("font"),
+                                               QStringLiteral("skin"),    QStringLiteral("hint"),
+                                               QStringLiteral("text_align"), QStringLiteral("action")};
+        if (m_label)
+            m_label->holdFitting(contentKeys.contains(key));
+    }
+
+private:
+    TSkLabel *m_label;
+};
 
 } // namespace
 
@@ -95,10 +125,13 @@ void TSkStract::SetProperty(QObject *control, const QString &name, const QString
         Platform::instance().showMessage(MessageKind::Plain, QStringLiteral("SetProperty. Объект ") + name
                                                                  + QStringLiteral(" имеет неизвестный тип ") + typeName);
     } else {
+        LabelFitHold fitHold(control);
         for (qsizetype i = 0; i < keys.size(); ++i) {
             const QString &key = lowerKeys[i];
-            if (const auto handler = table->keys.value(key))
+            if (const auto handler = table->keys.value(key)) {
+                fitHold.beforeKey(key);
                 apply(handler, i);
+            }
             if (table->movingRule && !table->movingExcluded.contains(key))
                 applyMovingRule(*this, control);
         }

@@ -63,6 +63,13 @@ void SplashWindow::setProgress(int value)
     m_lastFrame.start();
 }
 
+void SplashWindow::present()
+{
+    show();
+    repaint();
+    m_lastFrame.start();
+}
+
 void SplashWindow::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -123,8 +130,7 @@ void TSkStract::ShowSplash(const QString &value)
         }
     }
     m_splash->setPicture(picture);
-    m_splash->show();
-    m_splash->repaint();
+    m_splash->present();
     Platform::instance().processEvents();
 }
 

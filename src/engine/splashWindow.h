@@ -26,6 +26,9 @@ public:
     /// than building the window. A step left unpainted is painted by the
     /// next pass of the event loop, or by the next step a frame later.
     void setProgress(int value);
+    /// Shows the window and paints it, bar included, at once: that paint is
+    /// the display frame the bar's next steps count from.
+    void present();
 
 protected:
     void paintEvent(QPaintEvent *) override;

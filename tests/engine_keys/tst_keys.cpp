@@ -19,6 +19,7 @@
 #include "controls/skPopMenu.h"
 #include "controls/skScrollBox.h"
 #include "controls/skSpeedButton.h"
+#include "controls/skSkin.h"
 #include "controls/skSpinEdit.h"
 #include "controls/skinFrame.h"
 #include "engine/describe.h"
@@ -264,6 +265,69 @@ private slots:
         QCOMPARE(w->get("s1")->styleSheet(), QString());
         QCOMPARE(w->get("l1")->property("theme").toString(), QStringLiteral("Title"));
         QVERIFY(w->form->styleSheet().contains("color: black"));
+    }
+
+    // A label's caption, font and theme in one section make one fit, at the
+    // end or before a key that reads its bounds or changes how it fits. Each
+    // row's keys are also applied one by one, each fitting at once, to a
+    // label made beside it: both must end alike.
+    void labelFitsOnceAsEachKeyWouldHaveIt_data()
+    {
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("font, caption, theme")
+            << QStringList{"font=Arial*12**b", "caption=Заголовок курса", "skin=Big"};
+        QTest::newRow("caption, theme, font")
+            << QStringList{"caption=Подпись", "skin=Big", "font=**#FF0000*i"};
+        QTest::newRow("theme, caption, text_align")
+            << QStringList{"skin=Small", "caption=Слева направо", "text_align=right"};
+        QTest::newRow("a wrap at the fitted width")
+            << QStringList{"caption=Очень длинная подпись в две строки", "skin=Big", "word_wrap=true"};
+        QTest::newRow("no more fitting after the caption")
+            << QStringList{"caption=Подпись", "skin=Big", "auto_size=false"};
+        QTest::newRow("an anchor from the fitted bounds")
+            << QStringList{"caption=Подпись справа", "skin=Big", "anchor=* * 10 *"};
+    }
+    void labelFitsOnceAsEachKeyWouldHaveIt()
+    {
+        QFETCH(QStringList, keys);
+        writeFile("fit.qss", "QWidget { font-size: 9pt; }\n"
+                             "QLabel[theme=\"Big\"] { font-size: 16pt; font-weight: bold; }\n"
+                             "QLabel[theme=\"Small\"] { font-size: 7pt; padding: 3px; }\n");
+        auto w = load(QString(kForm) + "skin=fit.qss\n[held]\ntype=label\nleft=20\ntop=20\n" + keys.join('\n')
+                          + "\n",
+                      false);
+        QCOMPARE(m_platform->messages(), QStringList());
+        auto *held = w->get<TSkLabel>("held");
+
+        auto *each = new TSkLabel(w->page());
+        setThemeObject(each, "default");
+        each->move(20, 20);
+        for (const QString &k : keys) {
+            const QString key = k.section('=', 0, 0);
+            const QString value = k.section('=', 1);
+            if (key == "caption") {
+                each->SetCaption(value);
+            } else if (key == "font") {
+                ScriptFont f = each->scriptFont();
+                each->SetScriptFont(ApplyFontText(f, value));
+            } else if (key == "skin") {
+                setThemeObject(each, value);
+            } else if (key == "text_align") {
+                each->SetTextAlign(StrToTextAlignment(value));
+            } else if (key == "word_wrap") {
+                each->SetWordWrap(StrToFlag(value, false));
+            } else if (key == "auto_size") {
+                each->SetAutoSize(StrToFlag(value, false));
+            } else if (key == "anchor") {
+                each->setGeometry(ApplyAnchorText(dockClientRect(w->page()).size(), each->geometry(), false, value).bounds);
+            }
+        }
+        w->form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w->form.get()));
+        QCOMPARE(held->text(), each->text());
+        QCOMPARE(held->geometry(), each->geometry());
+        QCOMPARE(held->font(), each->font());
+        QCOMPARE(held->palette().color(QPalette::WindowText), each->palette().color(QPalette::WindowText));
     }
 
     void anchorsFollowTheParent()

@@ -10,6 +10,7 @@
 #include "engine/formState.h"
 #include "engine/objectRegistry.h"
 #include "engine/skUseStract.h"
+#include "engine/splashWindow.h"
 #include "platform/recordingPlatform.h"
 #include "script/values.h"
 
@@ -20,6 +21,21 @@
 #include <QtTest>
 
 using namespace vedaris;
+
+namespace {
+
+// Counts the paints of the widget it filters.
+struct PaintCounter : QObject {
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+} // namespace
 
 class TestLoader : public QObject {
     Q_OBJECT
@@ -218,6 +234,31 @@ private slots:
         }
         QCOMPARE(seen, (QList<int>{30, 60, 90, 30}));
         QVERIFY(w->engine->splashWindow()->isVisible());
+    }
+
+    // The bar goes on screen at most once a display frame, counting from the
+    // splash's own first paint, which drew the bar too; each step's value is
+    // set at once all the same.
+    void splashBarPaintsOnceAFrame()
+    {
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::gray);
+        SplashWindow splash;
+        splash.setPicture(picture);
+        QProgressBar *bar = splash.ensureBar();
+        PaintCounter paints;
+        bar->installEventFilter(&paints);
+        splash.present();
+        QVERIFY(paints.count >= 1);
+        const int shown = paints.count;
+        splash.setProgress(1);
+        QCOMPARE(bar->value(), 1);
+        QCOMPARE(paints.count, shown); // the splash's paint is this frame
+        QTest::qWait(40);        // the event loop paints the step left over
+        const int caughtUp = paints.count;
+        splash.setProgress(2);
+        QCOMPARE(bar->value(), 2);
+        QCOMPARE(paints.count, caughtUp + 1); // a frame later, at once
     }
 
     void unreadableSplashEndsTheLoad()

@@ -378,6 +378,82 @@ private slots:
         QVERIFY(fp.hasMovie());
     }
 
+    // The control shows what the renderer draws of the frame, at the control's size
+    // (the stage centred in another aspect), after a resize too.
+    void controlShowsTheRenderedFrame()
+    {
+        QTemporaryDir dir;
+        SwfWriter w(8);
+        w.setBackgroundColor({20, 40, 60});
+        const Rect r{400, 5600, 600, 4200};
+        ShapeSpec s;
+        s.fills = {gradientFill(swf::FillType::RadialGradient, gradientBox(r), {{0, {255, 255, 0, 255}}, {255, {0, 128, 255, 255}}})};
+        s.lines = {lineStyle(60, {200, 0, 0, 255})};
+        s.rect(r, 1, 1);
+        w.defineShape(1, s, 3);
+        w.placeObject2({.depth = 1, .characterId = 1});
+        w.showFrame();
+        const QString path = writeFile(dir, "shown.swf", w.finish());
+        FlashPlayer fp;
+        fp.setMovie(path);
+        QVERIFY(fp.hasMovie());
+        fp.Stop();
+        for (const QSize size : {QSize(400, 300), QSize(500, 260)}) {
+            fp.resize(size);
+            const QImage shown = fp.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(shown.size(), size);
+            QCOMPARE(shown, fp.grabFrame(size).convertToFormat(QImage::Format_RGB32));
+            QVERIFY(shown.pixelColor(size.width() / 2, size.height() / 2) != QColor(20, 40, 60));
+        }
+    }
+
+    // A frame that shows what is shown already is not painted again; one that
+    // differs is painted once.
+    void unchangedFramesAreNotRepainted()
+    {
+        QTemporaryDir dir;
+        SwfWriter w(8);
+        w.defineShape(1, ShapeSpec::rectangle(box, solidFill({255, 0, 0})));
+        w.placeObject2({.depth = 1, .characterId = 1});
+        w.doAction(actions("stop"));
+        w.showFrame();
+        Matrix m;
+        m.tx = 400;
+        w.placeObject2({.depth = 1, .move = true, .matrix = m});
+        w.showFrame();
+        const QString path = writeFile(dir, "still.swf", w.finish());
+        FlashPlayer fp;
+        int paints = 0;
+        struct Counter : QObject {
+            int &count;
+            explicit Counter(int &c) : count(c) {}
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                count += e->type() == QEvent::Paint;
+                return false;
+            }
+        } counter(paints);
+        fp.installEventFilter(&counter);
+        fp.setMovie(path);
+        fp.resize(200, 150);
+        fp.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fp));
+        QTRY_VERIFY(paints > 0);
+        QTest::qWait(50);
+        const int shown = paints;
+        for (int i = 0; i < 5; ++i) {
+            fp.tick();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(fp.CurrentFrame(), 0);
+        QCOMPARE(paints, shown);
+        fp.GotoFrame(1);
+        QTRY_COMPARE(paints, shown + 1);
+        const QImage moved = fp.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(moved, fp.grabFrame(QSize(200, 150)).convertToFormat(QImage::Format_RGB32));
+        fp.removeEventFilter(&counter);
+    }
+
     void failedLoadLeavesTheControlBlank()
     {
         QTemporaryDir dir;

@@ -193,20 +193,65 @@ private slots:
         Files files;
         files.data.insert("level.swf", squareMovie({0, 0, 255}, "push 'v', 'in level'; setvariable; push 'this'; getvariable; "
                                                                 "trace; push '_root'; getvariable; trace; "
+                                                                "push 'this'; getvariable; push '_target'; getmember; trace; "
                                                                 "push '[', undefined; add2; push ']'; add2; trace",
                                                   6));
         files.attach(*p.player);
         render::Renderer renderer(p.movie);
         p->start();
-        QCOMPARE(p.log->traces, QStringList({"_level1", "_level1", "[]"}));
+        QCOMPARE(p.log->traces, QStringList({"_level1", "_level1", "_level1", "[]"}));
         const QImage withLevel = renderer.renderToImage(p->renderTree(), QSize(100, 50));
         QCOMPARE(pixel(withLevel, 20, 20), QColor(0, 0, 255));  // level 1's square
         QCOMPARE(pixel(withLevel, 80, 20), QColor(255, 0, 0));  // level 0 beside it
         p->tick();
-        QCOMPARE(p.log->traces.mid(3), QStringList({"in level", "in level"}));
+        QCOMPARE(p.log->traces.mid(4), QStringList({"in level", "in level"}));
         p->tick();
-        QCOMPARE(p.log->traces.mid(5), QStringList({"undefined"}));
+        QCOMPARE(p.log->traces.mid(6), QStringList({"undefined"}));
         QCOMPARE(pixel(renderer.renderToImage(p->renderTree(), QSize(100, 50)), 20, 20), QColor(255, 0, 0));
+    }
+
+    // Loading into level 0 replaces the whole movie: its timeline, variables and picture.
+    void levelZeroIsReplaced()
+    {
+        TestPlayer p(squareMovie({255, 0, 0}, "push 'kept', 'host'; setvariable; getUrl 'other.swf' '_level0'"), false);
+        Files files;
+        files.data.insert("other.swf", squareMovie({0, 0, 255}, "push 'other ', 'kept'; getvariable; add2; trace"));
+        files.attach(*p.player);
+        render::Renderer renderer(p.movie);
+        p->start();
+        QCOMPARE(p.log->traces, QStringList({"other undefined"}));
+        QCOMPARE(pixel(renderer.renderToImage(p->renderTree(), QSize(400, 300)), 20, 20), QColor(0, 0, 255));
+    }
+
+    // A level lies over the levels below it for the mouse too.
+    void levelsTakeTheMouseTopFirst()
+    {
+        // A clip "a" (or "b") of the given width in pixels, 50 high, that traces its level when pressed.
+        auto pressable = [](const char *name, int width, RGBA colour, const char *said) {
+            SwfWriter w(8, {0, 2000, 0, 1000});
+            w.defineShape(1, ShapeSpec::rectangle({0, width * 20, 0, 1000}, solidFill(colour)));
+            TagStream sprite;
+            sprite.placeObject2({.depth = 1, .characterId = 1});
+            sprite.showFrame();
+            w.defineSprite(2, sprite);
+            w.placeObject2({.depth = 1, .characterId = 2, .name = QString::fromLatin1(name)});
+            w.doAction(actions(QStringLiteral("push '%1'; getvariable; push 'onPress'; function - >e; push '%2'; trace; e:; "
+                                              "setmember")
+                                   .arg(QLatin1String(name), QLatin1String(said))));
+            w.showFrame();
+            return w.finish();
+        };
+        TestPlayer p(pressable("a", 100, {255, 0, 0}, "level 0"));
+        Files files;
+        files.data.insert("top.swf", pressable("b", 50, {0, 0, 255}, "level 1"));
+        files.attach(*p.player);
+        p->movieLoadRequested(nullptr, 1, nullptr, "top.swf");
+        p->tick();
+        p->mouseDown(QPointF(400, 400));
+        p->mouseUp(QPointF(400, 400));
+        p->mouseDown(QPointF(1600, 400));
+        p->mouseUp(QPointF(1600, 400));
+        QCOMPARE(p.log->traces, QStringList({"level 1", "level 0"}));
     }
 
     // A loaded movie's character 1 is not the host's character 1: both draw, each from
@@ -259,7 +304,8 @@ private slots:
     }
 
     // A movie that loads itself into a clip of its own, and two movies that load each
-    // other, stop at the nesting bound with a warning instead of growing for ever.
+    // other, stop at the nesting bound with a warning instead of growing for ever; each
+    // file is read once, whatever query follows its name, and its copies share it.
     void selfLoadingIsBounded_data()
     {
         QTest::addColumn<QStringList>("names");
@@ -275,7 +321,7 @@ private slots:
             files.data.insert(names[i],
                               scriptMovie(QStringLiteral("push 'in'; trace; push 1, 'n', 2, 'this'; getvariable; "
                                                          "push 'createEmptyMovieClip'; callmethod; pop; "
-                                                         "push '%1', 1, 'n'; getvariable; push 'loadMovie'; callmethod; pop")
+                                                         "push '%1?again', 1, 'n'; getvariable; push 'loadMovie'; callmethod; pop")
                                               .arg(next)));
         }
         TestPlayer p(files.data.value(names[0]), false);
@@ -286,6 +332,8 @@ private slots:
         QCOMPARE(p.log->traces.size(), core::Loader::MaxLoadNesting + 1);
         QCOMPARE(files.warnings.size(), 1);
         QVERIFY(files.warnings[0].contains(QLatin1String("too deep")));
+        files.asked.sort();
+        QCOMPARE(files.asked, names);
     }
 };
 

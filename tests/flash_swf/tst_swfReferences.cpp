@@ -12,6 +12,8 @@
 
 #include "flash/render/renderTree.h"
 
+#include <QPainter>
+#include <QPixmap>
 #include <QTest>
 
 #include <cmath>
@@ -155,8 +157,9 @@ QByteArray displacementMovie(int pointX, int pointY, const QString &mode, uint32
 // ------------------------------------------------------------------ blend modes
 
 // Five backdrop bars 20 pixels wide over 100 x 60; three source bands from x 10
-// to 90: 10..25 and 25..40 opaque, 40..52 at alpha 128.
-QByteArray blendMovie(uint8_t mode)
+// to 90: 10..25 and 25..40 opaque, 40..52 at alpha 128. `masked`: the bands
+// under a mask that shows x < 50 only.
+QByteArray blendMovie(uint8_t mode, bool masked = false)
 {
     SwfWriter w(8, {0, tw(100), 0, tw(60)}, 12);
     w.setBackgroundColor({255, 255, 255});
@@ -185,7 +188,11 @@ QByteArray blendMovie(uint8_t mode)
         w.placeObject3({.depth = 1, .characterId = 3, .blendMode = uint8_t(2)});
     } else {
         w.placeObject2({.depth = 1, .characterId = 1});
-        w.placeObject3({.depth = 2, .characterId = 2, .blendMode = mode});
+        if (masked) {
+            w.defineShape(4, ShapeSpec::rectangle({0, tw(50), 0, tw(60)}, solidFill(rgb(0))), 3);
+            w.placeObject2({.depth = 2, .characterId = 4, .clipDepth = uint16_t(3)});
+        }
+        w.placeObject3({.depth = 3, .characterId = 2, .blendMode = mode});
     }
     w.showFrame();
     return w.finish();
@@ -426,6 +433,7 @@ private slots:
     void filters();
     void blendModes_data();
     void blendModes();
+    void blendModesOnAnUnreadableDevice();
     void groups();
     void vectorScenes_data();
     void vectorScenes();
@@ -518,15 +526,35 @@ void TstSwfReferences::blendModes_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("reference");
     QTest::addColumn<int>("zoom");
+    QTest::addColumn<bool>("masked");
     const std::pair<int, const char *> modes[] = {{3, "multiply"}, {4, "screen"}, {5, "lighten"}, {6, "darken"},
                                                   {7, "difference"}, {8, "add"}, {9, "subtract"}, {10, "invert"},
                                                   {11, "alpha"}, {12, "erase"}, {13, "overlay"}, {14, "hardlight"}};
     for (const auto &[mode, name] : modes)
-        QTest::newRow(name) << mode << QStringLiteral("blend-%1.png").arg(QLatin1String(name)) << 1;
+        QTest::newRow(name) << mode << QStringLiteral("blend-%1.png").arg(QLatin1String(name)) << 1 << false;
     // Drawn by Qt, by hand, and inside a layer, on a stage shown twice its size.
     for (const auto &[mode, name] : {modes[0], modes[6], modes[9]})
         QTest::newRow(qPrintable(QStringLiteral("%1 2x").arg(QLatin1String(name))))
-            << mode << QStringLiteral("blend-%1-2x.png").arg(QLatin1String(name)) << 2;
+            << mode << QStringLiteral("blend-%1-2x.png").arg(QLatin1String(name)) << 2 << false;
+    // The modes drawn by hand, under a mask.
+    QTest::newRow("subtract masked") << 9 << QStringLiteral("blend-subtract-masked.png") << 1 << true;
+    QTest::newRow("invert masked") << 10 << QStringLiteral("blend-invert-masked.png") << 1 << true;
+}
+
+// A widget cannot be read back: the modes drawn by hand take another way there. A
+// pixmap stands in for it.
+void TstSwfReferences::blendModesOnAnUnreadableDevice()
+{
+    for (const auto &[mode, reference] : {std::pair{9, "blend-subtract.png"}, {10, "blend-invert.png"}}) {
+        const swf::ParseResult r = swf::parseSwf(blendMovie(uint8_t(mode)));
+        QVERIFY(r.ok);
+        render::Renderer renderer(r.movie);
+        QPixmap device(100, 60);
+        QPainter p(&device);
+        renderer.render(p, frameTree(*r.movie), QRect(0, 0, 100, 60));
+        p.end();
+        compare(device.toImage(), QLatin1String(reference), 8, 0.0005);
+    }
 }
 
 void TstSwfReferences::groups()
@@ -541,8 +569,9 @@ void TstSwfReferences::blendModes()
     QFETCH(int, mode);
     QFETCH(QString, reference);
     QFETCH(int, zoom);
+    QFETCH(bool, masked);
     // Flat colours on whole pixels leave nothing to antialias: any differing pixel is a wrong formula.
-    compare(renderFile(blendMovie(uint8_t(mode)), {100 * zoom, 60 * zoom}), reference, 8, 0.0005);
+    compare(renderFile(blendMovie(uint8_t(mode), masked), {100 * zoom, 60 * zoom}), reference, 8, 0.0005);
 }
 
 void TstSwfReferences::vectorScenes_data()

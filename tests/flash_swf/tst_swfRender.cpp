@@ -138,6 +138,7 @@ private slots:
     void thinRulesAreCrisp();
     void hostileFiltersAreBounded();
     void repeatedFramesUseCaches();
+    void movedStrokeIsDrawnWhereItIsNow();
     void deepTreeIsCut();
     void honoursPainterTransform();
     void deviceFontText();
@@ -239,6 +240,34 @@ void TstSwfRender::features_data()
         w.showFrame();
         QTest::newRow("mask") << w.finish() << QSize(200, 150)
                               << Probes{{{50, 75}, Qt::red}, {{150, 75}, white}, {{170, 20}, Qt::blue}};
+    }
+    {
+        // Masks one after another, each over a run of layers, one of them nested in another.
+        SwfWriter w = stageWriter();
+        auto rect = [&](uint16_t id, swf::Rect r, swf::RGBA c) { w.defineShape(id, ShapeSpec::rectangle(r, solidFill(c)), 1); };
+        rect(1, {0, 2000, 0, 3000}, kYellow);        // mask: left half
+        rect(2, {0, 4000, 0, 1000}, kRed);           // top band
+        rect(3, {0, 4000, 1000, 2000}, kGreen);      // middle band
+        rect(4, {2000, 4000, 2000, 3000}, kYellow);  // mask: bottom right
+        rect(5, kStage, kBlue);
+        rect(6, {3600, 4000, 0, 400}, kYellow);      // unmasked corner
+        rect(7, {0, 1000, 2000, 3000}, kYellow);     // mask: bottom left
+        rect(8, {0, 4000, 2400, 3000}, kYellow);     // mask within it: the lowest rows
+        rect(9, kStage, kRed);
+        w.placeObject2({.depth = 1, .characterId = 1, .clipDepth = 3});
+        w.placeObject2({.depth = 2, .characterId = 2});
+        w.placeObject2({.depth = 3, .characterId = 3});
+        w.placeObject2({.depth = 4, .characterId = 4, .clipDepth = 5});
+        w.placeObject2({.depth = 5, .characterId = 5});
+        w.placeObject2({.depth = 6, .characterId = 6});
+        w.placeObject2({.depth = 7, .characterId = 7, .clipDepth = 9});
+        w.placeObject2({.depth = 8, .characterId = 8, .clipDepth = 9});
+        w.placeObject2({.depth = 9, .characterId = 9});
+        w.showFrame();
+        QTest::newRow("masks in sequence") << w.finish() << QSize(200, 150)
+                                           << Probes{{{50, 25}, Qt::red},    {{150, 25}, white},     {{50, 75}, Qt::green},
+                                                     {{150, 75}, white},     {{150, 125}, Qt::blue}, {{75, 125}, white},
+                                                     {{190, 10}, Qt::yellow}, {{25, 135}, Qt::red},  {{25, 110}, white}};
     }
     {
         SwfWriter w = stageWriter();
@@ -567,6 +596,39 @@ void TstSwfRender::repeatedFramesUseCaches()
     QVERIFY(near(a.pixelColor(110, 10), Qt::red, 10));
     renderer.clearCaches();
     QCOMPARE(renderer.renderToImage(tree, {200, 150}), a);
+}
+
+// Strokes are drawn from outlines kept in device pixels while their shape stays in
+// place; a shape that moves, turns or is drawn twice at different places in one
+// frame is stroked where it is each time, as a renderer without caches draws it.
+void TstSwfRender::movedStrokeIsDrawnWhereItIsNow()
+{
+    SwfWriter w = stageWriter();
+    ShapeSpec s;
+    s.fills = {solidFill(kYellow)};
+    s.lines = {lineStyle(80, kBlue)};
+    s.rect({-600, 600, -400, 400}, 1, 1);
+    w.defineShape(1, s, 1);
+    w.placeObject2({.depth = 1, .characterId = 1, .matrix = swf::Matrix{1, 0, 0, 1, 1000, 1000}});
+    w.placeObject2({.depth = 2, .characterId = 1, .matrix = swf::Matrix{1, 0, 0, 1, 3000, 2000}});
+    w.showFrame();
+    const swf::ParseResult r = swf::parseSwf(w.finish());
+    QVERIFY(r.ok);
+    render::Renderer renderer(r.movie);
+    render::RenderNode tree = frameTree(*r.movie);
+    QCOMPARE(tree.children.size(), size_t(2));
+    const QImage still = renderer.renderToImage(tree, {200, 150});
+    QCOMPARE(still.pixelColor(50 - 30, 50), QColor(Qt::blue));  // the left edge of the first
+    QCOMPARE(still.pixelColor(150 - 30, 100), QColor(Qt::blue));  // and of the second
+    const double c = std::cos(0.5), sn = std::sin(0.5);
+    tree.children[0].matrix = swf::Matrix{c, sn, -sn, c, 2200, 1400};
+    tree.children[1].matrix = swf::Matrix{1.5, 0, 0, 1.5, 2600, 1800};
+    const QImage moved = renderer.renderToImage(tree, {200, 150});
+    render::Renderer fresh(r.movie);
+    QCOMPARE(moved, fresh.renderToImage(tree, {200, 150}));
+    QCOMPARE(moved.pixelColor(50 - 30, 50), QColor(Qt::white));
+    tree = frameTree(*r.movie);
+    QCOMPARE(renderer.renderToImage(tree, {200, 150}), still);
 }
 
 void TstSwfRender::honoursPainterTransform()

@@ -371,8 +371,18 @@ MovieClip *InputRouter::mouseClipAt(MovieClip *clip, QPointF stage)
 
 DisplayObject *InputRouter::mouseTargetAt(QPointF stage)
 {
-    ButtonInstance *b = buttonAt(m_player.root(), stage);
-    MovieClip *c = mouseClipAt(m_player.root(), stage);
+    // Levels lie over the ones below them: the topmost with a target under the pointer has it.
+    const std::vector<MovieClip *> levels = m_player.levelRoots();
+    for (auto it = levels.rbegin(); it != levels.rend(); ++it)
+        if (DisplayObject *t = mouseTargetIn(*it, stage))
+            return t;
+    return nullptr;
+}
+
+DisplayObject *InputRouter::mouseTargetIn(MovieClip *level, QPointF stage)
+{
+    ButtonInstance *b = buttonAt(level, stage);
+    MovieClip *c = mouseClipAt(level, stage);
     if (!b || !c)
         return b ? static_cast<DisplayObject *>(b) : c;
     // The one higher in the display list wins: compare their paths from the root.

@@ -68,6 +68,8 @@ public:
     void addRoots(std::vector<avm1::Object *> &out) const;
 
 private:
+    // What mouseTargetAt finds within one level.
+    DisplayObject *mouseTargetIn(MovieClip *level, QPointF stage);
     ButtonInstance *buttonAt(DisplayObject *d, QPointF stage) const;
     // The topmost clip with mouse handlers (onPress, onRelease, ...) under the point.
     MovieClip *mouseClipAt(MovieClip *clip, QPointF stage);

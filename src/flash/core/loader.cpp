@@ -215,7 +215,8 @@ std::shared_ptr<const swf::Movie> movieFromFile(const QByteArray &data, bool &pi
 std::shared_ptr<const swf::Movie> Loader::loadMovieFile(const QString &url, bool &picture, qint64 &bytes, QString &why,
                                                        bool &found)
 {
-    QString key = url;
+    // The file is the same whatever query follows its name ("a.swf?1", "a.swf?2").
+    QString key = url.left(url.indexOf(QLatin1Char('?')));
     key.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (auto it = m_parsed.constFind(key); it != m_parsed.constEnd())
         if (std::shared_ptr<const swf::Movie> alive = it->movie.lock()) {

@@ -241,6 +241,8 @@ public:
     MovieClip *makeLevel(int n);
     void removeLevel(int n);
     int levelCount() const { return int(m_levels.size()); }
+    // Every level's root, level 0 first (a snapshot: scripts may add or remove levels).
+    std::vector<MovieClip *> levelRoots() const;
     double mouseX() override;
     double mouseY() override;
     bool isKeyDown(int code) override;
@@ -277,8 +279,6 @@ private:
     std::unique_ptr<avm1::Vm> m_vm;
     std::unique_ptr<MovieClip> m_root;
     std::map<int, std::unique_ptr<MovieClip>> m_levels;
-    // Every level's root, level 0 first (a snapshot: scripts may add or remove levels).
-    std::vector<MovieClip *> levelRoots() const;
     ActionQueue m_queue;
     QSet<uint16_t> m_initDone;
     QMultiHash<uint16_t, QString> m_exportNames;

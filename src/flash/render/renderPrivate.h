@@ -29,6 +29,12 @@ struct Renderer::Private {
         swf::ShapePath::Kind kind;
         uint32_t style;
         QBrush identityBrush;  // the fill's brush without colour transform
+        // The path in device pixels under the transform it was last drawn with:
+        // a shape that stays in place is not mapped again on the next frame.
+        const QPainterPath &deviceOutline(const QTransform &t) const;
+        mutable QPainterPath devicePath;
+        mutable QTransform deviceTransform;
+        mutable bool hasDevicePath = false;
     };
     struct ShapeCache {
         std::vector<CachedPath> paths;
@@ -92,6 +98,8 @@ struct Renderer::Private {
     const swf::Shape *morphAt(uint16_t id, const swf::MorphShape &m, uint16_t ratio, uint64_t &key);
     const QPainterPath &glyphPath(uint16_t fontId, const swf::Font &font, uint32_t index);
 
+    // One frame as Renderer::render describes it, drawn on the calling thread.
+    void renderFrame(QPainter &painter, const RenderNode &root, const QRect &viewport);
     void drawNode(QPainter &p, const RenderNode &node, const QTransform &parent, const swf::ColorTransform &parentCx);
     // A node with filters or a blend mode: drawn into a layer, filtered, then
     // composited. Answers false when the node needs none of that.

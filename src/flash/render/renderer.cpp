@@ -7,11 +7,16 @@
 
 #include "flash/swf/swfParser.h"
 
+#include <QPaintEngine>
 #include <QPainter>
-#include <QRegion>
 #include <QPainterPathStroker>
+#include <QRegion>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 
 namespace vedaris::flash::render {
@@ -235,15 +240,40 @@ void Renderer::Private::drawCapsApart(QPainter &p, const QPainterPath &path, con
     p.setTransform(t);
 }
 
+// Rotation, reflection, uniform scale and translation: what maps a round pen to a
+// round pen. Files store a matrix's four numbers each rounded to 1/65536, so a
+// turned symbol's pairs may differ by that: a pen off round by 1/10000 of its width
+// is drawn round.
+static bool isSimilarity(const QTransform &t)
+{
+    if (!t.isAffine()) return false;
+    const double a = t.m11(), b = t.m12(), c = t.m21(), d = t.m22();
+    const double tolerance = 1e-4 * (std::abs(a) + std::abs(b) + std::abs(c) + std::abs(d));
+    const bool rotation = std::abs(a - d) <= tolerance && std::abs(b + c) <= tolerance;
+    const bool reflection = std::abs(a + d) <= tolerance && std::abs(b - c) <= tolerance;
+    return rotation || reflection;
+}
+
+const QPainterPath &Renderer::Private::CachedPath::deviceOutline(const QTransform &t) const
+{
+    if (!hasDevicePath || deviceTransform != t) {
+        devicePath = t.map(path);
+        deviceTransform = t;
+        hasDevicePath = true;
+    }
+    return devicePath;
+}
+
 void Renderer::Private::drawShape(QPainter &p, const Shape &shape, uint64_t key, const QTransform &t,
                                   const ColorTransform &cx)
 {
     const ShapeCache &c = shapeCache(shape, key);
     p.setTransform(t);
-    bool shifted = false;  // the half-pixel shift of one-pixel strokes is in place
-    auto place = [&](bool shift) {
-        if (shift != shifted) p.setTransform(shift ? t * QTransform::fromTranslate(0.5, 0.5) : t);
-        shifted = shift;
+    // Paths are drawn in shape space under `t`, or in device space; one-pixel
+    // strokes get a half-pixel shift on top. A transform is set only when it changes.
+    const QTransform halfPixel = QTransform::fromTranslate(0.5, 0.5);
+    auto place = [&](const QTransform &wanted) {
+        if (p.worldTransform() != wanted) p.setTransform(wanted);
     };
     // Pen and brush are set directly rather than through fillPath/strokePath,
     // which set and restore both on every call: state changes cost the raster
@@ -266,7 +296,7 @@ void Renderer::Private::drawShape(QPainter &p, const Shape &shape, uint64_t key,
             const bool smooth = !f.isBitmap() || f.bitmapSmoothed();
             if (p.testRenderHint(QPainter::SmoothPixmapTransform) != smooth)  // a state change costs on every fill
                 p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
-            place(false);
+            place(t);
             if (p.pen().style() != Qt::NoPen) p.setPen(Qt::NoPen);
             p.setBrush(b);
             if (f.isBitmap() && cx.onlyAlphaMultiply() && cx.aMult != 1) {
@@ -280,24 +310,35 @@ void Renderer::Private::drawShape(QPainter &p, const Shape &shape, uint64_t key,
             }
         } else {
             if (cp.style >= shape.lineStyles.size()) continue;
-            const QPen pen = penFor(shape.lineStyles[cp.style], cx, t);
+            QPen pen = penFor(shape.lineStyles[cp.style], cx, t);
+            const double scale = std::sqrt(std::abs(t.determinant()));
             // One-pixel strokes sit on pixel centres, as the player's did: a
             // 1-pixel rule on whole coordinates is one crisp row or column (the
             // one below or right of the coordinate), not two half-tone ones.
-            const double w = pen.isCosmetic() ? pen.widthF() : pen.widthF() * std::sqrt(std::abs(t.determinant()));
+            const double w = pen.isCosmetic() ? pen.widthF() : pen.widthF() * scale;
             const LineStyle &ls = shape.lineStyles[cp.style];
             if (ls.startCap != ls.endCap && w >= 2) {
-                place(false);
-                drawCapsApart(p, cp.path, pen, w, ls, t);
+                drawCapsApart(p, cp.path, pen, w, ls, t); // sets its own transforms, leaves `t`
                 continue;
             }
-            place(std::abs(w - 1) < 0.05);
+            const bool shift = std::abs(w - 1) < 0.05;
             if (p.brush().style() != Qt::NoBrush) p.setBrush(Qt::NoBrush);
+            // Qt strokes a scaled pen in shape space and takes half as long again
+            // as for the same outline in pixels; under a transform that keeps
+            // circles round the stroke is the same drawn in device space.
+            if (!slice && !pen.isCosmetic() && pen.brush().style() == Qt::SolidPattern && isSimilarity(t)) {
+                pen.setWidthF(std::min(w, 32767.0));
+                place(shift ? halfPixel : QTransform());
+                p.setPen(pen);
+                p.drawPath(cached.deviceOutline(t));
+                continue;
+            }
+            place(shift ? t * halfPixel : t);
             p.setPen(pen);
             p.drawPath(cp.path);
         }
     }
-    place(false);
+    place(t);
 }
 
 const Shape *Renderer::Private::morphAt(uint16_t id, const MorphShape &m, uint16_t ratio, uint64_t &key)
@@ -537,9 +578,36 @@ bool Renderer::Private::drawComposited(QPainter &p, const RenderNode &node, cons
     p.save();
     p.setTransform(QTransform());
     auto *target = dynamic_cast<QImage *>(p.device());
-    if ((node.blendMode == 9 || node.blendMode == 10) && target && !p.hasClipping() &&
+    if ((node.blendMode == 9 || node.blendMode == 10) && target &&
         target->format() == QImage::Format_ARGB32_Premultiplied) {
-        blendByHand(*target, layer, area.topLeft(), node.blendMode);
+        if (!p.hasClipping()) {
+            blendByHand(*target, layer, area.topLeft(), node.blendMode);
+        } else {
+            // Under a mask: blend a copy of what lies beneath, and put it back through the clip.
+            const QRect under = area.intersected(target->rect());
+            QImage patch = target->copy(under);
+            blendByHand(patch, layer, area.topLeft() - under.topLeft(), node.blendMode);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(under.topLeft(), patch);
+        }
+    } else if (node.blendMode == 9 || node.blendMode == 10) {
+        // A device that cannot be read back (a widget) is opaque: invert is a difference
+        // with white as far as the layer covers, and subtract is adding to the inverse,
+        // 1 - min(1, (1 - d) + s) = max(0, d - s).
+        p.setCompositionMode(QPainter::CompositionMode_Difference);
+        if (node.blendMode == 10) {
+            for (int y = 0; y < layer.height(); ++y) {
+                auto *line = reinterpret_cast<QRgb *>(layer.scanLine(y));
+                for (int x = 0; x < layer.width(); ++x) line[x] = qRgba(qAlpha(line[x]), qAlpha(line[x]), qAlpha(line[x]), qAlpha(line[x]));
+            }
+            p.drawImage(area.topLeft(), layer);
+        } else {
+            p.fillRect(area, Qt::white);
+            p.setCompositionMode(QPainter::CompositionMode_Plus);
+            p.drawImage(area.topLeft(), layer);
+            p.setCompositionMode(QPainter::CompositionMode_Difference);
+            p.fillRect(area, Qt::white);
+        }
     } else {
         if (const auto mode = compositionOf(node.blendMode)) p.setCompositionMode(*mode);
         p.drawImage(area.topLeft(), layer);
@@ -659,26 +727,33 @@ void Renderer::Private::drawChildren(QPainter &p, const std::vector<RenderNode> 
         int clipDepth;
     };
     std::vector<Mask> masks;
+    // The masks' clip is set once for the run of layers they mask, not for every
+    // layer: Qt rasterizes a clip path each time it is set.
+    bool clipped = false;
+    auto unclip = [&] {
+        if (clipped) p.restore();
+        clipped = false;
+    };
     for (const RenderNode &child : children) {
-        std::erase_if(masks, [&](const Mask &m) { return child.depth > m.clipDepth; });
+        if (std::erase_if(masks, [&](const Mask &m) { return child.depth > m.clipDepth; }) > 0) unclip();
         if (child.clipDepth > 0) {
+            unclip();
             masks.push_back({outlineIn(child, t, true), child.clipDepth});
             continue;
         }
-        if (masks.empty()) {
-            drawNode(p, child, t, cx);
-            continue;
-        }
-        p.save();
-        p.setTransform(QTransform());
-        bool first = true;
-        for (const Mask &m : masks) {
-            p.setClipPath(m.path, first && !p.hasClipping() ? Qt::ReplaceClip : Qt::IntersectClip);
-            first = false;
+        if (!masks.empty() && !clipped) {
+            p.save();
+            p.setTransform(QTransform());
+            bool first = true;
+            for (const Mask &m : masks) {
+                p.setClipPath(m.path, first && !p.hasClipping() ? Qt::ReplaceClip : Qt::IntersectClip);
+                first = false;
+            }
+            clipped = true;
         }
         drawNode(p, child, t, cx);
-        p.restore();
     }
+    unclip();
 }
 
 // ---------------------------------------------------------------- public API
@@ -701,9 +776,9 @@ void Renderer::clearCaches()
     d->loadedMovies.clear();
 }
 
-QTransform Renderer::stageTransform(const QRect &viewport) const
+static QTransform stageTransformOf(const Movie &movie, const QRect &viewport)
 {
-    const Rect &s = d->movie->header.frameSize;
+    const Rect &s = movie.header.frameSize;
     const double sw = std::max(1, s.width()), sh = std::max(1, s.height());
     const double scale = std::min(viewport.width() / sw, viewport.height() / sh);
     const double ox = viewport.x() + (viewport.width() - sw * scale) / 2;
@@ -712,37 +787,75 @@ QTransform Renderer::stageTransform(const QRect &viewport) const
            QTransform::fromTranslate(ox, oy);
 }
 
+QTransform Renderer::stageTransform(const QRect &viewport) const { return stageTransformOf(*d->movie, viewport); }
+
+// Qt's raster engine hands every batch of 96 or more spans it fills to the global
+// thread pool in pieces and waits for them, unless it already runs on a thread of
+// that pool. A frame has hundreds of such batches (every gradient or translucent fill
+// of a medium shape), and handing them over costs more than filling them: on a busy
+// machine the waits were most of a frame's time and over half of its CPU. A frame
+// drawn into an image (which any thread may paint) is therefore drawn whole on one
+// pool thread, one hand-over per frame; the caller waits for it, so nothing else
+// touches the painter or the renderer meanwhile. Other devices (a widget), a caller
+// already on a pool thread, or a pool with no thread free draw where they are.
+static void drawOnPoolThread(QPainter &painter, const std::function<void()> &draw)
+{
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const QPaintDevice *device = painter.device();
+    const bool image = device && device->devType() == QInternal::Image && painter.paintEngine() &&
+                       painter.paintEngine()->type() == QPaintEngine::Raster;
+    if (!image || !pool || pool->contains(QThread::currentThread())) {
+        draw();
+        return;
+    }
+    QSemaphore done;
+    if (!pool->tryStart([&] {
+            draw();
+            done.release();
+        })) {
+        draw();
+        return;
+    }
+    done.acquire();
+}
+
 void Renderer::render(QPainter &painter, const RenderNode &root, const QRect &viewport)
 {
     if (viewport.isEmpty()) return;
+    drawOnPoolThread(painter, [&] { d->renderFrame(painter, root, viewport); });
+}
+
+void Renderer::Private::renderFrame(QPainter &painter, const RenderNode &root, const QRect &viewport)
+{
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     // Everything below sets absolute transforms: fold in whatever the caller's painter had.
     const QTransform base = painter.worldTransform();
-    const QTransform stage = stageTransform(viewport) * base;
+    const QTransform stage = stageTransformOf(*movie, viewport) * base;
     // As Flash Player's show-all did, the borders beside a stage of another aspect show the
     // background colour and whatever lies off the stage there; only the viewport clips.
     const QRectF view = base.mapRect(QRectF(viewport));
     painter.setTransform(QTransform());
-    RGBA bg = d->movie->backgroundColor;
+    RGBA bg = movie->backgroundColor;
     bg.a = 255;
     painter.fillRect(view, toQColor(bg));
-    d->stageScale = std::sqrt(std::abs(stage.determinant())) * 20;
+    stageScale = std::sqrt(std::abs(stage.determinant())) * 20;
     // Clipping costs on every fill; it is only needed when the viewport does not cover the device.
     const QRectF deviceRect = painter.device() ? QRectF(0, 0, painter.device()->width(), painter.device()->height()) : QRectF();
     if (!view.contains(deviceRect) || painter.hasClipping()) painter.setClipRect(view, Qt::IntersectClip);
-    d->releaseUnloadedMovies();
-    d->drawNode(painter, root, stage, ColorTransform());
-    if (!root.focusRect.isEmpty()) d->drawFocusRect(painter, root.focusRect, stage);
+    releaseUnloadedMovies();
+    drawNode(painter, root, stage, ColorTransform());
+    if (!root.focusRect.isEmpty()) drawFocusRect(painter, root.focusRect, stage);
     painter.restore();
 }
 
 QImage Renderer::renderToImage(const RenderNode &root, const QSize &size)
 {
     QImage img(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
+    // render() covers the whole viewport with the opaque background first.
+    if (size.isEmpty()) img.fill(Qt::transparent);
     QPainter p(&img);
     render(p, root, QRect(QPoint(0, 0), size));
     p.end();

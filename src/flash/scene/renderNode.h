@@ -14,6 +14,14 @@
 
 namespace vedaris::flash::render {
 
+// A text field's description as a snapshot holds it: shared, and compared by
+// content, since the core describes the field anew for every snapshot.
+struct FieldDescription : std::shared_ptr<const swf::EditText> {
+    using std::shared_ptr<const swf::EditText>::shared_ptr;
+    FieldDescription(std::shared_ptr<const swf::EditText> p) : std::shared_ptr<const swf::EditText>(std::move(p)) {}
+    bool operator==(const FieldDescription &o) const { return get() == o.get() || (get() && o.get() && *get() == *o.get()); }
+};
+
 struct RenderNode {
     enum Kind : uint8_t { Container, Shape, MorphShape, StaticText, EditText, Bitmap, Button };
     Kind kind = Container;
@@ -50,7 +58,7 @@ struct RenderNode {
     swf::RGBA textColorOverride;
     // EditText: the field as the core holds it now (its box and settings), so fields made or
     // changed by scripts draw as they are; null draws the definition as it stands.
-    std::shared_ptr<const swf::EditText> field;
+    FieldDescription field;
     QString formattedText;          // the text with its runs' formats, as HTML, when `field` is set
     // A field the core describes: its characters (paragraphs end at '\r') and their formats
     // run by run, drawn from these rather than from HTML when `fieldText` is not null.
@@ -76,6 +84,11 @@ struct RenderNode {
     int hscroll = 0;
     // The root: the rectangle around the object Tab gave the focus to, in stage twips (empty: none).
     QRectF focusRect;
+
+    // Two snapshots that compare equal draw the same picture: every member takes
+    // part; a drawing compares by identity (one that changes while a snapshot
+    // holds it is copied first).
+    bool operator==(const RenderNode &) const = default;
 };
 
 }  // namespace vedaris::flash::render

@@ -40,6 +40,7 @@ struct Filter {
     double scaleX = 0, scaleY = 0;
     uint8_t mode = 0;  // wrap, clamp, ignore, color
     QImage map;        // the map's pixels (premultiplied ARGB) as they were when the filter was set
+    bool operator==(const Filter &) const = default;
 };
 
 // Most filters a display object keeps: the file format counts them in a byte.

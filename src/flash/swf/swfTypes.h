@@ -95,6 +95,7 @@ enum class InterpolationMode : uint8_t { Normal = 0, Linear = 1 };
 struct GradientRecord {
     uint8_t ratio = 0;
     RGBA color;
+    bool operator==(const GradientRecord &) const = default;
 };
 
 // Gradients live in a square from (-16384,-16384) to (16384,16384) in gradient space, mapped by
@@ -294,6 +295,7 @@ struct EditText {
     bool hasTextSettings = false;
     uint8_t antiAlias = 0, gridFit = 1;
     float thickness = 0, sharpness = 0;
+    bool operator==(const EditText &) const = default;
 };
 
 // ---------------------------------------------------------------- timeline

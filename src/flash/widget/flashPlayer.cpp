@@ -67,7 +67,7 @@ FlashPlayer::FlashPlayer(QWidget *parent) : QWidget(parent), m_clock(std::make_u
         const core::DisplayObject *f = m_player->focus().focused();
         if (f && f->type() == core::DisplayObject::Type::EditText) {
             m_player->focus().blinkCaret();
-            update();
+            showCurrentFrame();
         }
     });
     if (flash > 0)
@@ -99,6 +99,9 @@ void FlashPlayer::unload()
     m_clock->setRunning(false);
     m_renderer.reset();
     m_player.reset();
+    m_shown.reset();
+    m_frame = QImage();
+    m_frameDrawn = false;
 }
 
 void FlashPlayer::setMovie(const QString &path)
@@ -176,7 +179,7 @@ void FlashPlayer::adopt(const std::shared_ptr<const swf::Movie> &movie)
     m_pacedBySound = false;
     m_clock->setFrameRate(m_player->frameRate());
     m_clock->setRunning(true);
-    update();
+    showCurrentFrame();
 }
 
 void FlashPlayer::tick()
@@ -200,7 +203,7 @@ void FlashPlayer::tick()
     }
     for (int i = 0; i < due; ++i)
         m_player->tick();
-    update();
+    showCurrentFrame();
     emit frameAdvanced(m_player->currentFrame());
 }
 
@@ -226,7 +229,7 @@ void FlashPlayer::GotoFrame(int frame)
     if (!m_player)
         return;
     m_player->gotoFrame(frame);
-    update();
+    showCurrentFrame();
 }
 
 int FlashPlayer::CurrentFrame() const
@@ -256,7 +259,7 @@ void FlashPlayer::SetVariable(const QString &name, const QString &value)
     if (!m_player)
         return;
     m_player->setVariable(name, value);
-    update();
+    showCurrentFrame();
 }
 
 QString FlashPlayer::GetVariable(const QString &name) const
@@ -291,12 +294,49 @@ QSize FlashPlayer::sizeHint() const
     return m_player ? movieSize() : QSize(320, 240);
 }
 
+// The player's snapshot of the frame replaces the one shown, and is drawn at the
+// next paint, unless nothing changed: as in Flash Player, an unchanged frame is
+// not drawn again (a stopped lesson waiting for its learner costs next to nothing).
+void FlashPlayer::showCurrentFrame()
+{
+    if (!m_player)
+        return;
+    auto now = std::make_unique<render::RenderNode>(m_player->renderTree());
+    if (m_shown && m_frameDrawn && *now == *m_shown)
+        return;
+    m_shown = std::move(now);
+    m_frameDrawn = false;
+    update();
+}
+
 void FlashPlayer::paintEvent(QPaintEvent *)
 {
     if (!m_player)
         return;
+    // The frame is drawn into an image the control keeps, then put on the widget in
+    // one copy: the renderer draws a frame into an image on a single pool thread,
+    // where on the widget's own painter Qt would hand most fills to the pool in
+    // pieces and wait for each, which costs far more than the copy. The image is
+    // drawn again only for another snapshot or another size.
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    if (pixels.isEmpty())
+        return;
+    if (m_frame.size() != pixels || m_frame.devicePixelRatio() != dpr) {
+        m_frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_frame.setDevicePixelRatio(dpr);
+        m_frameDrawn = false;
+    }
+    if (!m_shown)
+        m_shown = std::make_unique<render::RenderNode>(m_player->renderTree());
+    if (!m_frameDrawn) {
+        // The renderer covers the whole viewport, background first: nothing to clear.
+        QPainter frame(&m_frame);
+        m_renderer->render(frame, *m_shown, rect());
+        m_frameDrawn = true;
+    }
     QPainter p(this);
-    m_renderer->render(p, m_player->renderTree(), rect());
+    p.drawImage(QPoint(0, 0), m_frame);
 }
 
 QPointF FlashPlayer::toStage(const QPointF &pos) const
@@ -314,8 +354,9 @@ void FlashPlayer::mouseMoveEvent(QMouseEvent *e)
         return;
     const QPointF stage = toStage(e->position());
     m_player->mouseMove(stage);
-    if (e->buttons() & Qt::LeftButton)
-        update(); // a selection being dragged follows the mouse between frames
+    // A button rolled over or a selection being dragged shows at once, between frames
+    // (an unchanged picture is not drawn again).
+    showCurrentFrame();
     // The hand over what a click would reach, as the player showed it.
     if (m_player && !m_mouseHidden)
         setCursor(m_player->showsHandAt(stage) ? Qt::PointingHandCursor : Qt::ArrowCursor);
@@ -332,7 +373,7 @@ void FlashPlayer::mousePressEvent(QMouseEvent *e)
 {
     if (m_player && e->button() == Qt::LeftButton) {
         m_player->mouseDown(toStage(e->position()));
-        update(); // a caret placed or a selection begun shows at once
+        showCurrentFrame(); // a caret placed or a selection begun shows at once
     }
 }
 
@@ -342,7 +383,7 @@ void FlashPlayer::mouseDoubleClickEvent(QMouseEvent *e)
     if (m_player && e->button() == Qt::LeftButton) {
         m_player->mouseDown(toStage(e->position()));
         m_player->mouseDoubleClick(toStage(e->position()));
-        update();
+        showCurrentFrame();
     }
 }
 
@@ -350,7 +391,7 @@ void FlashPlayer::mouseReleaseEvent(QMouseEvent *e)
 {
     if (m_player && e->button() == Qt::LeftButton) {
         m_player->mouseUp(toStage(e->position()));
-        update();
+        showCurrentFrame();
     }
 }
 
@@ -403,7 +444,7 @@ void FlashPlayer::keyPressEvent(QKeyEvent *e)
         m_player->keyPressed(core::flashKeyCode(e->key()));
     if (m_player) {
         editFocusedField(*m_player, e);
-        update(); // the typed text and the caret show before the next frame
+        showCurrentFrame(); // the typed text and the caret show before the next frame
     }
     QWidget::keyPressEvent(e);
 }

@@ -2,6 +2,7 @@
 // The Flash player control the course uses: loads a SWF from disk, plays it at
 // its frame rate and offers the operations of the old player control.
 
+#include <QImage>
 #include <QString>
 #include <QWidget>
 
@@ -15,6 +16,7 @@ class TickSource;
 } // namespace vedaris::flash::core
 namespace vedaris::flash::render {
 class Renderer;
+struct RenderNode;
 }
 namespace vedaris::flash::swf {
 struct Movie;
@@ -99,6 +101,7 @@ private:
     QPointF toStage(const QPointF &widgetPos) const;
     void unload();
     void adopt(const std::shared_ptr<const swf::Movie> &movie);
+    void showCurrentFrame();
 
     QString m_path;
     QString m_error;
@@ -110,6 +113,11 @@ private:
     std::unique_ptr<core::TickSource> m_clock;
     QTimer *m_caretBlink = nullptr; // blinks the caret of a focused text field
     bool m_pacedBySound = false; // the clock runs at twice the frame rate while a stream sound sets the pace
+    // The frame shown: the player's snapshot of it and its picture in device pixels,
+    // drawn again only when the snapshot or the size changes.
+    std::unique_ptr<render::RenderNode> m_shown;
+    QImage m_frame;
+    bool m_frameDrawn = false;
 };
 
 } // namespace vedaris::flash

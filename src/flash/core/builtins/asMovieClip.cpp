@@ -43,6 +43,9 @@ QString slashPath(const DisplayObject *d)
     QStringList parts;
     for (; d && d->parent; d = d->parent)
         parts.prepend(d->name);
+    // Paths in levels above 0 start with the level's name.
+    if (d && d->depth > 0)
+        return QStringLiteral("_level%1").arg(d->depth) + (parts.isEmpty() ? QString() : QLatin1Char('/') + parts.join(QLatin1Char('/')));
     return QStringLiteral("/") + parts.join(QLatin1Char('/'));
 }
 

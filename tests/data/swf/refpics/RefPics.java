@@ -456,8 +456,10 @@ public class RefPics {
         int[] modes = {3, 4, 5, 6, 7, 8, 9, 10, 13, 14, 11, 12};
         String[] names = {"multiply", "screen", "lighten", "darken", "difference", "add", "subtract", "invert",
                           "overlay", "hardlight", "alpha", "erase"};
-        for (int m = 0; m < modes.length; m++) {
-            int mode = modes[m];
+        for (int m = 0; m < modes.length + 2; m++) {
+            // The last two: subtract and invert again under a mask that shows x < 50 only.
+            boolean masked = m >= modes.length;
+            int mode = masked ? (m == modes.length ? 9 : 10) : modes[m];
             Pic p = new Pic(100, 60);
             for (int y = 0; y < 60; y++)
                 for (int x = 0; x < 100; x++) {
@@ -465,6 +467,7 @@ public class RefPics {
                     double[] b = {((bar >> 16) & 255) / 255.0, ((bar >> 8) & 255) / 255.0, (bar & 255) / 255.0};
                     int band = -1;
                     for (int k = 0; k < 3; k++) if (x >= 10 && x < 90 && y >= BAND_Y[k] && y < BAND_Y[k + 1]) band = k;
+                    if (masked && x >= 50) band = -1;
                     double as = band < 0 ? 0 : BAND_ALPHA[band] / 255.0;
                     double[] s = new double[3];
                     if (band >= 0) for (int k = 0; k < 3; k++) s[k] = ((BANDS[band] >> (16 - 8 * k)) & 255) / 255.0;
@@ -484,6 +487,10 @@ public class RefPics {
                     for (int k = 0; k < 3; k++) p.c[k][i] *= alpha;
                     p.c[3][i] = alpha;
                 }
+            if (masked) {
+                save(p, Color.WHITE, "blend-" + (mode == 9 ? "subtract" : "invert") + "-masked.png");
+                continue;
+            }
             save(p, Color.WHITE, "blend-" + names[m] + ".png");
             // A few again on a stage shown twice its size: each pixel becomes four.
             if (mode == 3 || mode == 9 || mode == 12) save(doubled(p), Color.WHITE, "blend-" + names[m] + "-2x.png");
