@@ -71,6 +71,7 @@ struct RenderNode {
         QString url;
         swf::TextAlign align = swf::TextAlign::Left;  // of the paragraph it starts
         bool bullet = false;
+        bool operator==(const FieldRun &) const = default;
     };
     QString fieldText;
     std::vector<FieldRun> fieldRuns;
