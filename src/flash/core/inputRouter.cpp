@@ -47,6 +47,12 @@ void collectClips(MovieClip *clip, std::vector<avm1::MovieClipObject *> &out)
         if (MovieClip *mc = c->asContainer())
             collectClips(mc, out);
 }
+// Every level's clips, level 0 first.
+void collectAllClips(Player &player, std::vector<avm1::MovieClipObject *> &out)
+{
+    for (MovieClip *level : player.levelRoots())
+        collectClips(level, out);
+}
 } // namespace
 
 int flashKeyCode(int k)
@@ -278,6 +284,15 @@ MovieClip *InputRouter::dropTargetAt(MovieClip *clip, QPointF stage, const Displ
     return nullptr;
 }
 
+EditTextInstance *InputRouter::textFieldOnTop(QPointF stage, bool any)
+{
+    const std::vector<MovieClip *> levels = m_player.levelRoots();
+    for (auto it = levels.rbegin(); it != levels.rend(); ++it)
+        if (EditTextInstance *t = textFieldAt(*it, stage, 0, any))
+            return t;
+    return nullptr;
+}
+
 EditTextInstance *InputRouter::textFieldAt(MovieClip *clip, QPointF stage, int depth, bool any)
 {
     if (!clip->visible || depth > 64)
@@ -492,7 +507,7 @@ void InputRouter::mouseMove(QPointF stage)
         updateDropTarget();
     }
     std::vector<avm1::MovieClipObject *> clips;
-    collectClips(m_player.root(), clips);
+    collectAllClips(m_player, clips);
     for (auto *o : clips)
         m_player.queueClipEvent(o->display, clipEvent::MouseMove, QStringLiteral("onMouseMove"));
     if (m_player.vm().protos().mouse)
@@ -510,7 +525,7 @@ void InputRouter::mouseDown(QPointF stage)
     // The player ran the mouse-down events first, then moved the focus to the text
     // field clicked (or away from any), and only then pressed the button under the mouse.
     std::vector<avm1::MovieClipObject *> clips;
-    collectClips(m_player.root(), clips);
+    collectAllClips(m_player, clips);
     for (auto *o : clips)
         m_player.queueClipEvent(o->display, clipEvent::MouseDown, QStringLiteral("onMouseDown"));
     if (m_player.vm().protos().mouse)
@@ -518,7 +533,7 @@ void InputRouter::mouseDown(QPointF stage)
     m_player.runQueue();
     // The press places the caret at the character under the mouse (shift extends the
     // selection of a field that had the focus already), once the focus handlers ran.
-    EditTextInstance *field = textFieldAt(m_player.root(), stage, 0);
+    EditTextInstance *field = textFieldOnTop(stage);
     avm1::MovieClipObject *fieldFace = field ? field->scriptObject() : nullptr;
     const bool extend = field && field == m_focus.focused() && m_keys.contains(16);
     m_focus.setFocusByMouse(field);
@@ -547,7 +562,7 @@ void InputRouter::mouseUp(QPointF stage)
     m_selecting = nullptr;
     // As with a press: the mouse-up events first, then the release of the pressed button.
     std::vector<avm1::MovieClipObject *> clips;
-    collectClips(m_player.root(), clips);
+    collectAllClips(m_player, clips);
     for (auto *o : clips)
         m_player.queueClipEvent(o->display, clipEvent::MouseUp, QStringLiteral("onMouseUp"));
     if (m_player.vm().protos().mouse)
@@ -569,7 +584,7 @@ void InputRouter::mouseUp(QPointF stage)
 void InputRouter::mouseWheel(int delta)
 {
     // A field under the pointer scrolls by the lines turned, unless it refuses the wheel.
-    if (EditTextInstance *t = textFieldAt(m_player.root(), m_mouse, 0, true); t && t->props.mouseWheelEnabled) {
+    if (EditTextInstance *t = textFieldOnTop(m_mouse, true); t && t->props.mouseWheelEnabled) {
         const int lines = std::clamp(delta, -1000, 1000);
         t->props.scroll = std::clamp(t->props.scroll - lines, 1, maxScroll(t, layoutField(t)));
     }
@@ -642,7 +657,7 @@ void InputRouter::keyPressed(int code)
     avm1::MovieClipObject *focused = focusedForKeys();
     notifyFocused(focused, "onKeyDown");
     std::vector<avm1::MovieClipObject *> clips;
-    collectClips(m_player.root(), clips);
+    collectAllClips(m_player, clips);
     for (auto *o : clips)
         m_player.queueClipEvent(o->display, clipEvent::KeyDown, QString());
     if (m_player.vm().protos().key)
@@ -694,7 +709,7 @@ void InputRouter::keyReleased(int code)
     m_keys.remove(code);
     m_lastKey = code;
     std::vector<avm1::MovieClipObject *> clips;
-    collectClips(m_player.root(), clips);
+    collectAllClips(m_player, clips);
     for (auto *o : clips)
         m_player.queueClipEvent(o->display, clipEvent::KeyUp, QString());
     if (m_player.vm().protos().key)
