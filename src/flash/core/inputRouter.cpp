@@ -615,10 +615,18 @@ void InputRouter::flipToggle(int code)
 
 bool InputRouter::characterTyped(int ch)
 {
-    if (ch < 32 || ch > 126 || !queueKeyPressActions(m_player.root(), ch, 0))
+    if (ch < 32 || ch > 126 || !queueKeyPressInLevels(ch))
         return false;
     m_player.runQueue();
     return true;
+}
+
+bool InputRouter::queueKeyPressInLevels(int key)
+{
+    bool any = false;
+    for (MovieClip *level : m_player.levelRoots())
+        any = queueKeyPressActions(level, key, 0) || any;
+    return any;
 }
 
 bool InputRouter::queueKeyPressActions(DisplayObject *d, int key, int depth)
@@ -674,7 +682,7 @@ void InputRouter::keyPressed(int code)
     static const std::pair<int, int> special[] = {{37, 1}, {39, 2}, {36, 3}, {35, 4}, {45, 5}, {46, 6}, {8, 8},
                                                   {13, 13}, {38, 14}, {40, 15}, {33, 16}, {34, 17}, {9, 18}, {27, 19}};
     for (auto [key, condition] : special)
-        if (key == code && queueKeyPressActions(m_player.root(), condition, 0))
+        if (key == code && queueKeyPressInLevels(condition))
             m_player.runQueue();
     // Enter and Space press and release the focused button or clip while the focus is shown.
     if (!focused || (code != 13 && code != 32) || !m_focus.showsFocusRect)

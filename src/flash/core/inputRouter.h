@@ -94,6 +94,8 @@ private:
     void flipToggle(int code);
     // Whether any button's keyPress condition runs for the code (queued).
     bool queueKeyPressActions(DisplayObject *d, int key, int depth);
+    // The buttons of every level whose keyPress condition names the key.
+    bool queueKeyPressInLevels(int key);
 
     avm1::MovieClipObject *focusedForKeys();
     void notifyFocused(avm1::MovieClipObject *face, const char *method);
