@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace vedaris::flash;
 using namespace vedaris::flash::test;
 
@@ -344,6 +346,37 @@ private slots:
         for (const char *bad : {"/etc/passwd", "C:\\x.txt", "a/../../b", "file:///etc/passwd", "..\\x"})
             QVERIFY2(!core::refusedPath(QString::fromLatin1(bad)).isEmpty(), bad);
         QVERIFY(core::refusedPath("lesson/data.txt").isEmpty());
+    }
+
+    // Reading a course file stays inside the movie's directory even where the name
+    // looks harmless: a symbolic link out of it, or a pipe that would never end, is
+    // not read.
+    void readFileInStaysInTheDirectory()
+    {
+        QTemporaryDir outside, course;
+        QVERIFY(outside.isValid() && course.isValid());
+        auto write = [](const QString &path, const QByteArray &bytes) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        write(outside.filePath("secret.txt"), "secret");
+        QVERIFY(QDir(course.path()).mkdir("data"));
+        write(course.filePath("data/vars.txt"), "a=1");
+        QVERIFY(QFile::link(outside.filePath("secret.txt"), course.filePath("link.txt")));
+        QVERIFY(QFile::link(course.filePath("data/vars.txt"), course.filePath("inside.txt")));
+        QVERIFY(::mkfifo(QFile::encodeName(course.filePath("pipe.txt")).constData(), 0600) == 0);
+        const struct {
+            const char *name;
+            bool read;
+        } cases[] = {{"data/vars.txt", true}, {"inside.txt", true}, {"link.txt", false},
+                     {"pipe.txt", false},     {"data", false},      {"missing.txt", false}};
+        for (const auto &c : cases) {
+            QByteArray data;
+            QCOMPARE(core::readFileIn(course.path(), QString::fromLatin1(c.name), data), c.read);
+            if (c.read)
+                QCOMPARE(data, QByteArray("a=1"));
+        }
     }
 
     // An XMLSocket never reaches the network: a usable connect() is accepted and

@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QUrl>
 
@@ -55,7 +56,19 @@ bool readFileIn(const QString &dir, const QString &relativePath, QByteArray &dat
 {
     if (!refusedPath(relativePath).isEmpty())
         return false;
-    QFile f(QDir(dir).filePath(relativePath));
+    // The name is checked above; a symbolic link inside the directory could still lead
+    // out of it, so the file actually opened must lie inside the directory too.
+    const QFileInfo file(QDir(dir).filePath(relativePath));
+    QString root = QFileInfo(dir).canonicalFilePath();
+    if (!root.endsWith(QLatin1Char('/')))
+        root += QLatin1Char('/');
+    const QString target = file.canonicalFilePath();
+    if (root.size() < 2 || target.isEmpty() || !target.startsWith(root))
+        return false;
+    // Only regular files: a pipe or a device would block or never end.
+    if (!QFileInfo(target).isFile())
+        return false;
+    QFile f(target);
     if (!f.open(QIODevice::ReadOnly) || f.size() > Loader::MaxFileSize)
         return false;
     data = f.readAll();
