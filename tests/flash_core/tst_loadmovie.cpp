@@ -223,7 +223,7 @@ private slots:
         QCOMPARE(pixel(renderer.renderToImage(p->renderTree(), QSize(400, 300)), 20, 20), QColor(0, 0, 255));
     }
 
-    // A level lies over the levels below it for the mouse too.
+    // A level lies over the levels below it for the mouse too, and its clips hear the mouse.
     void levelsTakeTheMouseTopFirst()
     {
         // A clip "a" (or "b") of the given width in pixels, 50 high, that traces its level when pressed.
@@ -236,7 +236,8 @@ private slots:
             w.defineSprite(2, sprite);
             w.placeObject2({.depth = 1, .characterId = 2, .name = QString::fromLatin1(name)});
             w.doAction(actions(QStringLiteral("push '%1'; getvariable; push 'onPress'; function - >e; push '%2'; trace; e:; "
-                                              "setmember")
+                                              "setmember; push '%1'; getvariable; push 'onMouseDown'; function - >f; "
+                                              "push 'down in %2'; trace; f:; setmember")
                                    .arg(QLatin1String(name), QLatin1String(said))));
             w.showFrame();
             return w.finish();
@@ -251,7 +252,9 @@ private slots:
         p->mouseUp(QPointF(400, 400));
         p->mouseDown(QPointF(1600, 400));
         p->mouseUp(QPointF(1600, 400));
-        QCOMPARE(p.log->traces, QStringList({"level 1", "level 0"}));
+        // Every level's clips hear the mouse go down; the press goes to the topmost.
+        QCOMPARE(p.log->traces, QStringList({"down in level 0", "down in level 1", "level 1", "down in level 0",
+                                             "down in level 1", "level 0"}));
     }
 
     // A loaded movie's character 1 is not the host's character 1: both draw, each from

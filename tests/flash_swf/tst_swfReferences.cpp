@@ -366,6 +366,30 @@ QByteArray drawingApiMovie()
     return w.finish();
 }
 
+// Gradients past their box (spreadMethod reflect and repeat) and in linear light.
+QByteArray drawingGradientsMovie()
+{
+    const auto mc = [](const QString &name, const QStringList &args) { return callMethod(QStringLiteral("mc"), name, args); };
+    QString s = callMethod(QStringLiteral("_root"), QStringLiteral("createEmptyMovieClip"), {QStringLiteral("'mc'"), QStringLiteral("1")});
+    s += QStringLiteral("push 100, 100, 2; initarray; store 2; pop\npush 255, 0, 2; initarray; store 3; pop\n");
+    struct Box { int x, width; uint32_t to; const char *spread, *interpolation; };
+    for (const Box &b : {Box{10, 20, 0x0000FF, "reflect", "rgb"}, Box{75, 20, 0x0000FF, "repeat", "rgb"}, Box{140, 50, 0x00FF00, "pad", "linearRGB"}}) {
+        s += QStringLiteral("push %1, %2, 2; initarray; store 1; pop\n").arg(b.to).arg(0xFF0000);
+        s += QStringLiteral("push 'matrixType', 'box', 'x', %1, 'y', 20, 'w', %2, 'h', 80, 'r', 0, 6; initobject; store 0; pop\n")
+                 .arg(b.x).arg(b.width);
+        s += mc("beginGradientFill", {"'linear'", "r:1", "r:2", "r:3", "r:0", QStringLiteral("'%1'").arg(QLatin1String(b.spread)),
+                                      QStringLiteral("'%1'").arg(QLatin1String(b.interpolation))});
+        const QString x0 = QString::number(b.x), x1 = QString::number(b.x + 50);
+        s += mc("moveTo", {x0, "20"}) + mc("lineTo", {x1, "20"}) + mc("lineTo", {x1, "100"}) + mc("lineTo", {x0, "100"}) +
+             mc("lineTo", {x0, "20"}) + mc("endFill", {});
+    }
+    SwfWriter w(8, {0, tw(200), 0, tw(120)}, 12);
+    w.setBackgroundColor({255, 255, 255});
+    w.doAction(actions(s));
+    w.showFrame();
+    return w.finish();
+}
+
 // lineStyle's caps and joints on three 10-pixel zigzags; a drawn clip with a
 // stroked circle given an opaqueBackground by the script.
 QByteArray drawingStrokesMovie()
@@ -586,6 +610,7 @@ void TstSwfReferences::vectorScenes_data()
     QTest::newRow("opaque background") << opaqueBackgroundMovie() << false << QSize(160, 100) << "opaquebackground.png" << 0.02;
     QTest::newRow("text-field boxes") << textFieldsMovie() << true << QSize(200, 120) << "textfields.png" << 0.02;
     QTest::newRow("drawing API") << drawingApiMovie() << true << QSize(200, 130) << "drawingapi.png" << 0.02;
+    QTest::newRow("drawing API gradients") << drawingGradientsMovie() << true << QSize(200, 120) << "drawingapi-gradients.png" << 0.02;
     QTest::newRow("drawing API strokes") << drawingStrokesMovie() << true << QSize(200, 130) << "drawingapi-strokes.png" << 0.02;
     // Straight thick strokes leave the rasterisers little to disagree on; one cap
     // the wrong shape differs in half a percent of this picture.

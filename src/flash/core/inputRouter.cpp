@@ -47,6 +47,12 @@ void collectClips(MovieClip *clip, std::vector<avm1::MovieClipObject *> &out)
         if (MovieClip *mc = c->asContainer())
             collectClips(mc, out);
 }
+// Every level's clips, level 0 first.
+void collectAllClips(Player &player, std::vector<avm1::MovieClipObject *> &out)
+{
+    for (MovieClip *level : player.levelRoots())
+        collectClips(level, out);
+}
 } // namespace
 
 int flashKeyCode(int k)
@@ -278,6 +284,15 @@ MovieClip *InputRouter::dropTargetAt(MovieClip *clip, QPointF stage, const Displ
     return nullptr;
 }
 
+EditTextInstance *InputRouter::textFieldOnTop(QPointF stage, bool any)
+{
+    const std::vector<MovieClip *> levels = m_player.levelRoots();
+    for (auto it = levels.rbegin(); it != levels.rend(); ++it)
+        if (EditTextInstance *t = textFieldAt(*it, stage, 0, any))
+            return t;
+    return nullptr;
+}
+
 EditTextInstance *InputRouter::textFieldAt(MovieClip *clip, QPointF stage, int depth, bool any)
 {
     if (!clip->visible || depth > 64)
@@ -492,7 +507,7 @@ void InputRouter::mouseMove(QPointF stage)
         updateDropTarget();
     }
     std::vector<avm1::MovieClipObject *> clips;
-    collectClips(m_player.root(), clips);
+    collectAllClips(m_player, clips);
     for (auto *o : clips)
         m_player.queueClipEvent(o->display, clipEvent::MouseMove, QStringLiteral("onMouseMove"));
     if (m_player.vm().protos().mouse)
@@ -510,7 +525,7 @@ void InputRouter::mouseDown(QPointF stage)
     // The player ran the mouse-down events first, then moved the focus to the text
     // field clicked (or away from any), and only then pressed the button under the mouse.
     std::vector<avm1::MovieClipObject *> clips;
-    collectClips(m_player.root(), clips);
+    collectAllClips(m_player, clips);
     for (auto *o : clips)
         m_player.queueClipEvent(o->display, clipEvent::MouseDown, QStringLiteral("onMouseDown"));
     if (m_player.vm().protos().mouse)
@@ -518,7 +533,7 @@ void InputRouter::mouseDown(QPointF stage)
     m_player.runQueue();
     // The press places the caret at the character under the mouse (shift extends the
     // selection of a field that had the focus already), once the focus handlers ran.
-    EditTextInstance *field = textFieldAt(m_player.root(), stage, 0);
+    EditTextInstance *field = textFieldOnTop(stage);
     avm1::MovieClipObject *fieldFace = field ? field->scriptObject() : nullptr;
     const bool extend = field && field == m_focus.focused() && m_keys.contains(16);
     m_focus.setFocusByMouse(field);
@@ -547,7 +562,7 @@ void InputRouter::mouseUp(QPointF stage)
     m_selecting = nullptr;
     // As with a press: the mouse-up events first, then the release of the pressed button.
     std::vector<avm1::MovieClipObject *> clips;
-    collectClips(m_player.root(), clips);
+    collectAllClips(m_player, clips);
     for (auto *o : clips)
         m_player.queueClipEvent(o->display, clipEvent::MouseUp, QStringLiteral("onMouseUp"));
     if (m_player.vm().protos().mouse)
@@ -569,7 +584,7 @@ void InputRouter::mouseUp(QPointF stage)
 void InputRouter::mouseWheel(int delta)
 {
     // A field under the pointer scrolls by the lines turned, unless it refuses the wheel.
-    if (EditTextInstance *t = textFieldAt(m_player.root(), m_mouse, 0, true); t && t->props.mouseWheelEnabled) {
+    if (EditTextInstance *t = textFieldOnTop(m_mouse, true); t && t->props.mouseWheelEnabled) {
         const int lines = std::clamp(delta, -1000, 1000);
         t->props.scroll = std::clamp(t->props.scroll - lines, 1, maxScroll(t, layoutField(t)));
     }
@@ -600,10 +615,18 @@ void InputRouter::flipToggle(int code)
 
 bool InputRouter::characterTyped(int ch)
 {
-    if (ch < 32 || ch > 126 || !queueKeyPressActions(m_player.root(), ch, 0))
+    if (ch < 32 || ch > 126 || !queueKeyPressInLevels(ch))
         return false;
     m_player.runQueue();
     return true;
+}
+
+bool InputRouter::queueKeyPressInLevels(int key)
+{
+    bool any = false;
+    for (MovieClip *level : m_player.levelRoots())
+        any = queueKeyPressActions(level, key, 0) || any;
+    return any;
 }
 
 bool InputRouter::queueKeyPressActions(DisplayObject *d, int key, int depth)
@@ -642,7 +665,7 @@ void InputRouter::keyPressed(int code)
     avm1::MovieClipObject *focused = focusedForKeys();
     notifyFocused(focused, "onKeyDown");
     std::vector<avm1::MovieClipObject *> clips;
-    collectClips(m_player.root(), clips);
+    collectAllClips(m_player, clips);
     for (auto *o : clips)
         m_player.queueClipEvent(o->display, clipEvent::KeyDown, QString());
     if (m_player.vm().protos().key)
@@ -659,7 +682,7 @@ void InputRouter::keyPressed(int code)
     static const std::pair<int, int> special[] = {{37, 1}, {39, 2}, {36, 3}, {35, 4}, {45, 5}, {46, 6}, {8, 8},
                                                   {13, 13}, {38, 14}, {40, 15}, {33, 16}, {34, 17}, {9, 18}, {27, 19}};
     for (auto [key, condition] : special)
-        if (key == code && queueKeyPressActions(m_player.root(), condition, 0))
+        if (key == code && queueKeyPressInLevels(condition))
             m_player.runQueue();
     // Enter and Space press and release the focused button or clip while the focus is shown.
     if (!focused || (code != 13 && code != 32) || !m_focus.showsFocusRect)
@@ -694,7 +717,7 @@ void InputRouter::keyReleased(int code)
     m_keys.remove(code);
     m_lastKey = code;
     std::vector<avm1::MovieClipObject *> clips;
-    collectClips(m_player.root(), clips);
+    collectAllClips(m_player, clips);
     for (auto *o : clips)
         m_player.queueClipEvent(o->display, clipEvent::KeyUp, QString());
     if (m_player.vm().protos().key)

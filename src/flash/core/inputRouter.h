@@ -82,6 +82,8 @@ private:
     void updateDropTarget();
     // The topmost (selectable, unless `any`) text field under the point.
     EditTextInstance *textFieldAt(MovieClip *clip, QPointF stage, int depth, bool any = false);
+    // The text field under the point in the topmost level that has one.
+    EditTextInstance *textFieldOnTop(QPointF stage, bool any = false);
     // Moves the caret of the focused field to the boundary nearest the point, extending
     // the selection from its anchor when `extend`, and scrolls the caret into view.
     void selectTo(EditTextInstance *t, QPointF stage, bool extend);
@@ -92,6 +94,8 @@ private:
     void flipToggle(int code);
     // Whether any button's keyPress condition runs for the code (queued).
     bool queueKeyPressActions(DisplayObject *d, int key, int depth);
+    // The buttons of every level whose keyPress condition names the key.
+    bool queueKeyPressInLevels(int key);
 
     avm1::MovieClipObject *focusedForKeys();
     void notifyFocused(avm1::MovieClipObject *face, const char *method);

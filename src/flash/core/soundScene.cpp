@@ -421,7 +421,9 @@ void SoundScene::stopAll()
 void SoundScene::clipRemoved(const DisplayObject *d)
 {
     m_transforms.remove(d);
-    if (auto it = m_streamVoices.find(static_cast<const MovieClip *>(d)); it != m_streamVoices.end()) {
+    // Only clips have stream voices; a shape or a field is looked up as none.
+    const MovieClip *clip = d->type() == DisplayObject::Type::MovieClip ? static_cast<const MovieClip *>(d) : nullptr;
+    if (auto it = clip ? m_streamVoices.find(clip) : m_streamVoices.end(); it != m_streamVoices.end()) {
         if (it->voice)
             m_mixer->stop(it->voice);
         m_streamVoices.erase(it);

@@ -114,7 +114,9 @@ QGradientStops Renderer::Private::stops(const Gradient &g, const ColorTransform 
         if (g.interpolation == InterpolationMode::Linear && i > 0) {
             const GradientRecord &p = g.records[i - 1];
             const RGBA a = cx.apply(p.color);
-            constexpr int steps = 8;
+            // Light is steep near black: 32 steps keep every channel within a few
+            // levels of the true curve (8 left it 24 levels off near the dark end).
+            constexpr int steps = 32;
             for (int k = 1; k < steps; ++k) {
                 const double f = double(k) / steps;
                 auto mix = [&](uint8_t x, uint8_t y) { return toSrgb(toLinear(x) + (toLinear(y) - toLinear(x)) * f); };

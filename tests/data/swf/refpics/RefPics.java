@@ -776,6 +776,32 @@ public class RefPics {
         save(shadow(faded(twoSquares(), 0.5), Color.BLACK, 1, 4, 4, 45, 4, 1, 1, false, false), Color.WHITE, "group-shadow-alpha.png");
     }
 
+    // Gradient fills beyond their box (the drawing API's spreadMethod) and in linear
+    // light (interpolationMethod "linearRGB"): three 50 x 80 boxes at x 10, 75, 140,
+    // y 20; the first two red to blue by a gradient box 20 pixels wide from their
+    // left edge, reflected and repeated; the third red to green in linear RGB over
+    // its full width.
+    static void gradientSpreads() throws Exception {
+        BufferedImage img = new BufferedImage(200, 120, BufferedImage.TYPE_INT_RGB);
+        Graphics2D g = smooth(img);
+        g.setColor(Color.WHITE);
+        g.fillRect(0, 0, 200, 120);
+        Color[] rb = {rgb(0xFF0000), rgb(0x0000FF)};
+        float[] ends = {0f, 1f};
+        g.setPaint(new LinearGradientPaint(new Point2D.Double(10, 0), new Point2D.Double(30, 0), ends, rb,
+                                           java.awt.MultipleGradientPaint.CycleMethod.REFLECT));
+        g.fillRect(10, 20, 50, 80);
+        g.setPaint(new LinearGradientPaint(new Point2D.Double(75, 0), new Point2D.Double(95, 0), ends, rb,
+                                           java.awt.MultipleGradientPaint.CycleMethod.REPEAT));
+        g.fillRect(75, 20, 50, 80);
+        g.setPaint(new LinearGradientPaint(new Point2D.Double(140, 0), new Point2D.Double(190, 0), ends, new Color[] {rgb(0xFF0000), rgb(0x00FF00)},
+                                           java.awt.MultipleGradientPaint.CycleMethod.NO_CYCLE,
+                                           java.awt.MultipleGradientPaint.ColorSpaceType.LINEAR_RGB, new java.awt.geom.AffineTransform()));
+        g.fillRect(140, 20, 50, 80);
+        g.dispose();
+        save(img, "drawingapi-gradients.png");
+    }
+
     public static void main(String[] args) throws Exception {
         dir = new File(args.length > 0 ? args[0] : ".");
         filters();
@@ -787,6 +813,7 @@ public class RefPics {
         capsPerEnd();
         drawingStrokes();
         groups();
+        gradientSpreads();
         displacement("filter-displacement-clamp.png", 0, 0, true, 0, 0);
         displacement("filter-displacement-color.png", 10, 5, false, 0xFF00FF, 1);
     }
