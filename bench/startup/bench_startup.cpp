@@ -6,7 +6,8 @@
 // Each run starts the program as a fresh process and takes the time from
 // just before the start to the first frame the program reports (monotonic
 // clock, see src/app/firstFrame.h); the two programs alternate, after one
-// warm-up run of each. Both must report a frame: the player with the
+// warm-up run of each; the CPU time the GUI thread of each had spent by
+// then is compared the same way. Both must report a frame: the player with the
 // course's window built (its widgets counted), the empty window with none.
 // It needs a display of at least 1024x768, as the player does (under a
 // smaller one, such as the offscreen platform's, it stops at its warning):
@@ -37,6 +38,7 @@ long long monotonicNs()
 
 struct Frame {
     double seconds = 0;
+    double cpuSeconds = 0; // of the program's GUI thread
     long long widgets = 0;
     QString title;
 };
@@ -59,14 +61,15 @@ Frame runOnce(const QString &program, const QStringList &arguments)
         std::exit(1);
     }
     const QList<QByteArray> fields = p.readAllStandardOutput().trimmed().split(' ');
-    if (fields.size() < 3 || fields[0] != "first-frame") {
+    if (fields.size() < 4 || fields[0] != "first-frame") {
         std::fprintf(stderr, "bench_startup: %s reported no first frame\n", qPrintable(program));
         std::exit(1);
     }
     Frame f;
     f.seconds = double(fields[1].toLongLong() - t0) / 1e9;
     f.widgets = fields[2].toLongLong();
-    f.title = QString::fromUtf8(fields.mid(3).join(' '));
+    f.cpuSeconds = double(fields[3].toLongLong()) / 1e9;
+    f.title = QString::fromUtf8(fields.mid(4).join(' '));
     return f;
 }
 
@@ -88,8 +91,11 @@ int main(int argc, char **argv)
 
     long long playerWidgets = 0;
     QString playerTitle;
+    // Filled in call order: the warm-up run first, then one a round.
+    std::vector<double> oursCpu, anchorCpu;
     auto ours = [&] {
         const Frame f = runOnce(player, {QStringLiteral("--course"), course});
+        oursCpu.push_back(f.cpuSeconds);
         playerWidgets = f.widgets;
         playerTitle = f.title;
         if (f.widgets < 10) {
@@ -101,6 +107,7 @@ int main(int argc, char **argv)
     };
     auto anchor = [&] {
         const Frame f = runOnce(empty, {});
+        anchorCpu.push_back(f.cpuSeconds);
         if (f.widgets != 0 || f.title != QLatin1String("empty")) {
             std::fprintf(stderr, "bench_startup: the empty window is not empty\n");
             std::exit(1);
@@ -116,6 +123,12 @@ int main(int argc, char **argv)
                 *std::min_element(p.anchor.begin(), p.anchor.end()) * 1e3,
                 *std::max_element(p.anchor.begin(), p.anchor.end()) * 1e3);
     printRatio("start-up", p);
+    Paired cpu;
+    for (size_t i = 1; i < oursCpu.size() && i < anchorCpu.size(); ++i)
+        cpu.add(oursCpu[i], anchorCpu[i]);
+    std::printf("GUI thread CPU to the first frame: player median %.1f ms, empty window %.1f ms\n",
+                cpu.medianOurs() * 1e3, cpu.medianAnchor() * 1e3);
+    printRatio("start-up CPU", cpu);
     std::printf("(target <= 2.0)\n");
     return 0;
 }

@@ -1,9 +1,11 @@
 #pragma once
 // For the start-up benchmark: with VEDARIS_REPORT_FIRST_FRAME set in the
-// environment, the program prints "first-frame NANOSECONDS WIDGETS TITLE"
+// environment, the program prints "first-frame NANOSECONDS WIDGETS CPU TITLE"
 // (the monotonic clock, which the benchmark shares; the widgets the window
-// holds) once the window has painted its first frame, and quits. Header-only and Qt-only, so that the empty window the
-// benchmark compares against reports the same way.
+// holds; the CPU time of the GUI thread so far, in nanoseconds, which on a
+// busy machine varies less than the wall time) once the window has painted
+// its first frame, and quits. Header-only and Qt-only, so that the empty
+// window the benchmark compares against reports the same way.
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -40,9 +42,12 @@ protected:
             QTimer::singleShot(0, window, [window] {
                 timespec ts{};
                 clock_gettime(CLOCK_MONOTONIC, &ts);
-                std::printf("first-frame %lld %lld %s\n",
+                timespec cpu{};
+                clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+                std::printf("first-frame %lld %lld %lld %s\n",
                             static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec,
                             static_cast<long long>(window->findChildren<QWidget *>().size()),
+                            static_cast<long long>(cpu.tv_sec) * 1000000000LL + cpu.tv_nsec,
                             window->windowTitle().toUtf8().constData());
                 std::fflush(stdout);
                 QCoreApplication::exit(0);

@@ -4,6 +4,7 @@
 // per-movie Heap with a mark-and-sweep collector that runs between frames.
 
 #include "avm1Value.h"
+#include "nameTable.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -74,7 +75,7 @@ public:
 
     // Enumerable names, own first, then the prototype chain.
     QStringList enumerate(Vm &vm);
-    const QHash<QString, Property> &ownProperties() const { return m_props; }
+    const NameTable<Property> &ownProperties() const { return m_props; }
 
     // Members computed by a subclass (array length, clip properties, children).
     virtual bool getSpecial(Vm &, const QString &, Value &) { return false; }
@@ -113,7 +114,7 @@ private:
     Heap &m_heap;
     Object *m_proto = nullptr;
     std::unique_ptr<QHash<QString, Watcher>> m_watchers;
-    QHash<QString, Property> m_props;
+    NameTable<Property> m_props;
     quint32 m_nextOrder = 0;
 };
 
