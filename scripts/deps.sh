@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-tools-dev dbus dbus-x11
       zlib1g-dev liblzma-dev libmpg123-dev libzip-dev libbenchmark-dev
-      gstreamer1.0-plugins-base gstreamer1.0-plugins-good xvfb xauth openbox imagemagick
+      gstreamer1.0-plugins-base gstreamer1.0-plugins-good xvfb xauth openbox imagemagick x11-utils
       clang-14 libclang-rt-14-dev
       desktop-file-utils appstream dpkg-dev file groff-base qt6-translations-l10n
       # the benchmarks: Qt UiTools' CMake package needs the OpenGL widgets' one; unzip is an anchor

@@ -18,7 +18,13 @@ TMPDIR="$tmp" xvfb-run -a -s "-screen 0 1280x900x24" bash -c "
   openbox >/dev/null 2>&1 &
   build/src/app/vedaris --course '$course' &
   pid=\$!
-  sleep 4
+  # A cold start (fonts, caches) can take longer than usual: wait for the course
+  # window itself, then give it two seconds to paint and play.
+  for i in \$(seq 1 80); do
+    xwininfo -root -tree 2>/dev/null | grep -q 'демонстрационный курс' && break
+    sleep 0.25
+  done
+  sleep 2
   import -window root '$shot'
   kill -TERM \$pid
   wait \$pid"
