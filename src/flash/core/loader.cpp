@@ -66,7 +66,7 @@ bool readFileIn(const QString &dir, const QString &relativePath, QByteArray &dat
     if (root.size() < 2 || target.isEmpty() || !target.startsWith(root))
         return false;
     // Only regular files: a pipe or a device would block or never end.
-    if (!QFileInfo(target).isFile())
+    if (!file.isFile())
         return false;
     QFile f(target);
     if (!f.open(QIODevice::ReadOnly) || f.size() > Loader::MaxFileSize)
