@@ -365,8 +365,10 @@ void FlashPlayer::mouseMoveEvent(QMouseEvent *e)
 void FlashPlayer::wheelEvent(QWheelEvent *e)
 {
     // The player reported three lines for each notch of the wheel.
-    if (m_player && e->angleDelta().y() != 0)
+    if (m_player && e->angleDelta().y() != 0) {
         m_player->mouseWheel(e->angleDelta().y() * 3 / 120);
+        showCurrentFrame(); // a field scrolled by the wheel shows at once, as typing does
+    }
 }
 
 void FlashPlayer::mousePressEvent(QMouseEvent *e)
