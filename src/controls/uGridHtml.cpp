@@ -82,7 +82,8 @@ void TGridHtml::ParseLines(const QStringList &lines)
     const int rows = countField(CutToken(head, QStringLiteral("#")));
     const int cols = countField(CutToken(head, QStringLiteral("#")));
     const qint64 cells = qint64(rows) * cols;
-    if (rows < 0 || cols < 0 || cells > kMaxGridCells || lines.size() - 1 < cells)
+    // Each side is bounded too: a grid of no rows may not claim a billion columns.
+    if (rows < 0 || cols < 0 || qint64(qMax(rows, 1)) * qMax(cols, 1) > kMaxGridCells || lines.size() - 1 < cells)
         return;
     SetSize(rows, cols);
     ClearCells();
@@ -199,7 +200,9 @@ QStringList gridPrintDocument(const QList<QStringList> &cells, int cols, const G
 {
     QStringList out;
     const int last = cols - 1;
-    if (last < 1) {
+    if (cells.isEmpty()) {
+        // No rows: no tables, however many columns the grid claims.
+    } else if (last < 1) {
         // Only the fixed column: one table of it.
         if (cols == 1)
             printTable(out, cells, 1, 0, style);

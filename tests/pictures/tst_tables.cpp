@@ -85,7 +85,7 @@ private slots:
         TGridHtml t = tableOf("1#2\nold\ncells");
         const QList<QStringList> before = t.RowLists();
         for (const char *data : {"2#3\na\nb\nc\nd\ne", "", "-1#-1\nx\ny", "99999999#99999999\n",
-                                 "\x01\x02\xff#\x00garbage"}) {
+                                 "#444444490", "0#2000000", "\x01\x02\xff#\x00garbage"}) {
             try {
                 t.LoadData(QByteArray(data));
             } catch (const ConversionError &) {
@@ -106,6 +106,8 @@ private slots:
         t.LoadData("#\n");
         QCOMPARE(t.Rows(), 0);
         QVERIFY(t.Build().isEmpty());
+        // A grid of no rows prints no tables, whatever its column count.
+        QVERIFY(!gridPrintDocument({}, 900000, GridPrintStyle()).join(QString()).contains("<table"));
 
         // Row counts from the keys: exactly the data file's rows afterwards.
         TGridHtml k;
