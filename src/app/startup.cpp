@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "archive/gPackUtils.h"
+#include "controls/skForm.h"
 #include "platform/platform.h"
 
 #include <QApplication>
@@ -128,10 +129,19 @@ std::unique_ptr<QThread, ThreadJoiner> startWorker(std::function<void()> work)
 std::unique_ptr<QThread, ThreadJoiner> warmFontsInBackground()
 {
     // The font database is thread-safe; the worker's own font engines go
-    // with it, what it filled in the database and fontconfig stays.
+    // with it, what it filled in the database and fontconfig stays. That
+    // includes the list of faces that stand in for a missing one: the design
+    // font of course windows is seldom installed, and fontconfig takes
+    // milliseconds to sort every installed face for its substitutes.
     return startWorker([] {
         QFontDatabase::families();
-        QFontMetrics(QGuiApplication::font()).boundingRect(QStringLiteral("Ведарис 0123456789"));
+        // A face is looked up for each script: the common one (digits,
+        // punctuation, and an empty line's height) and Cyrillic.
+        for (const QFont &font : {QGuiApplication::font(), TSkForm::designFont()}) {
+            const QFontMetrics metrics(font);
+            metrics.height();
+            metrics.boundingRect(QStringLiteral("Ведарис"));
+        }
     });
 }
 

@@ -11,7 +11,10 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
+
+#include <utility>
 
 namespace vedaris {
 
@@ -120,13 +123,18 @@ void TSkForm::moveToCentre()
     move(std::max(r.left(), avail.left()), std::max(r.top(), avail.top()));
 }
 
-void TSkForm::useDesignLook()
+QFont TSkForm::designFont()
 {
-    // Controls without a font of their own inherit it. Where the face is
-    // missing Qt falls back to a sans serif.
+    // Where the face is missing Qt falls back to a sans serif.
     QFont design(QStringLiteral("MS Sans Serif"), 8);
     design.setStyleHint(QFont::SansSerif);
-    setFont(design);
+    return design;
+}
+
+void TSkForm::useDesignLook()
+{
+    // Controls without a font of their own inherit it.
+    setFont(designFont());
     QPalette pal = palette();
     pal.setColor(QPalette::Window, pal.color(QPalette::Button));
     setPalette(pal);
@@ -297,6 +305,17 @@ bool TSkForm::eventFilter(QObject *watched, QEvent *event)
         if (!m_inKeyHandler)
             m_lastKeyPress = nullptr;
         break;
+    case QEvent::PolishRequest:
+        if (watched->isWidgetType() && deferPolish(static_cast<QWidget *>(watched)))
+            return true;
+        break;
+    case QEvent::Paint:
+        if (!m_unpolished.isEmpty() && !m_polishQueued && ownsKeyTarget(watched)) {
+            // After this paint, which the screen shows before the event loop runs timers.
+            m_polishQueued = true;
+            QTimer::singleShot(0, this, &TSkForm::polishDeferred);
+        }
+        break;
     case QEvent::MouseButtonPress:
         if (watched->isWidgetType() && m_dragSources.contains(static_cast<QWidget *>(watched))) {
             auto *me = static_cast<QMouseEvent *>(event);
@@ -308,6 +327,30 @@ bool TSkForm::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// Qt polishes every widget on the event loop's first pass after the widget is
+// made, shown or not, and under a skin's style sheet the polish is the dearest
+// part of a widget's start. A course window holds whole panels that stay
+// hidden at first (another page of the book, a settings panel): the polish of
+// a hidden widget in a shown window waits until the window has painted. Qt
+// still polishes every widget before it shows it, and before it measures it.
+bool TSkForm::deferPolish(QWidget *widget)
+{
+    if (widget->isVisible() || !isVisible() || widget->window() != this)
+        return false;
+    m_unpolished.append(widget);
+    return true;
+}
+
+void TSkForm::polishDeferred()
+{
+    m_polishQueued = false;
+    const QList<QPointer<QWidget>> widgets = std::exchange(m_unpolished, {});
+    for (const QPointer<QWidget> &w : widgets) {
+        if (w)
+            w->ensurePolished();
+    }
 }
 
 void TSkForm::showEvent(QShowEvent *event)

@@ -109,6 +109,8 @@ public:
     /// The design look of course windows: 8-point "MS Sans Serif" (or the
     /// toolkit's substitute where the face is missing) on the button face.
     void useDesignLook();
+    /// The font of the design look.
+    static QFont designFont();
 
     /// The area inside the frame, where the notebook lives.
     QWidget *clientArea() const;
@@ -136,8 +138,13 @@ protected:
 
 private:
     bool ownsKeyTarget(QObject *watched) const;
+    bool deferPolish(QWidget *widget);
+    void polishDeferred();
 
     QList<QPointer<QWidget>> m_dragSources;
+    // Hidden widgets whose polish waits for the window's next paint.
+    QList<QPointer<QWidget>> m_unpolished;
+    bool m_polishQueued = false;
     const QEvent *m_lastKeyPress = nullptr;
     bool m_inKeyHandler = false;
 };

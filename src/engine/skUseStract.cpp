@@ -203,6 +203,12 @@ void TSkStract::MakeChildren(QWidget *container, const QString &containerName, i
     const auto it = m_childrenOf.constFind(containerName.toLower());
     if (it == m_childrenOf.cend())
         return;
+    // The window's first show polishes every widget below it down to one that
+    // is polished already. A container the script hides is polished before
+    // its children are made, so that they wait until they are shown (the
+    // window defers the polish of its hidden widgets past its first paint).
+    if (container->isHidden())
+        container->ensurePolished();
     // Containers nested past any real course's depth are not filled: Qt's
     // cost per widget grows with its depth, so a hostile script could stall
     // the load. Their children stay unplaced and are reported as such.

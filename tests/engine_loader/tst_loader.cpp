@@ -15,6 +15,7 @@
 #include "script/values.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -375,6 +376,33 @@ private slots:
         QCOMPARE(w->form->SkinForm->themeObject(), QStringLiteral("MainFrame"));
         QVERIFY(w->form->SkinForm->themeLink());
         QVERIFY(w->form->SkinForm->themeLink()->styleSheet().contains("#123456"));
+    }
+
+    void hiddenPanelsTakeTheSkinBeforeTheyShow()
+    {
+        // The polish of a hidden panel's controls waits past the window's
+        // first paint; they must still be measured, shown and left styled as
+        // if the skin had reached them at once.
+        writeScript("big.qss", "QWidget { font-size: 17pt; } QLabel { font-size: 13pt; } QPushButton { font-size: 21pt; }");
+        auto w = load("[main]\ntype=form\nskin=big.qss\n"
+                      "[outer]\ntype=label\ncaption=Подпись\n"
+                      "[box]\ntype=panel\nvisible=false\n"
+                      "[inner]\ntype=label\nmaster=box\ncaption=Подпись\n"
+                      "[deep]\ntype=panel\nmaster=box\n"
+                      "[button]\ntype=button\nmaster=deep\ncaption=Кнопка\n");
+        auto *outer = w->get<QLabel>("outer");
+        auto *inner = w->get<QLabel>("inner");
+        auto *button = w->get<QWidget>("button");
+        QVERIFY(outer && inner && button);
+        QCOMPARE(inner->size(), outer->size()); // fitted in the skin's font while hidden
+        w->form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w->form.get()));
+        QTRY_COMPARE(button->font().pointSize(), 21); // styled soon after the first paint, still hidden
+        QVERIFY(!button->isVisible());
+        w->get<QWidget>("box")->show();
+        QVERIFY(button->isVisible());
+        QCOMPARE(button->font().pointSize(), 21);
+        QCOMPARE(inner->font().pointSize(), 13);
     }
 
     void teardownDeletesEveryObjectOnceAndLeavesNoLookupToADeletedOne()
