@@ -10,6 +10,7 @@
 
 #include <QMenu>
 #include <QPointer>
+#include <QColor>
 #include <QWidget>
 
 #include <functional>
@@ -173,6 +174,9 @@ private:
     QSize m_lastClient;
     bool m_syncing = false;
     bool m_inIconUpdate = false;
+    // What the border icons were last drawn for.
+    QColor m_glyphInk;
+    bool m_glyphsMaximized = false;
 };
 
 } // namespace vedaris

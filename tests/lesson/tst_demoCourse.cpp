@@ -58,7 +58,9 @@ private slots:
         const QJsonObject flash = object(r, "flash_see");
         QCOMPARE(flash["movie"].toString(), QStringLiteral("data/show.dat"));
         QVERIFY(flash["total_frames"].toInt() >= 220);
-        QCOMPARE(flash["frame"].toInt(), 215);
+        // The movie plays on in real time: a frame may pass before the report.
+        const int frame = flash["frame"].toInt();
+        QVERIFY2(frame == 215 || frame == 216, qPrintable(QString::number(frame)));
         QVERIFY(flash["playing"].toBool());
         QCOMPARE(object(r, "cb_sel_chapter")["items"].toArray().size(), 2);
     }
