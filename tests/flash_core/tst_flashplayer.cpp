@@ -409,6 +409,45 @@ private slots:
 
     // A frame that shows what is shown already is not painted again; one that
     // differs is painted once.
+    // A shown control starts drawing its frame before the window paints: what it
+    // paints is still the frame and size it has when the paint comes.
+    void shownControlPaintsItsLatestFrame_data()
+    {
+        QTest::addColumn<int>("frame");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("as shown") << 0 << QSize(200, 150);
+        QTest::newRow("resized before the paint") << 0 << QSize(260, 120);
+        QTest::newRow("moved on before the paint") << 1 << QSize(200, 150);
+    }
+    void shownControlPaintsItsLatestFrame()
+    {
+        QFETCH(int, frame);
+        QFETCH(QSize, size);
+        QTemporaryDir dir;
+        SwfWriter w(8);
+        w.defineShape(1, ShapeSpec::rectangle(box, solidFill({255, 0, 0})));
+        w.placeObject2({.depth = 1, .characterId = 1});
+        w.doAction(actions("stop"));
+        w.showFrame();
+        Matrix m;
+        m.tx = 400;
+        w.placeObject2({.depth = 1, .move = true, .matrix = m});
+        w.showFrame();
+        const QString path = writeFile(dir, "two.swf", w.finish());
+        FlashPlayer fp;
+        fp.setMovie(path);
+        fp.resize(200, 150);
+        fp.show();
+        fp.resize(size);
+        if (frame != 0)
+            fp.GotoFrame(frame);
+        QVERIFY(QTest::qWaitForWindowExposed(&fp));
+        QCOMPARE(fp.CurrentFrame(), frame);
+        const QImage shown = fp.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.size(), size);
+        QCOMPARE(shown, fp.grabFrame(size).convertToFormat(QImage::Format_RGB32));
+    }
+
     void unchangedFramesAreNotRepainted()
     {
         QTemporaryDir dir;

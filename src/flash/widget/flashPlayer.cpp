@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QThreadPool>
 #include <QPointer>
 #include <QStyleHints>
 #include <QTimer>
@@ -91,11 +92,13 @@ void FlashPlayer::setTickSource(std::unique_ptr<core::TickSource> source)
 
 FlashPlayer::~FlashPlayer()
 {
+    finishFrame();
     m_clock->setRunning(false);
 }
 
 void FlashPlayer::unload()
 {
+    finishFrame();
     m_clock->setRunning(false);
     m_renderer.reset();
     m_player.reset();
@@ -136,6 +139,7 @@ bool FlashPlayer::replaceMovie(const QString &path)
 
 void FlashPlayer::adopt(const std::shared_ptr<const swf::Movie> &movie)
 {
+    finishFrame();
     m_player = std::make_unique<core::Player>(movie);
     m_renderer = std::make_unique<render::Renderer>(movie);
     m_player->loop = m_loop;
@@ -286,6 +290,7 @@ QImage FlashPlayer::grabFrame(QSize size) const
         return {};
     if (size.isEmpty())
         size = movieSize();
+    finishFrame();
     return m_renderer->renderToImage(m_player->renderTree(), size);
 }
 
@@ -301,6 +306,7 @@ void FlashPlayer::showCurrentFrame()
 {
     if (!m_player)
         return;
+    finishFrame();
     auto now = std::make_unique<render::RenderNode>(m_player->renderTree());
     if (m_shown && m_frameDrawn && *now == *m_shown)
         return;
@@ -309,19 +315,16 @@ void FlashPlayer::showCurrentFrame()
     update();
 }
 
-void FlashPlayer::paintEvent(QPaintEvent *)
+// The picture of the frame in device pixels, and the snapshot it shows; false
+// when there is nothing to draw.
+bool FlashPlayer::prepareFrame()
 {
     if (!m_player)
-        return;
-    // The frame is drawn into an image the control keeps, then put on the widget in
-    // one copy: the renderer draws a frame into an image on a single pool thread,
-    // where on the widget's own painter Qt would hand most fills to the pool in
-    // pieces and wait for each, which costs far more than the copy. The image is
-    // drawn again only for another snapshot or another size.
+        return false;
     const qreal dpr = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * dpr).toSize();
     if (pixels.isEmpty())
-        return;
+        return false;
     if (m_frame.size() != pixels || m_frame.devicePixelRatio() != dpr) {
         m_frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         m_frame.setDevicePixelRatio(dpr);
@@ -329,6 +332,53 @@ void FlashPlayer::paintEvent(QPaintEvent *)
     }
     if (!m_shown)
         m_shown = std::make_unique<render::RenderNode>(m_player->renderTree());
+    return true;
+}
+
+// Shown with its window, the control starts drawing its frame on the pool at
+// once: the window lays out and paints its other controls meanwhile, and the
+// control's own paint finds the picture ready.
+void FlashPlayer::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    startFrame();
+}
+
+void FlashPlayer::startFrame()
+{
+    finishFrame();
+    if (!prepareFrame() || m_frameDrawn)
+        return;
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const QRect viewport = rect();
+    m_drawing = pool->tryStart([this, viewport] {
+        {
+            QPainter frame(&m_frame);
+            m_renderer->render(frame, *m_shown, viewport);
+        }
+        m_drawn.release();
+    });
+}
+
+void FlashPlayer::finishFrame() const
+{
+    if (!m_drawing)
+        return;
+    m_drawn.acquire();
+    m_drawing = false;
+    m_frameDrawn = true;
+}
+
+void FlashPlayer::paintEvent(QPaintEvent *)
+{
+    // The frame is drawn into an image the control keeps, then put on the widget in
+    // one copy: the renderer draws a frame into an image on a single pool thread,
+    // where on the widget's own painter Qt would hand most fills to the pool in
+    // pieces and wait for each, which costs far more than the copy. The image is
+    // drawn again only for another snapshot or another size.
+    finishFrame();
+    if (!prepareFrame())
+        return;
     if (!m_frameDrawn) {
         // The renderer covers the whole viewport, background first: nothing to clear.
         QPainter frame(&m_frame);
@@ -343,6 +393,7 @@ QPointF FlashPlayer::toStage(const QPointF &pos) const
 {
     if (!m_renderer)
         return {};
+    finishFrame();
     bool invertible = false;
     const QTransform inv = m_renderer->stageTransform(rect()).inverted(&invertible);
     return invertible ? inv.map(pos) : QPointF();

@@ -3,6 +3,7 @@
 // its frame rate and offers the operations of the old player control.
 
 #include <QImage>
+#include <QSemaphore>
 #include <QString>
 #include <QWidget>
 
@@ -96,12 +97,16 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QPointF toStage(const QPointF &widgetPos) const;
     void unload();
     void adopt(const std::shared_ptr<const swf::Movie> &movie);
     void showCurrentFrame();
+    bool prepareFrame();
+    void startFrame();
+    void finishFrame() const;
 
     QString m_path;
     QString m_error;
@@ -117,7 +122,11 @@ private:
     // drawn again only when the snapshot or the size changes.
     std::unique_ptr<render::RenderNode> m_shown;
     QImage m_frame;
-    bool m_frameDrawn = false;
+    mutable bool m_frameDrawn = false;
+    // A frame being drawn on the pool while the window shows; everything that
+    // reads the renderer, the snapshot or the picture waits for it first.
+    mutable bool m_drawing = false;
+    mutable QSemaphore m_drawn;
 };
 
 } // namespace vedaris::flash
