@@ -2,6 +2,9 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <cstdio>
 
 namespace vedaris {
@@ -10,36 +13,66 @@ MainBus::MainBus(std::function<void(int)> gotoFrame) : m_gotoFrame(std::move(got
 
 MainBus::~MainBus()
 {
-    if (!m_registered)
+    if (!m_registered && !m_asking)
         return;
     QDBusConnection bus = QDBusConnection::sessionBus();
     bus.unregisterObject(QString::fromLatin1(kPath));
-    bus.unregisterService(QString::fromLatin1(kService));
+    // A name still being asked for is given back as well, without waiting.
+    QDBusMessage release = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ReleaseName"));
+    release << QString::fromLatin1(kService);
+    if (m_registered)
+        bus.call(release);
+    else
+        bus.send(release);
 }
+
+namespace {
+
+void tellOnce(const char *why)
+{
+    static bool told = false;
+    if (!told)
+        std::fprintf(stderr, "vedaris: %s; the frame entry point (D-Bus %s) is not offered\n", why, MainBus::kService);
+    told = true;
+}
+
+} // namespace
 
 bool MainBus::registerService()
 {
-    static bool told = false;
-    auto tell = [](const char *why) {
-        if (!told)
-            std::fprintf(stderr, "vedaris: %s; the frame entry point (D-Bus %s) is not offered\n", why, kService);
-        told = true;
-    };
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        tell("no D-Bus session bus");
-        return false;
-    }
-    if (!bus.registerService(QString::fromLatin1(kService))) {
-        tell("another program holds the D-Bus name");
+        tellOnce("no D-Bus session bus");
         return false;
     }
     if (!bus.registerObject(QString::fromLatin1(kPath), this, QDBusConnection::ExportScriptableSlots)) {
-        bus.unregisterService(QString::fromLatin1(kService));
-        tell("the D-Bus object could not be registered");
+        tellOnce("the D-Bus object could not be registered");
         return false;
     }
-    m_registered = true;
+    // The name is asked for without waiting for the bus's answer, which would
+    // hold up the window's first paint; the answer arrives through the event loop.
+    QDBusMessage request = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("RequestName"));
+    constexpr uint kDoNotQueue = 4;
+    request << QString::fromLatin1(kService) << kDoNotQueue;
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(request), this);
+    m_asking = true;
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
+        w->deleteLater();
+        m_asking = false;
+        const QDBusPendingReply<uint> reply = *w;
+        constexpr uint kPrimaryOwner = 1;
+        constexpr uint kAlreadyOwner = 4;
+        if (reply.isError() || (reply.value() != kPrimaryOwner && reply.value() != kAlreadyOwner)) {
+            QDBusConnection::sessionBus().unregisterObject(QString::fromLatin1(kPath));
+            tellOnce("another program holds the D-Bus name");
+            return;
+        }
+        m_registered = true;
+    });
     return true;
 }
 

@@ -18,9 +18,10 @@ public:
     explicit MainBus(std::function<void(int)> gotoFrame);
     ~MainBus() override;
 
-    /// Offers the service on the session bus. Without a bus (or when another
-    /// player holds the name) the program runs without it and says so once
-    /// on standard error.
+    /// Offers the service on the session bus: the object at once, the name
+    /// when the bus grants it (registered() is true from then on). Without a
+    /// bus, or when another player holds the name, the program runs without
+    /// it and says so once on standard error. False when there is no bus.
     bool registerService();
     bool registered() const { return m_registered; }
 
@@ -31,6 +32,7 @@ public slots:
 private:
     std::function<void(int)> m_gotoFrame;
     bool m_registered = false;
+    bool m_asking = false; // the name is asked for, no answer yet
 };
 
 } // namespace vedaris

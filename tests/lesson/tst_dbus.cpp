@@ -31,7 +31,7 @@ private slots:
         QCOMPARE(test::writeLessonCourse(dir), QString());
         TfrmMain main;
         main.FormCreate();
-        QVERIFY(main.busRegistered());
+        QTRY_VERIFY(main.busRegistered()); // the bus answers through the event loop
         TSkFlash *flash = GetFlash(*main.engine(), "flash_see");
         flash->Stop();
 
@@ -59,6 +59,29 @@ private slots:
         main.FormCloseQuery();
         QVERIFY(!QDBusConnection::sessionBus().interface()->isServiceRegistered(MainBus::kService).value());
         QDBusConnection::disconnectFromBus("client");
+        CloseArchive();
+    }
+
+    // Another player holds the name: this one runs without the entry point,
+    // and gives back nothing it does not hold when it closes.
+    void nameHeldElsewhere()
+    {
+        Platform::install(new RecordingPlatform());
+        QTemporaryDir dir;
+        QCOMPARE(test::writeLessonCourse(dir), QString());
+        QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "other");
+        QVERIFY(other.registerService(MainBus::kService));
+        {
+            TfrmMain main;
+            main.FormCreate();
+            QTest::qWait(200); // the bus's answer
+            QVERIFY(!main.busRegistered());
+            main.FormCloseQuery();
+        }
+        QCOMPARE(QDBusConnection::sessionBus().interface()->serviceOwner(MainBus::kService).value(),
+                 other.baseService());
+        other.unregisterService(MainBus::kService);
+        QDBusConnection::disconnectFromBus("other");
         CloseArchive();
     }
 };
