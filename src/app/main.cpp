@@ -15,7 +15,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const auto bus = vedaris::connectSessionBusInBackground();
-    const auto fonts = vedaris::warmFontsInBackground();
+    const auto text = vedaris::warmTextInBackground();
     const auto pictures = vedaris::loadImagePluginsInBackground();
     QApplication::setApplicationName(QStringLiteral("Ведарис"));
     vedaris::installTranslations();

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "archive/gPackUtils.h"
+#include "archive/textCodec.h"
 #include "controls/skForm.h"
 #include "platform/platform.h"
 
@@ -126,7 +127,7 @@ std::unique_ptr<QThread, ThreadJoiner> startWorker(std::function<void()> work)
 
 } // namespace
 
-std::unique_ptr<QThread, ThreadJoiner> warmFontsInBackground()
+std::unique_ptr<QThread, ThreadJoiner> warmTextInBackground()
 {
     // The font database is thread-safe; the worker's own font engines go
     // with it, what it filled in the database and fontconfig stays. That
@@ -142,6 +143,9 @@ std::unique_ptr<QThread, ThreadJoiner> warmFontsInBackground()
             metrics.height();
             metrics.boundingRect(QStringLiteral("Ведарис"));
         }
+        // Course texts are decoded from the Windows Cyrillic code page: the
+        // first decoder loads the converter's tables, which are shared.
+        decodeAnsi(QByteArrayLiteral("\xc2\xe5\xe4\xe0\xf0\xe8\xf1"));
     });
 }
 

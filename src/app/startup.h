@@ -40,14 +40,15 @@ void installProgramIcon();
 bool checkScreen(const QScreen *screen);
 
 /// Fills the font database (fontconfig's configuration and font list, the
-/// default font's face and metrics) on a worker thread while the archive is
+/// faces of the default and the design font and their substitutes) and loads
+/// the Windows Cyrillic converter on a worker thread while the archive is
 /// opened, the splash shown and the window built: otherwise the first text
-/// measured on the way to the first frame waits for all of it. The returned
-/// handle waits for the worker when it goes. Needs the QGuiApplication.
+/// measured or decoded on the way to the first frame waits for all of it. The
+/// returned handle waits for the worker when it goes. Needs the QGuiApplication.
 struct ThreadJoiner {
     void operator()(QThread *thread) const;
 };
-std::unique_ptr<QThread, ThreadJoiner> warmFontsInBackground();
+std::unique_ptr<QThread, ThreadJoiner> warmTextInBackground();
 
 /// Connects to the session bus on a worker thread. The window's first text
 /// asks Qt's accessibility bridge whether it is active, which connects to the
