@@ -20,6 +20,21 @@ namespace {
 
 const Rect box{0, 400, 0, 400};
 
+// Two frames of a red square, stopped on the first; the second moves it right.
+QByteArray stoppedSquareMovie()
+{
+    SwfWriter w(8);
+    w.defineShape(1, ShapeSpec::rectangle(box, solidFill({255, 0, 0})));
+    w.placeObject2({.depth = 1, .characterId = 1});
+    w.doAction(actions("stop"));
+    w.showFrame();
+    Matrix m;
+    m.tx = 400;
+    w.placeObject2({.depth = 1, .move = true, .matrix = m});
+    w.showFrame();
+    return w.finish();
+}
+
 // Five frames: place d1, place d2, remove d1, move d2, place d3 + stop. Each frame traces its name.
 QByteArray fiveFrameMovie()
 {
@@ -424,16 +439,7 @@ private slots:
         QFETCH(int, frame);
         QFETCH(QSize, size);
         QTemporaryDir dir;
-        SwfWriter w(8);
-        w.defineShape(1, ShapeSpec::rectangle(box, solidFill({255, 0, 0})));
-        w.placeObject2({.depth = 1, .characterId = 1});
-        w.doAction(actions("stop"));
-        w.showFrame();
-        Matrix m;
-        m.tx = 400;
-        w.placeObject2({.depth = 1, .move = true, .matrix = m});
-        w.showFrame();
-        const QString path = writeFile(dir, "two.swf", w.finish());
+        const QString path = writeFile(dir, "two.swf", stoppedSquareMovie());
         FlashPlayer fp;
         fp.setMovie(path);
         fp.resize(200, 150);
@@ -451,16 +457,7 @@ private slots:
     void unchangedFramesAreNotRepainted()
     {
         QTemporaryDir dir;
-        SwfWriter w(8);
-        w.defineShape(1, ShapeSpec::rectangle(box, solidFill({255, 0, 0})));
-        w.placeObject2({.depth = 1, .characterId = 1});
-        w.doAction(actions("stop"));
-        w.showFrame();
-        Matrix m;
-        m.tx = 400;
-        w.placeObject2({.depth = 1, .move = true, .matrix = m});
-        w.showFrame();
-        const QString path = writeFile(dir, "still.swf", w.finish());
+        const QString path = writeFile(dir, "still.swf", stoppedSquareMovie());
         FlashPlayer fp;
         int paints = 0;
         struct Counter : QObject {
