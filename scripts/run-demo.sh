@@ -16,6 +16,12 @@ tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 TMPDIR="$tmp" xvfb-run -a -s "-screen 0 1280x900x24" bash -c "
   openbox >/dev/null 2>&1 &
+  # A window mapped while the window manager is still starting can stay
+  # unmapped: wait until it has taken the screen.
+  for i in \$(seq 1 40); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
   build/src/app/vedaris --course '$course' &
   pid=\$!
   # A cold start (fonts, caches) can take longer than usual: wait for the course
