@@ -1,7 +1,6 @@
 #include "app/mainBus.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -11,24 +10,17 @@ namespace vedaris {
 
 MainBus::MainBus(std::function<void(int)> gotoFrame) : m_gotoFrame(std::move(gotoFrame)) {}
 
-MainBus::~MainBus()
-{
-    if (!m_registered && !m_asking)
-        return;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    bus.unregisterObject(QString::fromLatin1(kPath));
-    // A name still being asked for is given back as well, without waiting.
-    QDBusMessage release = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ReleaseName"));
-    release << QString::fromLatin1(kService);
-    if (m_registered)
-        bus.call(release);
-    else
-        bus.send(release);
-}
-
 namespace {
+
+// A call to the bus itself about the player's name.
+QDBusMessage nameCall(const char *method)
+{
+    QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                    QStringLiteral("/org/freedesktop/DBus"),
+                                                    QStringLiteral("org.freedesktop.DBus"), QString::fromLatin1(method));
+    m << QString::fromLatin1(MainBus::kService);
+    return m;
+}
 
 void tellOnce(const char *why)
 {
@@ -39,6 +31,18 @@ void tellOnce(const char *why)
 }
 
 } // namespace
+
+MainBus::~MainBus()
+{
+    if (!m_registered && !m_asking)
+        return;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.unregisterObject(QString::fromLatin1(kPath));
+    if (m_registered)
+        bus.unregisterService(QString::fromLatin1(kService));
+    else // a name still being asked for is given back as well, without waiting
+        bus.send(nameCall("ReleaseName"));
+}
 
 bool MainBus::registerService()
 {
@@ -53,11 +57,9 @@ bool MainBus::registerService()
     }
     // The name is asked for without waiting for the bus's answer, which would
     // hold up the window's first paint; the answer arrives through the event loop.
-    QDBusMessage request = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("RequestName"));
+    QDBusMessage request = nameCall("RequestName");
     constexpr uint kDoNotQueue = 4;
-    request << QString::fromLatin1(kService) << kDoNotQueue;
+    request << kDoNotQueue;
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(request), this);
     m_asking = true;
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {

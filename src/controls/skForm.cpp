@@ -337,7 +337,7 @@ bool TSkForm::eventFilter(QObject *watched, QEvent *event)
 // still polishes every widget before it shows it, and before it measures it.
 bool TSkForm::deferPolish(QWidget *widget)
 {
-    if (widget->isVisible() || !isVisible() || widget->window() != this)
+    if (widget->isVisible() || !isVisible() || !ownsKeyTarget(widget))
         return false;
     m_unpolished.append(widget);
     return true;

@@ -428,17 +428,17 @@ void TSkSkinFrame::updateStateButtons()
     // Drawn in the caption text's colour, so they show on the caption the skin paints.
     m_title->ensurePolished();
     const QColor ink = m_title->palette().color(m_title->foregroundRole());
+    const bool stateChanged = m_maxButton->property("maximized").toBool() != maximized;
     // A skin sends a style and several palette changes: the glyphs are drawn
     // again only for another colour or state.
-    if (ink != m_glyphInk || maximized != m_glyphsMaximized) {
+    if (ink != m_glyphInk || stateChanged) {
         m_glyphInk = ink;
-        m_glyphsMaximized = maximized;
         setFrameIcon(m_helpButton, captionGlyphIcon(CaptionGlyph::Help, ink));
         setFrameIcon(m_minButton, captionGlyphIcon(CaptionGlyph::Minimize, ink));
         setFrameIcon(m_closeButton, captionGlyphIcon(CaptionGlyph::Close, ink));
         setFrameIcon(m_maxButton, captionGlyphIcon(maximized ? CaptionGlyph::Restore : CaptionGlyph::Maximize, ink));
     }
-    if (m_maxButton->property("maximized").toBool() != maximized) {
+    if (stateChanged) {
         m_maxButton->setProperty("maximized", maximized);
         restyle(m_maxButton);
     }

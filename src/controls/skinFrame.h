@@ -174,9 +174,8 @@ private:
     QSize m_lastClient;
     bool m_syncing = false;
     bool m_inIconUpdate = false;
-    // What the border icons were last drawn for.
+    // The colour the border icons were last drawn in.
     QColor m_glyphInk;
-    bool m_glyphsMaximized = false;
 };
 
 } // namespace vedaris
